@@ -1,0 +1,36 @@
+# The two everyday commands: `make run` and `make test`. Each installs what it needs first.
+.PHONY: run test bench fuzz deps build-release build-asan build-fuzz clean
+
+FUZZ_SECONDS ?= 60
+RUN_ARGS ?= $(CURDIR)/build/release/samples
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
+run: build-release
+	@cmake --build --preset release --target samples
+	build/release/app/Tessel $(RUN_ARGS)
+
+test: build-asan
+	@ctest --preset asan
+
+bench: build-release
+	@scripts/run-bench build/release
+
+fuzz: build-fuzz
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build
