@@ -1,0 +1,170 @@
+#include "codeclib/Magick.h"
+
+#include <magick/api.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "codeclib/Format.h"
+
+namespace codeclib::magick {
+
+namespace {
+
+// The pixel limit stops a picture beyond gdi::MaxPixels before the coder allocates its pixels;
+// the memory limit bounds what one decode may hold (8 bytes per pixel at 16-bit quanta). No
+// disk-backed pixel cache: a picture that does not fit in memory is refused, never spilled to /tmp.
+constexpr magick_int64_t MemoryLimit = 4LL << 30;
+
+void silentHandler(const ExceptionType, const char*, const char*) {}
+
+void setUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        InitializeMagick(nullptr);
+        SetErrorHandler(silentHandler);
+        SetWarningHandler(silentHandler);
+        SetMagickResourceLimit(PixelsResource, gdi::MaxPixels);
+        SetMagickResourceLimit(WidthResource, 1 << 20);
+        SetMagickResourceLimit(HeightResource, 1 << 20);
+        SetMagickResourceLimit(MemoryResource, MemoryLimit);
+        SetMagickResourceLimit(MapResource, MemoryLimit);
+        SetMagickResourceLimit(DiskResource, 0);
+        SetMagickResourceLimit(ThreadsResource, 1);
+    });
+}
+
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+struct ImageDeleter {
+    void operator()(Image* image) const { DestroyImageList(image); }
+};
+using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+
+class Exception {
+public:
+    Exception() { GetExceptionInfo(&info_); }
+    ~Exception() { DestroyExceptionInfo(&info_); }
+    Exception(const Exception&) = delete;
+    Exception& operator=(const Exception&) = delete;
+    ExceptionInfo* get() { return &info_; }
+
+    [[noreturn]] void raise() const
+    {
+        fail(info_.severity == ResourceLimitError ? ErrTooLarge : ErrBadData);
+    }
+    bool isError() const { return info_.severity >= ErrorException; }
+
+private:
+    ExceptionInfo info_;
+};
+
+// "FORMAT:" as the file name makes the named coder the only one GraphicsMagick will try.
+ImageInfoPtr infoFor(const char* format)
+{
+    setUp();
+    ImageInfoPtr info(CloneImageInfo(nullptr));
+    if (!info)
+        fail(ErrNoMemory);
+    std::snprintf(info->filename, sizeof info->filename, "%s:", format);
+    std::snprintf(info->magick, sizeof info->magick, "%s", format);
+    info->affirm = MagickTrue;
+    info->subimage = 0;
+    info->subrange = 1;
+    return info;
+}
+
+int bitsForColours(unsigned long colours)
+{
+    if (colours <= 2)
+        return 1;
+    return colours <= 16 ? 4 : 8;
+}
+
+gdi::HBITMAP indexedCopy(const Image& image, Exception& exception, int bits)
+{
+    const int width = static_cast<int>(image.columns);
+    const int height = static_cast<int>(image.rows);
+    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, bits);
+    std::vector<gdi::Rgb> table;
+    for (unsigned long i = 0; i < image.colors; ++i) {
+        const PixelPacket& c = image.colormap[i];
+        table.push_back(gdi::rgb(ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green),
+                                 ScaleQuantumToChar(c.blue)));
+    }
+    bitmap->setColorTable(std::move(table));
+    for (int y = 0; y < height; ++y) {
+        if (!AcquireImagePixels(&image, 0, y, image.columns, 1, exception.get()))
+            exception.raise();
+        const IndexPacket* indexes = AccessImmutableIndexes(&image);
+        if (!indexes)
+            fail(ErrBadData);
+        std::uint8_t* line = bitmap->scanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = indexes[x] < image.colors ? static_cast<std::uint8_t>(indexes[x]) : 0;
+    }
+    return bitmap;
+}
+
+gdi::HBITMAP rgbCopy(const Image& image, Exception& exception)
+{
+    const int width = static_cast<int>(image.columns);
+    const int height = static_cast<int>(image.rows);
+    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        const PixelPacket* pixels =
+            AcquireImagePixels(&image, 0, y, image.columns, 1, exception.get());
+        if (!pixels)
+            exception.raise();
+        gdi::Rgb* line = bitmap->rgbLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = gdi::rgb(ScaleQuantumToChar(pixels[x].red),
+                               ScaleQuantumToChar(pixels[x].green),
+                               ScaleQuantumToChar(pixels[x].blue));
+    }
+    return bitmap;
+}
+
+ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool pingOnly,
+              Exception& exception)
+{
+    if (bytes.empty())
+        fail(ErrBadData);
+    ImageInfoPtr info = infoFor(format);
+    ImagePtr image(pingOnly ? PingBlob(info.get(), bytes.data(), bytes.size(), exception.get())
+                            : BlobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
+    // A coder that stops early with an error may still hand back a partial picture: refuse it.
+    if (!image || exception.isError())
+        exception.raise();
+    if (image->columns < 1 || image->rows < 1)
+        fail(ErrBadData);
+    checkSize(static_cast<std::int64_t>(image->columns), static_cast<std::int64_t>(image->rows));
+    return image;
+}
+
+}  // namespace
+
+gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits)
+{
+    Exception exception;
+    ImagePtr image = load(bytes, format, false, exception);
+    const bool fitsTable = image->storage_class == PseudoClass && image->colors > 0 &&
+                           indexedBits > 0 && image->colors <= (1ul << indexedBits);
+    if (fitsTable)
+        return indexedCopy(*image, exception, bitsForColours(image->colors));
+    return rgbCopy(*image, exception);
+}
+
+Dimensions ping(std::span<const std::uint8_t> bytes, const char* format)
+{
+    Exception exception;
+    ImagePtr image = load(bytes, format, true, exception);
+    return {static_cast<int>(image->columns), static_cast<int>(image->rows)};
+}
+
+}  // namespace codeclib::magick

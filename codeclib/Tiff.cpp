@@ -1,0 +1,517 @@
+// TIFF over libtiff. Specified at: TIFF Revision 6.0 (Adobe, 1992).
+// Reads the first page: bilevel, gray and palette pictures of up to 8 bits keep their own depth
+// (16-bit gray becomes 8); everything else (RGB, 16-bit samples, CMYK, YCbCr, alpha) goes
+// through libtiff's RGBA reader at 24 bits. Writes bilevel, palette or gray, and RGB pictures,
+// as a new file or as one more page of an existing one.
+
+#include <unistd.h>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "codeclib/Format.h"
+#include "codeclib/ReplaceFile.h"
+
+namespace codeclib {
+
+namespace {
+
+// libtiff must never print: every message lands here, the first error decides the outcome.
+struct Messages {
+    std::string error;
+    bool failed = false;
+};
+
+int recordError(TIFF*, void* user, const char* module, const char* format, va_list args)
+{
+    auto* messages = static_cast<Messages*>(user);
+    if (!messages->failed) {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, args);
+        messages->error = std::string(module ? module : "libtiff") + ": " + text;
+        messages->failed = true;
+    }
+    return 1;
+}
+
+int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Messages that come without a handle (none should) are dropped rather than printed.
+void silenceGlobalHandlers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+}
+
+// No single allocation inside libtiff beyond what the largest accepted picture needs.
+constexpr tmsize_t MaxSingleAllocation = 4 * gdi::MaxPixels;
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(Messages& messages)
+{
+    silenceGlobalHandlers();
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        fail(ErrNoMemory);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), recordError, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxSingleAllocation);
+    return options;
+}
+
+struct TiffDeleter {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// An open TIFF with the messages of its handle. The messages live on the heap so that the
+// handler's pointer stays valid when the handle moves.
+struct Handle {
+    std::unique_ptr<Messages> messages = std::make_unique<Messages>();
+    std::unique_ptr<TIFF, TiffDeleter> tiff;
+
+    TIFF* get() const { return tiff.get(); }
+    void check(bool ok, Status status) const
+    {
+        if (!ok || messages->failed)
+            fail(status);
+    }
+};
+
+// Reading from memory: the whole file is already in the InputFile.
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    toff_t position = 0;
+};
+
+tmsize_t memoryRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    if (size < 0 || file->position >= file->bytes.size())
+        return 0;
+    const auto count = std::min<toff_t>(static_cast<toff_t>(size), file->bytes.size() - file->position);
+    std::memcpy(buffer, file->bytes.data() + file->position, count);
+    file->position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t memoryWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    const toff_t base = whence == SEEK_CUR ? file->position
+                        : whence == SEEK_END ? file->bytes.size()
+                                             : 0;
+    file->position = base + offset;
+    return file->position;
+}
+
+int memoryClose(thandle_t) { return 0; }
+toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+// Mapping hands libtiff the bytes themselves (its read-only paths never write through them).
+// Without a mapping libtiff 4.5 refuses tiles ("Invalid tile byte count").
+int memoryMap(thandle_t handle, void** base, toff_t* size)
+{
+    auto* file = static_cast<MemoryFile*>(handle);
+    *base = const_cast<std::uint8_t*>(file->bytes.data());
+    *size = file->bytes.size();
+    return 1;
+}
+void memoryUnmap(thandle_t, void*, toff_t) {}
+
+Handle openMemory(MemoryFile& file)
+{
+    Handle handle;
+    auto options = openOptions(*handle.messages);
+    handle.tiff.reset(TIFFClientOpenExt("memory", "r", &file, memoryRead, memoryWrite, memorySeek,
+                                        memoryClose, memorySize, memoryMap, memoryUnmap,
+                                        options.get()));
+    if (!handle.tiff)
+        fail(ErrBadData);
+    return handle;
+}
+
+template <typename T>
+T field(TIFF* tiff, ttag_t tag)
+{
+    T value{};
+    TIFFGetFieldDefaulted(tiff, tag, &value);
+    return value;
+}
+
+struct Layout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samples = 1;
+    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    std::uint16_t compression = COMPRESSION_NONE;
+
+    bool gray() const
+    {
+        return samples == 1 &&
+               (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+    }
+    bool palette() const { return samples == 1 && photometric == PHOTOMETRIC_PALETTE; }
+    // The depth at which the picture is read: 0 when it goes through the RGBA reader.
+    int indexedBits() const
+    {
+        const bool small = bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 ||
+                           bitsPerSample == 8;
+        if ((palette() && small) || (gray() && (small || bitsPerSample == 16)))
+            return bitsPerSample == 1 ? 1 : bitsPerSample <= 4 ? 4 : 8;
+        return 0;
+    }
+    int bitsPerPixel() const
+    {
+        const int bits = indexedBits();
+        return bits ? bits : 24;
+    }
+};
+
+Layout layoutOf(TIFF* tiff)
+{
+    Layout layout;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height))
+        fail(ErrBadData);
+    checkSize(layout.width, layout.height);
+    layout.bitsPerSample = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
+    layout.samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL);
+    layout.compression = field<std::uint16_t>(tiff, TIFFTAG_COMPRESSION);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric))
+        layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+    return layout;
+}
+
+std::string compressionText(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return "none";
+    case COMPRESSION_CCITTRLE: return "CCITT";
+    case COMPRESSION_CCITTFAX3: return "Fax CCITT3";
+    case COMPRESSION_CCITTFAX4: return "Fax CCITT4";
+    case COMPRESSION_LZW: return "LZW";
+    case COMPRESSION_PACKBITS: return "PackBits";
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return "JPEG";
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return "Deflate";
+    default: break;
+    }
+    const TIFFCodec* codec = TIFFFindCODEC(compression);
+    return codec ? codec->name : "unknown";
+}
+
+bool recogniseTiff(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 8)
+        return false;
+    const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0;
+    const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0;
+    const std::uint8_t version = little ? bytes[2] : bytes[3];
+    return (little || big) && (version == 42 || version == 43);
+}
+
+FileInfo tiffInfo(const InputFile& file)
+{
+    MemoryFile memory{file.bytes()};
+    Handle handle = openMemory(memory);
+    const Layout layout = layoutOf(handle.get());
+    FileInfo info;
+    info.name = "TIFF";
+    info.bitsPerPixel = layout.bitsPerPixel();
+    info.detail = compressionText(layout.compression);
+    info.width = static_cast<int>(layout.width);
+    info.height = static_cast<int>(layout.height);
+    info.images = std::max<int>(1, TIFFNumberOfDirectories(handle.get()));
+    return info;
+}
+
+std::vector<gdi::Rgb> paletteTable(TIFF* tiff, int bitsPerSample)
+{
+    std::uint16_t* red = nullptr;
+    std::uint16_t* green = nullptr;
+    std::uint16_t* blue = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
+        fail(ErrBadData);
+    const std::size_t count = std::size_t{1} << bitsPerSample;
+    // Old writers stored 8-bit values in the 16-bit colour map; the standard wants 16 bits.
+    const bool eightBit = std::all_of(red, red + count, [](auto v) { return v < 256; }) &&
+                          std::all_of(green, green + count, [](auto v) { return v < 256; }) &&
+                          std::all_of(blue, blue + count, [](auto v) { return v < 256; });
+    const int shift = eightBit ? 0 : 8;
+    std::vector<gdi::Rgb> table(count);
+    for (std::size_t i = 0; i < count; ++i)
+        table[i] = gdi::rgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift);
+    return table;
+}
+
+// Sample values index the table as they stand; "white is zero" turns the ramp around.
+std::vector<gdi::Rgb> grayLevels(const Layout& layout)
+{
+    const int bits = std::min<int>(layout.bitsPerSample, 8);
+    const int levels = 1 << bits;
+    std::vector<gdi::Rgb> table(levels);
+    for (int i = 0; i < levels; ++i) {
+        const int value = layout.photometric == PHOTOMETRIC_MINISWHITE ? levels - 1 - i : i;
+        const unsigned gray = static_cast<unsigned>(value * 255 / (levels - 1));
+        table[i] = gdi::rgb(gray, gray, gray);
+    }
+    return table;
+}
+
+void unpackSamples(const std::uint8_t* in, int bitsPerSample, std::uint8_t* out, int width)
+{
+    if (bitsPerSample == 16) {
+        const auto* wide = reinterpret_cast<const std::uint16_t*>(in);
+        for (int x = 0; x < width; ++x)
+            out[x] = static_cast<std::uint8_t>(wide[x] >> 8);
+        return;
+    }
+    const int mask = (1 << bitsPerSample) - 1;
+    for (int x = 0; x < width; ++x) {
+        const int bit = x * bitsPerSample;
+        out[x] = static_cast<std::uint8_t>((in[bit / 8] >> (8 - bitsPerSample - bit % 8)) & mask);
+    }
+}
+
+gdi::HBITMAP readIndexed(const Handle& handle, const Layout& layout)
+{
+    TIFF* tiff = handle.get();
+    const int width = static_cast<int>(layout.width);
+    auto bitmap = std::make_shared<gdi::Bitmap>(width, static_cast<int>(layout.height),
+                                                layout.indexedBits());
+    bitmap->setColorTable(layout.palette() ? paletteTable(tiff, layout.bitsPerSample)
+                                           : grayLevels(layout));
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+    const std::size_t needed = (static_cast<std::size_t>(width) * layout.bitsPerSample + 7) / 8;
+    if (line.size() < needed)
+        fail(ErrBadData);
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+        handle.check(TIFFReadScanline(tiff, line.data(), y, 0) == 1, ErrBadData);
+        unpackSamples(line.data(), layout.bitsPerSample, bitmap->scanLine(static_cast<int>(y)),
+                      width);
+    }
+    return bitmap;
+}
+
+struct RgbaImage {
+    TIFFRGBAImage image{};
+    ~RgbaImage() { TIFFRGBAImageEnd(&image); }
+};
+
+// libtiff's RGBA reader, in bands so that only one band of raster is held beside the bitmap.
+gdi::HBITMAP readRgba(const Handle& handle, const Layout& layout)
+{
+    TIFF* tiff = handle.get();
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, message))
+        fail(ErrUnsupported);
+    RgbaImage rgba;
+    handle.check(TIFFRGBAImageBegin(&rgba.image, tiff, 1, message) == 1, ErrBadData);
+    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
+    const int width = static_cast<int>(layout.width);
+    const int height = static_cast<int>(layout.height);
+    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 24);
+    constexpr int BandRows = 256;
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * BandRows);
+    for (int top = 0; top < height; top += BandRows) {
+        const int rows = std::min(BandRows, height - top);
+        rgba.image.row_offset = top;
+        rgba.image.col_offset = 0;
+        handle.check(TIFFRGBAImageGet(&rgba.image, raster.data(), layout.width,
+                                      static_cast<std::uint32_t>(rows)) == 1,
+                     ErrBadData);
+        for (int y = 0; y < rows; ++y) {
+            const std::uint32_t* in = raster.data() + static_cast<std::size_t>(y) * width;
+            gdi::Rgb* out = bitmap->rgbLine(top + y);
+            for (int x = 0; x < width; ++x)
+                out[x] = gdi::rgb(TIFFGetR(in[x]), TIFFGetG(in[x]), TIFFGetB(in[x]));
+        }
+    }
+    return bitmap;
+}
+
+gdi::HBITMAP tiffRead(const InputFile& file, const ReadRequest&)
+{
+    MemoryFile memory{file.bytes()};
+    Handle handle = openMemory(memory);
+    const Layout layout = layoutOf(handle.get());
+    if (layout.indexedBits() && !TIFFIsTiled(handle.get()))
+        return readIndexed(handle, layout);
+    return readRgba(handle, layout);
+}
+
+// ---- writing
+
+bool isCcitt(int compression)
+{
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+           compression == COMPRESSION_CCITTFAX4;
+}
+
+void checkCompression(int compression, int bitsPerPixel)
+{
+    const bool known = compression == COMPRESSION_NONE || isCcitt(compression) ||
+                       compression == COMPRESSION_LZW || compression == COMPRESSION_PACKBITS;
+    if (!known)
+        fail(ErrBadArgument);
+    // The fax codings are defined for black and white pictures only.
+    if (isCcitt(compression) && bitsPerPixel != 1)
+        fail(ErrBadCombination);
+}
+
+unsigned brightness(gdi::Rgb c) { return gdi::red(c) * 299 + gdi::green(c) * 587 + gdi::blue(c) * 114; }
+
+// A 1-bit picture is written bilevel (baseline TIFF knows no 1-bit palette): the photometric
+// tag says which of its two colours is the darker, so the indexes stay as they are.
+std::uint16_t bilevelPhotometric(const gdi::Bitmap& bitmap)
+{
+    const auto& table = bitmap.colorTable();
+    const gdi::Rgb first = table.empty() ? gdi::rgb(0, 0, 0) : table[0];
+    const gdi::Rgb second = table.size() < 2 ? gdi::rgb(255, 255, 255) : table[1];
+    return brightness(first) <= brightness(second) ? PHOTOMETRIC_MINISBLACK
+                                                   : PHOTOMETRIC_MINISWHITE;
+}
+
+bool isGrayRamp(const gdi::Bitmap& bitmap)
+{
+    return bitmap.colorTable() == gdi::grayTable(bitmap.bitsPerPixel());
+}
+
+void setColourMap(TIFF* tiff, const gdi::Bitmap& bitmap)
+{
+    const std::size_t count = std::size_t{1} << bitmap.bitsPerPixel();
+    std::vector<std::uint16_t> red(count), green(count), blue(count);
+    const auto& table = bitmap.colorTable();
+    for (std::size_t i = 0; i < std::min(count, table.size()); ++i) {
+        red[i] = static_cast<std::uint16_t>(gdi::red(table[i]) * 257);
+        green[i] = static_cast<std::uint16_t>(gdi::green(table[i]) * 257);
+        blue[i] = static_cast<std::uint16_t>(gdi::blue(table[i]) * 257);
+    }
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+}
+
+void setTags(TIFF* tiff, const gdi::Bitmap& bitmap, int compression)
+{
+    const int bits = bitmap.bitsPerPixel();
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(bitmap.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bits == 24 ? 8 : bits));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(bits == 24 ? 3 : 1));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(compression));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (bits == 24)
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    else if (bits == 1)
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, bilevelPhotometric(bitmap));
+    else if (isGrayRamp(bitmap))
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        setColourMap(tiff, bitmap);
+    }
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+}
+
+void packLine(const gdi::Bitmap& bitmap, int y, std::vector<std::uint8_t>& out)
+{
+    const int width = bitmap.width();
+    const int bits = bitmap.bitsPerPixel();
+    std::fill(out.begin(), out.end(), 0);
+    if (bits == 24) {
+        const gdi::Rgb* in = bitmap.rgbLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = static_cast<std::uint8_t>(gdi::red(in[x]));
+            out[3 * x + 1] = static_cast<std::uint8_t>(gdi::green(in[x]));
+            out[3 * x + 2] = static_cast<std::uint8_t>(gdi::blue(in[x]));
+        }
+        return;
+    }
+    const std::uint8_t* in = bitmap.scanLine(y);
+    const int mask = (1 << bits) - 1;
+    for (int x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        out[bit / 8] |= static_cast<std::uint8_t>((in[x] & mask) << (8 - bits - bit % 8));
+    }
+}
+
+void writePage(TIFF* tiff, const Handle& handle, const gdi::Bitmap& bitmap, int compression)
+{
+    setTags(tiff, bitmap, compression);
+    const int bits = bitmap.bitsPerPixel();
+    std::vector<std::uint8_t> line(bits == 24 ? 3u * bitmap.width()
+                                              : (static_cast<std::size_t>(bitmap.width()) * bits + 7) / 8);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        packLine(bitmap, y, line);
+        handle.check(TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,
+                     ErrWrite);
+    }
+    handle.check(TIFFWriteDirectory(tiff) == 1, ErrWrite);
+}
+
+// libtiff's append mode takes a file without a TIFF header for an empty one and writes over it.
+void checkAppendable(const ReplacingFile& output)
+{
+    std::uint8_t header[8] = {};
+    const ssize_t got = ::pread(output.descriptor(), header, sizeof header, 0);
+    if (got < 0)
+        fail(ErrRead);
+    if (got > 0 && !recogniseTiff({header, static_cast<std::size_t>(got)}))
+        fail(ErrBadData);
+}
+
+void tiffWrite(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+{
+    checkCompression(options.tiffCompression, bitmap.bitsPerPixel());
+    ReplacingFile output(path, options.tiffAppend ? StartWith::OldContent : StartWith::Nothing);
+    // Appending to a missing file creates it; appending to a file that is no TIFF fails and
+    // leaves it as it was.
+    const bool append = output.startedFromOld();
+    if (append)
+        checkAppendable(output);
+    const int fd = ::dup(output.descriptor());
+    if (fd < 0)
+        fail(ErrCreate);
+    Handle handle;
+    auto openOpts = openOptions(*handle.messages);
+    handle.tiff.reset(TIFFFdOpenExt(fd, path, append ? "a" : "w", openOpts.get()));
+    if (!handle.tiff) {
+        ::close(fd);
+        fail(append ? ErrBadData : ErrCreate);
+    }
+    writePage(handle.get(), handle, bitmap, options.tiffCompression);
+    handle.tiff.reset();
+    if (handle.messages->failed)
+        fail(ErrWrite);
+    output.commit();
+}
+
+}  // namespace
+
+const FormatCodec& tiffCodec()
+{
+    static const FormatCodec codec{"TIFF", recogniseTiff, tiffInfo, tiffRead, tiffWrite};
+    return codec;
+}
+
+}  // namespace codeclib

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include "tests/codeclib_formats/Fixtures.h"
+
+using namespace fixtures;
+using codeclib::tiffCodec;
+
+namespace {
+
+struct RoundTrip {
+    int bits;
+    int compression;
+    const char* detail;
+};
+
+std::string describe(const ::testing::TestParamInfo<RoundTrip>& info)
+{
+    return std::to_string(info.param.bits) + "bit_tag" + std::to_string(info.param.compression);
+}
+
+class TiffRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(TiffRoundTrip, GivesBackEveryPixelAtItsDepth)
+{
+    const RoundTrip& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("round.tif");
+    const gdi::HBITMAP original = patternBitmap(37, 11, c.bits);
+    codeclib::WriteOptions options;
+    options.bitsPerPixel = c.bits;
+    options.tiffCompression = c.compression;
+    tiffCodec().write(path.c_str(), *original, options);
+
+    const codeclib::FileInfo info = infoWith(tiffCodec(), path);
+    EXPECT_EQ(info.name, "TIFF");
+    EXPECT_EQ(info.bitsPerPixel, c.bits);
+    EXPECT_EQ(info.detail, c.detail);
+    EXPECT_EQ(info.width, 37);
+    EXPECT_EQ(info.height, 11);
+    const gdi::HBITMAP back = readWith(tiffCodec(), path);
+    EXPECT_EQ(back->bitsPerPixel(), c.bits);
+    EXPECT_TRUE(samePixels(*original, *back));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTagAndDepth, TiffRoundTrip,
+    ::testing::Values(RoundTrip{1, 1, "none"}, RoundTrip{1, 2, "CCITT"},
+                      RoundTrip{1, 3, "Fax CCITT3"}, RoundTrip{1, 4, "Fax CCITT4"},
+                      RoundTrip{1, 5, "LZW"}, RoundTrip{1, 32773, "PackBits"},
+                      RoundTrip{4, 1, "none"}, RoundTrip{4, 5, "LZW"},
+                      RoundTrip{4, 32773, "PackBits"}, RoundTrip{8, 1, "none"},
+                      RoundTrip{8, 5, "LZW"}, RoundTrip{8, 32773, "PackBits"},
+                      RoundTrip{24, 1, "none"}, RoundTrip{24, 5, "LZW"},
+                      RoundTrip{24, 32773, "PackBits"}),
+    describe);
+
+TEST(TiffWrite, KeepsGrayPicturesGrayAndLightFirstBilevelPicturesAsTheyAre)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("gray.tif");
+    auto gray = std::make_shared<gdi::Bitmap>(16, 2, 8);  // a new indexed bitmap holds a gray ramp
+    for (int x = 0; x < 16; ++x)
+        gray->scanLine(0)[x] = gray->scanLine(1)[x] = static_cast<std::uint8_t>(x * 16);
+    codeclib::WriteOptions options;
+    options.bitsPerPixel = 8;
+    tiffCodec().write(path.c_str(), *gray, options);
+    EXPECT_TRUE(samePixels(*gray, *readWith(tiffCodec(), path)));
+
+    auto inverted = patternBitmap(9, 3, 1);
+    inverted->setColorTable({gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0)});
+    options.bitsPerPixel = 1;
+    options.tiffCompression = 4;
+    tiffCodec().write(path.c_str(), *inverted, options);
+    EXPECT_TRUE(samePixels(*inverted, *readWith(tiffCodec(), path)));
+}
+
+TEST(TiffWrite, RefusesFaxCodingOfColourAndUnknownTags)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("refused.tif");
+    for (int bits : {4, 8, 24})
+        for (int tag : {2, 3, 4}) {
+            codeclib::WriteOptions options;
+            options.bitsPerPixel = bits;
+            options.tiffCompression = tag;
+            EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(4, 4, bits), options); }),
+                      codeclib::ErrBadCombination)
+                << bits << " bits, tag " << tag;
+        }
+    codeclib::WriteOptions options;
+    options.tiffCompression = 7;
+    EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(4, 4, 24), options); }),
+              codeclib::ErrBadArgument);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(path).parent_path()));
+}
+
+int pagesOf(const std::string& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return 0;
+    const int pages = TIFFNumberOfDirectories(tiff);
+    TIFFClose(tiff);
+    return pages;
+}
+
+TEST(TiffWrite, AppendAddsAPageAndCreatesAMissingFile)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("pages.tif");
+    codeclib::WriteOptions options;
+    options.tiffAppend = true;
+    options.tiffCompression = 5;
+    const gdi::HBITMAP first = patternBitmap(20, 10, 24);
+    tiffCodec().write(path.c_str(), *first, options);
+    EXPECT_EQ(pagesOf(path), 1);
+
+    options.bitsPerPixel = 8;
+    tiffCodec().write(path.c_str(), *patternBitmap(5, 6, 8), options);
+    EXPECT_EQ(pagesOf(path), 2);
+    EXPECT_EQ(infoWith(tiffCodec(), path).images, 2);
+    EXPECT_TRUE(samePixels(*first, *readWith(tiffCodec(), path)));
+
+    options.tiffAppend = false;
+    tiffCodec().write(path.c_str(), *first, options);
+    EXPECT_EQ(pagesOf(path), 1);
+}
+
+TEST(TiffWrite, AppendToAFileThatIsNoTiffFailsAndLeavesItAlone)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("text.tif");
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
+    writeBytes(path, text);
+    codeclib::WriteOptions options;
+    options.tiffAppend = true;
+    EXPECT_LT(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), options); }), 0);
+    EXPECT_EQ(readBytes(path), text);
+}
+
+TEST(TiffWrite, AFolderThatCannotBeWrittenGivesACreateError)
+{
+    const std::string path = "/proc/tessella-cannot-write-here.tif";
+    EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), {}); }),
+              codeclib::ErrCreate);
+}
+
+// Files in layouts our writer never produces, written sample by sample with libtiff.
+struct RawTiff {
+    const char* name;
+    std::uint16_t bitsPerSample;
+    std::uint16_t samples;
+    std::uint16_t photometric;
+    Bytes row;            // one row of 2 pixels, repeated on each of the 2 rows
+    gdi::Rgb first;       // the expected colours of the two pixels
+    gdi::Rgb second;
+    int bitsPerPixel;     // the depth the reader keeps
+    bool tiled = false;
+};
+
+void writeRaw(const std::string& path, const RawTiff& raw)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_TRUE(tiff);
+    const std::uint32_t side = raw.tiled ? 16 : 2;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, raw.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, raw.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, raw.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (raw.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<std::uint16_t> red(16, 0), green(16, 0), blue(16, 0);
+        red[1] = 0xffff;
+        blue[3] = 0x8080;
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    if (raw.tiled) {
+        // One 16 x 16 tile whose rows all repeat the two pixels.
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16u);
+        Bytes tile;
+        for (int i = 0; i < 16 * 8; ++i)
+            tile.insert(tile.end(), raw.row.begin(), raw.row.end());
+        TIFFWriteEncodedTile(tiff, 0, tile.data(), static_cast<tmsize_t>(tile.size()));
+    } else {
+        Bytes row = raw.row;
+        TIFFWriteScanline(tiff, row.data(), 0, 0);
+        TIFFWriteScanline(tiff, row.data(), 1, 0);
+    }
+    TIFFClose(tiff);
+}
+
+class TiffReadsLayout : public ::testing::TestWithParam<RawTiff> {};
+
+TEST_P(TiffReadsLayout, ShowsTheColoursOfTheSamples)
+{
+    const RawTiff& raw = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("raw.tif");
+    writeRaw(path, raw);
+    const gdi::HBITMAP bitmap = readWith(tiffCodec(), path);
+    EXPECT_EQ(bitmap->bitsPerPixel(), raw.bitsPerPixel);
+    EXPECT_EQ(infoWith(tiffCodec(), path).bitsPerPixel, raw.bitsPerPixel);
+    for (int y : {0, 1}) {
+        EXPECT_EQ(bitmap->pixel(0, y), raw.first) << std::hex << bitmap->pixel(0, y);
+        EXPECT_EQ(bitmap->pixel(1, y), raw.second) << std::hex << bitmap->pixel(1, y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffReadsLayout, ::testing::Values(
+    RawTiff{"BilevelWhiteIsZero", 1, 1, PHOTOMETRIC_MINISWHITE, {0x40}, gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0), 1},
+    RawTiff{"Gray2Bit", 2, 1, PHOTOMETRIC_MINISBLACK, {0x70}, gdi::rgb(85, 85, 85), gdi::rgb(255, 255, 255), 4},
+    RawTiff{"Gray4BitWhiteIsZero", 4, 1, PHOTOMETRIC_MINISWHITE, {0x0f}, gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0), 4},
+    RawTiff{"Gray16Bit", 16, 1, PHOTOMETRIC_MINISBLACK, {0x00, 0x12, 0xff, 0xff}, gdi::rgb(0x12, 0x12, 0x12), gdi::rgb(255, 255, 255), 8},
+    RawTiff{"Palette4Bit", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 0x80), 4},
+    RawTiff{"Rgb16Bit", 16, 3, PHOTOMETRIC_RGB, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0xff, 0xff}, gdi::rgb(255, 0, 0), gdi::rgb(0, 0x80, 255), 24},
+    RawTiff{"Cmyk", 8, 4, PHOTOMETRIC_SEPARATED, {0, 0, 0, 0, 0, 255, 255, 0}, gdi::rgb(255, 255, 255), gdi::rgb(255, 0, 0), 24},
+    RawTiff{"RgbTiled", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, gdi::rgb(10, 20, 30), gdi::rgb(40, 50, 60), 24, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TiffRecognise, TakesBothByteOrdersAndNothingElse)
+{
+    EXPECT_TRUE(tiffCodec().recognise(Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
+    EXPECT_TRUE(tiffCodec().recognise(Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}));
+    EXPECT_FALSE(tiffCodec().recognise(Bytes{'I', 'I', 42, 0}));
+    EXPECT_FALSE(tiffCodec().recognise(Bytes{'M', 'M', 42, 0, 0, 0, 0, 8}));
+    EXPECT_FALSE(tiffCodec().recognise(Bytes{0x0a, 5, 1, 8, 0, 0, 0, 0}));
+}
+
+TEST(TiffDamage, TruncatedFilesGiveErrors)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("whole.tif");
+    codeclib::WriteOptions options;
+    options.tiffCompression = 5;
+    tiffCodec().write(path.c_str(), *patternBitmap(40, 30, 24), options);
+    const Bytes whole = readBytes(path);
+    // libtiff puts the directory after the pixels: every prefix loses it or the strips.
+    expectTruncationsFailCleanly(tiffCodec(), whole, folder.file("cut.tif"));
+}
+
+TEST(TiffDamage, AHugeDeclaredSizeIsRefusedBeforeAllocation)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("huge.tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 100000u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 100000u);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+    Bytes row(100000, 0);
+    TIFFWriteScanline(tiff, row.data(), 0, 0);
+    TIFFClose(tiff);
+    EXPECT_EQ(statusOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrTooLarge);
+}
+
+TEST(TiffDamage, GarbageAfterTheHeaderGivesAnError)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("garbage.tif");
+    Bytes bytes = {'I', 'I', 42, 0, 0xf0, 0xff, 0xff, 0x7f};
+    for (int i = 0; i < 300; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i * 131));
+    writeBytes(path, bytes);
+    EXPECT_LT(statusOf([&] { readWith(tiffCodec(), path); }), 0);
+    EXPECT_LT(statusOf([&] { infoWith(tiffCodec(), path); }), 0);
+}
+
+}  // namespace
