@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/browser_controls/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

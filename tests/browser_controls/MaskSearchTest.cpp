@@ -1,5 +1,7 @@
 #include "browser/MaskSearch.h"
 
+#include "tests/browser_controls/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
