@@ -74,8 +74,6 @@ ImageInfoPtr infoFor(const char* format)
     std::snprintf(info->filename, sizeof info->filename, "%s:", format);
     std::snprintf(info->magick, sizeof info->magick, "%s", format);
     info->affirm = MagickTrue;
-    info->subimage = 0;
-    info->subrange = 1;
     return info;
 }
 
