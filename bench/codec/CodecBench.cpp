@@ -175,6 +175,12 @@ void decodePngRaw(const std::string& file)
     benchmark::DoNotOptimize(pixels.get());
 }
 
+// The file information alone: the bridge asks for it twice before each read.
+void describe(const std::string& file)
+{
+    benchmark::DoNotOptimize(FileDepth(QString::fromStdString(file)));
+}
+
 long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -242,9 +248,19 @@ void BM_PngRaw(benchmark::State& state)
 {
     run(state, files().png, PngSize, decodePngRaw);
 }
+void BM_JpegFileInfo(benchmark::State& state)
+{
+    run(state, files().jpeg, JpegSize, describe);
+}
+void BM_PngFileInfo(benchmark::State& state)
+{
+    run(state, files().png, PngSize, describe);
+}
 
 }  // namespace
 
+BENCHMARK(BM_JpegFileInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFileInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JpegBridge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PngRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
