@@ -30,6 +30,7 @@ struct Messages {
     bool failed = false;
 };
 
+[[gnu::format(printf, 4, 0)]]
 int recordError(TIFF*, void* user, const char* module, const char* format, va_list args)
 {
     auto* messages = static_cast<Messages*>(user);
