@@ -75,12 +75,15 @@ const FormatCodec& epsCodec();
 const FormatCodec& pcdCodec();
 
 // The picture at another depth (1, 4, 8 or 24): more colours than the depth holds are quantised
-// (and dithered when asked); fewer bits than asked keep the picture as it is where
-// `keepSmaller` is set. Throws Failure.
+// (and dithered when asked); colours that fit keep their exact values; 1 bit is black and white
+// (a threshold, or error diffusion when dithering). 24 always expands; with `keepSmaller` an
+// indexed picture asked for more indexed bits stays as it is. The same handle comes back when
+// the depth already matches. Throws Failure.
 gdi::HBITMAP convertDepth(const gdi::HBITMAP& bitmap, int bitsPerPixel, bool dither,
                           bool keepSmaller);
 
-// Throws Failure{ErrTooLarge} when width x height exceeds gdi::MaxPixels or a side is < 1.
+// Throws Failure{ErrTooLarge} when width x height exceeds gdi::MaxPixels, Failure{ErrBadData}
+// when a side is < 1. Call it before allocating the picture.
 void checkSize(std::int64_t width, std::int64_t height);
 
 }  // namespace codeclib

@@ -32,6 +32,8 @@ enum : Status {
     ErrUnsupported = -12,  // a variant of the format that is not supported
     ErrExternal = -13,     // the outside renderer (Ghostscript for EPS) failed or is missing
     ErrBadArgument = -14,  // an argument out of its range (compression tag, quality, ...)
+    ErrQuantise = -15,     // the colour quantiser failed
+    ErrInternal = -16,     // an unexpected fault inside the library (a bug, never bad input)
 };
 
 using gdi::HBITMAP;

@@ -1,0 +1,323 @@
+// JPEG (JFIF, Exif, Adobe), through libjpeg-turbo's libjpeg interface.
+// Specified at: ITU-T T.81 (ISO/IEC 10918-1) and JFIF 1.02 (ITU-T T.871).
+//
+// Colour comes out as 24 bits, grayscale as 8 bits with a grey table; CMYK and YCCK (Adobe)
+// are turned into RGB. Read at 8 or 4 bits, colour pictures go through libjpeg's own two-pass
+// quantiser. A file that ends early, or whose entropy data stops short, is damage: libjpeg would
+// paint the rest grey and carry on, we refuse it.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "codeclib/Depth.h"
+#include "codeclib/Format.h"
+#include "codeclib/Output.h"
+
+namespace codeclib {
+
+namespace {
+
+// The decoder's working memory beyond the picture itself (progressive coefficients, quantiser
+// tables): far above any picture within gdi::MaxPixels, far below what a hostile file could ask.
+constexpr long MaxDecoderMemory = 3L << 30;
+// A progressive file may split its data into many scans; real files use about ten.
+constexpr int MaxScans = 1000;
+
+struct ErrorManager {
+    jpeg_error_mgr base{};
+    std::jmp_buf jump{};
+    bool truncated = false;
+    Status status = ErrBadData;
+};
+
+ErrorManager& managerOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+
+void onError(j_common_ptr cinfo)
+{
+    const int code = cinfo->err->msg_code;
+    ErrorManager& manager = managerOf(cinfo);
+    if (code == JERR_OUT_OF_MEMORY)
+        manager.status = ErrNoMemory;
+    else if (code == JERR_BAD_PRECISION || code == JERR_NOT_COMPILED)
+        manager.status = ErrUnsupported;
+    std::longjmp(manager.jump, 1);
+}
+
+// Warnings (level -1) about data that ends early count as damage; other warnings (extra bytes
+// between markers, which many cameras write) are harmless.
+void onMessage(j_common_ptr cinfo, int level)
+{
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        managerOf(cinfo).truncated = true;
+}
+
+void silent(j_common_ptr) {}
+
+void limitScans(j_common_ptr cinfo)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && d->input_scan_number > MaxScans) {
+        managerOf(cinfo).status = ErrUnsupported;
+        std::longjmp(managerOf(cinfo).jump, 1);
+    }
+}
+
+void setUpErrors(ErrorManager& manager)
+{
+    jpeg_std_error(&manager.base);
+    manager.base.error_exit = onError;
+    manager.base.emit_message = onMessage;
+    manager.base.output_message = silent;
+}
+
+// The one setjmp of this codec: libjpeg errors jump back here and become Failure. `work` must
+// own nothing that needs destroying: every buffer it touches belongs to the caller.
+template <class Work>
+void guardedJpeg(ErrorManager& manager, Work&& work)
+{
+    if (setjmp(manager.jump))
+        fail(manager.status);
+    work();
+}
+
+class Decompressor {
+public:
+    Decompressor()
+    {
+        setUpErrors(errors_);
+        cinfo_.err = &errors_.base;
+        progress_.progress_monitor = limitScans;
+        guardedJpeg(errors_, [&] {
+            jpeg_create_decompress(&cinfo_);
+            created_ = true;
+        });
+    }
+    // Reads the header of `bytes`, which must outlive the decompressor.
+    void open(std::span<const std::uint8_t> bytes)
+    {
+        guardedJpeg(errors_, [&] {
+            cinfo_.progress = &progress_;
+            cinfo_.mem->max_memory_to_use = MaxDecoderMemory;
+            jpeg_mem_src(&cinfo_, bytes.data(), static_cast<unsigned long>(bytes.size()));
+            jpeg_read_header(&cinfo_, TRUE);
+        });
+        if (cinfo_.image_width < 1 || cinfo_.image_height < 1)
+            fail(ErrBadData);
+        checkSize(cinfo_.image_width, cinfo_.image_height);
+    }
+    ~Decompressor()
+    {
+        if (created_)
+            jpeg_destroy_decompress(&cinfo_);
+    }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    jpeg_decompress_struct& cinfo() { return cinfo_; }
+    ErrorManager& errors() { return errors_; }
+
+private:
+    ErrorManager errors_;
+    jpeg_progress_mgr progress_{};
+    jpeg_decompress_struct cinfo_{};
+    bool created_ = false;
+};
+
+bool isGray(const jpeg_decompress_struct& cinfo) { return cinfo.jpeg_color_space == JCS_GRAYSCALE; }
+bool isCmyk(const jpeg_decompress_struct& cinfo)
+{
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+bool recogniseJpeg(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+FileInfo infoJpeg(const InputFile& file)
+{
+    Decompressor d;
+    d.open(file.bytes());
+    const jpeg_decompress_struct& c = d.cinfo();
+    FileInfo info;
+    info.name = "JPEG";
+    info.width = static_cast<int>(c.image_width);
+    info.height = static_cast<int>(c.image_height);
+    info.bitsPerPixel = isGray(c) ? 8 : 24;
+    info.detail = c.progressive_mode ? "Progressive" : c.arith_code ? "Arithmetic" : "Baseline";
+    return info;
+}
+
+// Adobe applications write CMYK inverted (0 is full ink) and mark it with their APP14 segment.
+void cmykToRgb(const std::uint8_t* cmyk, gdi::Rgb* line, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        auto channel = [&](unsigned v) { return ((inverted ? v : 255u - v) * k + 127) / 255; };
+        line[x] = gdi::rgb(channel(cmyk[0]), channel(cmyk[1]), channel(cmyk[2]));
+    }
+}
+
+// What the decoder is asked to put out, and the bitmap that takes it.
+struct Output {
+    int bits = 24;
+    bool quantised = false;
+};
+
+Output chooseOutput(jpeg_decompress_struct& c, const ReadRequest& request)
+{
+    // Subsampled colour is widened by repeating samples rather than by libjpeg's triangle
+    // filter: faster, and what Go's decoder and its reference pictures do.
+    c.do_fancy_upsampling = FALSE;
+    if (isGray(c)) {
+        c.out_color_space = JCS_GRAYSCALE;
+        return {8, false};
+    }
+    if (isCmyk(c)) {
+        c.out_color_space = JCS_CMYK;
+        return {24, false};
+    }
+    c.out_color_space = JCS_EXT_BGRX;  // the byte order of a 24-bit bitmap's words
+    if (request.bitsPerPixel == 8 || request.bitsPerPixel == 4) {
+        c.out_color_space = JCS_RGB;
+        c.quantize_colors = TRUE;
+        c.two_pass_quantize = TRUE;
+        c.desired_number_of_colors = 1 << request.bitsPerPixel;
+        c.dither_mode = request.dither ? JDITHER_FS : JDITHER_NONE;
+        return {request.bitsPerPixel, true};
+    }
+    return {24, false};
+}
+
+std::vector<gdi::Rgb> quantiserTable(const jpeg_decompress_struct& c)
+{
+    std::vector<gdi::Rgb> table;
+    for (int i = 0; i < c.actual_number_of_colors; ++i)
+        table.push_back(gdi::rgb(c.colormap[0][i], c.colormap[1][i], c.colormap[2][i]));
+    return table;
+}
+
+gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
+{
+    Decompressor d;
+    d.open(file.bytes());
+    jpeg_decompress_struct& c = d.cinfo();
+    const Output output = chooseOutput(c, request);
+    auto bitmap = std::make_shared<gdi::Bitmap>(static_cast<int>(c.image_width),
+                                                static_cast<int>(c.image_height), output.bits);
+    const bool cmyk = c.out_color_space == JCS_CMYK;
+    std::vector<std::uint8_t> cmykLine(cmyk ? static_cast<std::size_t>(c.image_width) * 4 : 0);
+    std::vector<gdi::Rgb> table;
+    guardedJpeg(d.errors(), [&] {
+        jpeg_start_decompress(&c);
+        while (c.output_scanline < c.output_height) {
+            const int y = static_cast<int>(c.output_scanline);
+            JSAMPROW row = cmyk ? cmykLine.data() : bitmap->scanLine(y);
+            jpeg_read_scanlines(&c, &row, 1);
+            if (cmyk)
+                cmykToRgb(cmykLine.data(), bitmap->rgbLine(y), bitmap->width(), c.saw_Adobe_marker);
+        }
+        // The quantiser's table lives until jpeg_finish_decompress.
+        if (output.quantised)
+            table = quantiserTable(c);
+        if (!d.errors().truncated)
+            jpeg_finish_decompress(&c);
+    });
+    if (d.errors().truncated)
+        fail(ErrBadData);
+    if (output.quantised)
+        bitmap->setColorTable(std::move(table));
+    else if (bitmap->indexed())
+        bitmap->setColorTable(gdi::grayTable(8));
+    return bitmap;
+}
+
+struct EncodedBuffer {
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    EncodedBuffer() = default;
+    ~EncodedBuffer() { std::free(data); }
+    EncodedBuffer(const EncodedBuffer&) = delete;
+    EncodedBuffer& operator=(const EncodedBuffer&) = delete;
+};
+
+class Compressor {
+public:
+    Compressor()
+    {
+        setUpErrors(errors_);
+        cinfo_.err = &errors_.base;
+        guardedJpeg(errors_, [&] {
+            jpeg_create_compress(&cinfo_);
+            created_ = true;
+        });
+    }
+    ~Compressor()
+    {
+        if (created_)
+            jpeg_destroy_compress(&cinfo_);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    jpeg_compress_struct& cinfo() { return cinfo_; }
+    ErrorManager& errors() { return errors_; }
+
+private:
+    ErrorManager errors_;
+    jpeg_compress_struct cinfo_{};
+    bool created_ = false;
+};
+
+// Colour as baseline YCbCr 4:2:0 from the bitmap's words directly; grayscale through one line of
+// luminance.
+void writeJpeg(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+{
+    if (bitmap.indexed())
+        fail(ErrBadDepth);
+    const bool gray = options.bitsPerPixel == 1;
+    Compressor compressor;
+    jpeg_compress_struct& c = compressor.cinfo();
+    compressor.errors().status = ErrWrite;
+    EncodedBuffer encoded;
+    std::vector<std::uint8_t> grayLine(gray ? static_cast<std::size_t>(bitmap.width()) : 0);
+    guardedJpeg(compressor.errors(), [&] {
+        jpeg_mem_dest(&c, &encoded.data, &encoded.size);
+        c.image_width = static_cast<JDIMENSION>(bitmap.width());
+        c.image_height = static_cast<JDIMENSION>(bitmap.height());
+        c.input_components = gray ? 1 : 4;
+        c.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, options.jpegQuality, TRUE);
+        c.smoothing_factor = options.jpegSmoothing;
+        c.optimize_coding = TRUE;
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+            const int y = static_cast<int>(c.next_scanline);
+            const gdi::Rgb* line = bitmap.rgbLine(y);
+            for (std::size_t x = 0; x < grayLine.size(); ++x)
+                grayLine[x] = static_cast<std::uint8_t>(luminance(line[x]));
+            JSAMPROW row = gray ? grayLine.data()
+                                : const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(line));
+            jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+    });
+    writeFileWhole(path, {encoded.data, encoded.size});
+}
+
+}  // namespace
+
+const FormatCodec& jpegCodec()
+{
+    static const FormatCodec codec{"JPEG", recogniseJpeg, infoJpeg, readJpeg, writeJpeg};
+    return codec;
+}
+
+}  // namespace codeclib

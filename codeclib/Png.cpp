@@ -1,0 +1,362 @@
+// Portable Network Graphics, through libpng.
+// Specified at: https://www.w3.org/TR/png/ (PNG, Third Edition; ISO/IEC 15948).
+//
+// What a picture becomes: palette pictures stay indexed (1, 4 or 8 bits; a 2-bit palette widens
+// to 4), gray pictures of up to 8 bits stay indexed with their grey levels as the table, 16-bit
+// gray and gray with alpha become 8-bit gray, colour becomes 24 bits. Transparency is composited
+// over white, the colour a viewer's page shows: a palette or gray tRNS entry becomes its blend
+// with white in the table, an alpha channel is blended per pixel.
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <vector>
+
+#include "codeclib/Bytes.h"
+#include "codeclib/Output.h"
+
+namespace codeclib {
+
+namespace {
+
+constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+unsigned overWhite(unsigned value, unsigned alpha)
+{
+    return (value * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
+std::uint32_t u32be(std::span<const std::uint8_t> b, std::size_t at)
+{
+    const auto p = Bytes(b).range(at, 4);
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+bool recognisePng(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 8 && std::equal(std::begin(Signature), std::end(Signature), bytes.begin());
+}
+
+int depthFor(int colourType, int bitDepth)
+{
+    if (colourType == PNG_COLOR_TYPE_PALETTE || colourType == PNG_COLOR_TYPE_GRAY)
+        return bitDepth == 1 ? 1 : bitDepth <= 4 ? 4 : 8;
+    return colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 8 : 24;
+}
+
+FileInfo infoPng(const InputFile& file)
+{
+    const auto b = file.bytes();
+    const auto ihdr = Bytes(b).range(12, 17);
+    if (!std::equal(ihdr.begin(), ihdr.begin() + 4, "IHDR"))
+        fail(ErrBadData);
+    FileInfo info;
+    info.name = "PNG";
+    info.width = static_cast<int>(std::min<std::uint32_t>(u32be(b, 16), 0x7fffffff));
+    info.height = static_cast<int>(std::min<std::uint32_t>(u32be(b, 20), 0x7fffffff));
+    checkSize(info.width, info.height);
+    info.bitsPerPixel = depthFor(ihdr[13], ihdr[12]);
+    info.detail = ihdr[16] == PNG_INTERLACE_ADAM7 ? "Interlaced" : "none";
+    return info;
+}
+
+// libpng reports errors by longjmp: these handlers jump back to the one setjmp of `guardedPng`.
+void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}
+
+// Runs libpng calls; a libpng error becomes Failure{status}. `work` must own nothing that needs
+// destroying: every buffer it touches belongs to the caller.
+template <class Work>
+void guardedPng(png_structp png, Status status, Work&& work)
+{
+    if (setjmp(png_jmpbuf(png)))
+        fail(status);
+    work();
+}
+
+class ReadStruct {
+public:
+    ReadStruct()
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
+    {
+        if (!png_)
+            fail(ErrNoMemory);
+        info_ = png_create_info_struct(png_);
+        if (!info_) {
+            png_destroy_read_struct(&png_, nullptr, nullptr);
+            fail(ErrNoMemory);
+        }
+    }
+    ~ReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ReadStruct(const ReadStruct&) = delete;
+    ReadStruct& operator=(const ReadStruct&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_ = nullptr;
+};
+
+struct Source {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (count > source->bytes.size() - source->at)
+        png_error(png, "unexpected end of file");
+    std::copy_n(source->bytes.data() + source->at, count, out);
+    source->at += count;
+}
+
+enum class Layout { Indexed, Gray, GrayAlpha, Rgba };
+
+struct Shape {
+    Layout layout = Layout::Rgba;
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    int colourType = 0;
+    int bitDepth = 0;
+};
+
+// Reads the header and asks libpng for the transforms that give our layouts.
+void setUpTransforms(png_structp png, png_infop info, Shape& shape)
+{
+    png_read_info(png, info);
+    shape.width = static_cast<int>(png_get_image_width(png, info));
+    shape.height = static_cast<int>(png_get_image_height(png, info));
+    shape.colourType = png_get_color_type(png, info);
+    shape.bitDepth = png_get_bit_depth(png, info);
+    shape.bits = depthFor(shape.colourType, shape.bitDepth);
+    const bool tRns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (shape.colourType == PNG_COLOR_TYPE_PALETTE ||
+        (shape.colourType == PNG_COLOR_TYPE_GRAY && shape.bitDepth <= 8)) {
+        shape.layout = Layout::Indexed;
+        png_set_packing(png);
+    } else if (shape.colourType == PNG_COLOR_TYPE_GRAY ||
+               shape.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        shape.layout = shape.colourType == PNG_COLOR_TYPE_GRAY && !tRns ? Layout::Gray
+                                                                        : Layout::GrayAlpha;
+        if (tRns)
+            png_set_tRNS_to_alpha(png);
+    } else {
+        shape.layout = Layout::Rgba;
+        if (tRns)
+            png_set_tRNS_to_alpha(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
+    png_set_scale_16(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+std::vector<gdi::Rgb> indexedTable(png_structp png, png_infop info, const Shape& shape)
+{
+    std::vector<gdi::Rgb> table;
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p key = nullptr;
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_get_tRNS(png, info, &alphas, &alphaCount, &key);
+    if (shape.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (!png_get_PLTE(png, info, &entries, &count))
+            fail(ErrBadData);
+        for (int i = 0; i < count; ++i) {
+            const unsigned a = alphas && i < alphaCount ? alphas[i] : 255;
+            table.push_back(gdi::rgb(overWhite(entries[i].red, a), overWhite(entries[i].green, a),
+                                     overWhite(entries[i].blue, a)));
+        }
+        return table;
+    }
+    const unsigned levels = 1u << shape.bitDepth;
+    for (unsigned v = 0; v < levels; ++v) {
+        const unsigned grey = v * 255 / (levels - 1);
+        const bool transparent = key && key->gray == v;
+        table.push_back(transparent ? gdi::rgb(255, 255, 255) : gdi::rgb(grey, grey, grey));
+    }
+    return table;
+}
+
+// A palette index beyond the table is damage that libpng lets through.
+void checkIndexes(const gdi::Bitmap& bitmap)
+{
+    const std::size_t count = bitmap.colorTable().size();
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.scanLine(y)[x] >= count)
+                fail(ErrBadData);
+}
+
+gdi::HBITMAP readPng(const InputFile& file, const ReadRequest&)
+{
+    ReadStruct read;
+    png_structp png = read.png();
+    png_infop info = read.info();
+    Source source{file.bytes(), 0};
+    Shape shape;
+    guardedPng(png, ErrBadData, [&] {
+        png_set_read_fn(png, &source, readFromMemory);
+        setUpTransforms(png, info, shape);
+    });
+    checkSize(shape.width, shape.height);
+
+    auto bitmap = std::make_shared<gdi::Bitmap>(shape.width, shape.height,
+                                                shape.layout == Layout::Rgba ? 24 : shape.bits);
+    // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
+    // straight into the bitmap's lines.
+    std::vector<std::uint8_t> grayAlpha;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(shape.height));
+    if (shape.layout == Layout::GrayAlpha) {
+        grayAlpha.resize(static_cast<std::size_t>(shape.width) * 2 * rows.size());
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = grayAlpha.data() + y * static_cast<std::size_t>(shape.width) * 2;
+    } else {
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = bitmap->scanLine(static_cast<int>(y));
+    }
+    guardedPng(png, ErrBadData, [&] {
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    });
+
+    switch (shape.layout) {
+    case Layout::Indexed:
+        bitmap->setColorTable(indexedTable(png, info, shape));
+        checkIndexes(*bitmap);
+        break;
+    case Layout::Gray:
+        bitmap->setColorTable(gdi::grayTable(8));
+        break;
+    case Layout::GrayAlpha:
+        bitmap->setColorTable(gdi::grayTable(8));
+        for (int y = 0; y < shape.height; ++y) {
+            const std::uint8_t* ga = rows[static_cast<std::size_t>(y)];
+            std::uint8_t* line = bitmap->scanLine(y);
+            for (int x = 0; x < shape.width; ++x)
+                line[x] = static_cast<std::uint8_t>(overWhite(ga[2 * x], ga[2 * x + 1]));
+        }
+        break;
+    case Layout::Rgba:
+        for (int y = 0; y < shape.height; ++y) {
+            gdi::Rgb* line = bitmap->rgbLine(y);
+            for (int x = 0; x < shape.width; ++x) {
+                const gdi::Rgb c = line[x];
+                const unsigned a = c >> 24;
+                line[x] = gdi::rgb(overWhite(gdi::red(c), a), overWhite(gdi::green(c), a),
+                                   overWhite(gdi::blue(c), a));
+            }
+        }
+        break;
+    }
+    return bitmap;
+}
+
+class WriteStruct {
+public:
+    WriteStruct()
+        : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
+    {
+        if (!png_)
+            fail(ErrNoMemory);
+        info_ = png_create_info_struct(png_);
+        if (!info_) {
+            png_destroy_write_struct(&png_, nullptr);
+            fail(ErrNoMemory);
+        }
+    }
+    ~WriteStruct() { png_destroy_write_struct(&png_, &info_); }
+    WriteStruct(const WriteStruct&) = delete;
+    WriteStruct& operator=(const WriteStruct&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_ = nullptr;
+};
+
+void writeToMemory(png_structp png, png_bytep data, png_size_t count)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + count);
+    } catch (...) {
+        png_error(png, "out of memory");
+    }
+}
+
+void flushMemory(png_structp) {}
+
+// The PLTE chunk: the colour table, lengthened with black so that every index the picture uses
+// has an entry (a PNG decoder must refuse an index beyond the palette).
+std::vector<png_color> paletteFor(const gdi::Bitmap& bitmap)
+{
+    std::vector<png_color> palette;
+    if (!bitmap.indexed())
+        return palette;
+    for (const gdi::Rgb c : bitmap.colorTable())
+        palette.push_back({static_cast<png_byte>(gdi::red(c)), static_cast<png_byte>(gdi::green(c)),
+                           static_cast<png_byte>(gdi::blue(c))});
+    std::size_t used = 1;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            used = std::max<std::size_t>(used, bitmap.scanLine(y)[x] + std::size_t{1});
+    used = std::min<std::size_t>(used, std::size_t{1} << bitmap.bitsPerPixel());
+    if (palette.size() < used)
+        palette.resize(used, png_color{0, 0, 0});
+    return palette;
+}
+
+void writePng(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+{
+    WriteStruct write;
+    png_structp png = write.png();
+    png_infop info = write.info();
+    std::vector<std::uint8_t> encoded;
+    const std::vector<png_color> palette = paletteFor(bitmap);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = const_cast<png_bytep>(bitmap.scanLine(static_cast<int>(y)));
+    guardedPng(png, ErrWrite, [&] {
+        png_set_write_fn(png, &encoded, writeToMemory, flushMemory);
+        const int interlace = options.pngInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
+        const auto width = static_cast<png_uint_32>(bitmap.width());
+        const auto height = static_cast<png_uint_32>(bitmap.height());
+        if (bitmap.indexed()) {
+            png_set_IHDR(png, info, width, height, bitmap.bitsPerPixel(), PNG_COLOR_TYPE_PALETTE,
+                         interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        } else {
+            png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, interlace,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        }
+        png_write_info(png, info);
+        if (bitmap.indexed()) {
+            png_set_packing(png);
+        } else {
+            png_set_bgr(png);
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+        }
+        png_write_image(png, rows.data());
+        png_write_end(png, info);
+    });
+    writeFileWhole(path, encoded);
+}
+
+}  // namespace
+
+const FormatCodec& pngCodec()
+{
+    static const FormatCodec codec{"PNG", recognisePng, infoPng, readPng, writePng};
+    return codec;
+}
+
+}  // namespace codeclib

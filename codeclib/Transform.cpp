@@ -1,0 +1,81 @@
+// Rotating and flipping bitmaps. Every depth keeps one byte (index) or one word (colour) per
+// pixel, so one pixel-moving routine serves them all; the colour table travels unchanged.
+#include <cstring>
+
+#include "codeclib/Depth.h"
+#include "codeclib/Guard.h"
+
+namespace codeclib {
+
+namespace {
+
+enum class Turn { Clockwise90, HalfTurn, FlipVertical };
+
+template <class Pixel>
+void movePixels(const gdi::Bitmap& from, gdi::Bitmap& to, Turn turn)
+{
+    const int w = from.width();
+    const int h = from.height();
+    for (int y = 0; y < h; ++y) {
+        const Pixel* source = reinterpret_cast<const Pixel*>(from.scanLine(y));
+        switch (turn) {
+        case Turn::Clockwise90:
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<Pixel*>(to.scanLine(x))[h - 1 - y] = source[x];
+            break;
+        case Turn::HalfTurn: {
+            Pixel* target = reinterpret_cast<Pixel*>(to.scanLine(h - 1 - y));
+            for (int x = 0; x < w; ++x)
+                target[w - 1 - x] = source[x];
+            break;
+        }
+        case Turn::FlipVertical:
+            std::memcpy(to.scanLine(h - 1 - y), source, sizeof(Pixel) * static_cast<std::size_t>(w));
+            break;
+        }
+    }
+}
+
+Status transform(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, Turn turn)
+{
+    return guarded([&] {
+        if (!bitmap || !palette)
+            fail(ErrBadArgument);
+        if (!*bitmap)
+            fail(ErrNoBitmap);
+        const gdi::Bitmap& from = **bitmap;
+        if (bitsPerPixel != from.bitsPerPixel())
+            fail(ErrBadDepth);
+        const bool quarter = turn == Turn::Clockwise90;
+        auto to = std::make_shared<gdi::Bitmap>(quarter ? from.height() : from.width(),
+                                                quarter ? from.width() : from.height(),
+                                                from.bitsPerPixel());
+        if (from.indexed()) {
+            to->setColorTable(from.colorTable());
+            movePixels<std::uint8_t>(from, *to, turn);
+        } else {
+            movePixels<gdi::Rgb>(from, *to, turn);
+        }
+        *palette = paletteOf(*to);
+        *bitmap = std::move(to);
+    });
+}
+
+}  // namespace
+
+Status RotateDdb90(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+{
+    return transform(bitsPerPixel, bitmap, palette, Turn::Clockwise90);
+}
+
+Status RotateDdb180(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+{
+    return transform(bitsPerPixel, bitmap, palette, Turn::HalfTurn);
+}
+
+Status FlipDdb(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+{
+    return transform(bitsPerPixel, bitmap, palette, Turn::FlipVertical);
+}
+
+}  // namespace codeclib
