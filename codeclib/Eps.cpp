@@ -246,13 +246,25 @@ int waitForChild(pid_t child)
     }
 }
 
+// Ghostscript reads "%d" in an output file name as the page number: a literal "%" is "%%".
+std::string outputArgument(const std::string& path)
+{
+    std::string argument = "-sOutputFile=";
+    for (const char c : path) {
+        argument += c;
+        if (c == '%')
+            argument += '%';
+    }
+    return argument;
+}
+
 void renderToPpm(const std::string& input, const std::string& output, rlim_t outputLimit)
 {
     const std::string program = findGhostscript();
     std::vector<std::string> words = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
                                       "-dLastPage=1", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
                                       "-sDEVICE=ppmraw", "-r" + std::to_string(Resolution),
-                                      "-sOutputFile=" + output, "--", input};
+                                      outputArgument(output), "--", input};
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());

@@ -24,7 +24,11 @@ void setUp()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        InitializeMagick(nullptr);
+        // The program owns its signals: GraphicsMagick must not install handlers of its own.
+        ExceptionInfo exception;
+        GetExceptionInfo(&exception);
+        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        DestroyExceptionInfo(&exception);
         SetErrorHandler(silentHandler);
         SetWarningHandler(silentHandler);
         SetMagickResourceLimit(PixelsResource, gdi::MaxPixels);

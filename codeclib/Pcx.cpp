@@ -76,6 +76,13 @@ PcxHeader checkedHeader(const InputFile& file)
     checkSize(h.width, h.height);
     if (h.bytesPerLine < (h.width * h.bitsPerPlane + 7) / 8)
         fail(ErrBadData);
+    // Two bytes of the stream make at most 63 bytes of lines: a stream too short for the lines
+    // is refused before the picture is allocated.
+    const std::uint64_t lineBytes = std::uint64_t{static_cast<unsigned>(h.planes)} *
+                                    static_cast<unsigned>(h.bytesPerLine) *
+                                    static_cast<unsigned>(h.height);
+    if ((file.bytes().size() - HeaderSize) * 63 / 2 + 63 < lineBytes)
+        fail(ErrBadData);
     return h;
 }
 

@@ -73,13 +73,15 @@ bool plausible(const TgaHeader& h, std::size_t fileSize)
     if (!knownType || h.width < 1 || h.height < 1 || (h.descriptor & 0xc0) != 0 ||
         !validPixelBits(h) || !validColourMap(h))
         return false;
-    // The file must at least hold the colour map and, unless packed, every pixel.
+    // The file must at least hold the colour map and every pixel: raw, or in packets of at most
+    // 128 pixels, each a count byte and one pixel.
     const std::size_t mapBytes = h.mapType == 1
                                      ? static_cast<std::size_t>(h.mapLength) * ((h.mapEntryBits + 7) / 8)
                                      : 0;
+    const std::size_t pixels = static_cast<std::size_t>(h.width) * h.height;
+    const std::size_t bytesPerPixel = (h.pixelBits + 7) / 8;
     const std::size_t pixelBytes =
-        h.runLength() ? 1
-                      : static_cast<std::size_t>(h.width) * h.height * ((h.pixelBits + 7) / 8);
+        h.runLength() ? (pixels + 127) / 128 * (1 + bytesPerPixel) : pixels * bytesPerPixel;
     return HeaderSize + h.idLength + mapBytes + pixelBytes <= fileSize;
 }
 
@@ -102,9 +104,9 @@ TgaHeader checkedHeader(const InputFile& file)
 {
     const Bytes in(file.bytes());
     const TgaHeader h = headerOf(in);
+    checkSize(h.width, h.height);
     if (!plausible(h, file.bytes().size()))
         fail(ErrBadData);
-    checkSize(h.width, h.height);
     return h;
 }
 

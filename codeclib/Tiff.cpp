@@ -348,11 +348,31 @@ gdi::HBITMAP readRgba(const Handle& handle, const Layout& layout)
     return bitmap;
 }
 
+// Uncompressed and PackBits data expand at most 1 : 1 and 64 : 1, so a file far too short for
+// its pixels is refused before the picture is allocated (other codings have no useful bound).
+void checkDataPresent(TIFF* tiff, const Layout& layout, std::size_t fileSize)
+{
+    std::uint64_t ratio = 0;
+    if (layout.compression == COMPRESSION_NONE)
+        ratio = 1;
+    else if (layout.compression == COMPRESSION_PACKBITS)
+        ratio = 64;
+    else
+        return;
+    const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
+    const std::uint64_t decoded =
+        TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) * TIFFNumberOfTiles(tiff)
+                          : TIFFScanlineSize64(tiff) * layout.height * (separate ? layout.samples : 1);
+    if (decoded > fileSize * ratio)
+        fail(ErrBadData);
+}
+
 gdi::HBITMAP tiffRead(const InputFile& file, const ReadRequest&)
 {
     MemoryFile memory{file.bytes()};
     Handle handle = openMemory(memory);
     const Layout layout = layoutOf(handle.get());
+    checkDataPresent(handle.get(), layout, file.bytes().size());
     if (layout.indexedBits() && !TIFFIsTiled(handle.get()))
         return readIndexed(handle, layout);
     return readRgba(handle, layout);

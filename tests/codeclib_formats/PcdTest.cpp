@@ -15,9 +15,9 @@ namespace {
 // blue, scaled to the Base size.
 Bytes photoCd()
 {
-    InitializeMagick(nullptr);
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
+    InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
     ImageInfo* info = CloneImageInfo(nullptr);
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < 512; ++y)

@@ -144,6 +144,19 @@ TEST(PcxDamage, AnUnknownLayoutIsRefused)
     EXPECT_EQ(statusOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrUnsupported);
 }
 
+TEST(PcxDamage, ATinyFileClaimingAHugePictureIsRefused)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("claims.pcx");
+    Bytes bytes = pcxFile({"", 8, 1, {1, 2, 3, 4}, {}, 8}, 2);
+    bytes[8] = bytes[10] = 0x1f;  // 20000 x 20000
+    bytes[9] = bytes[11] = 0x4e;
+    bytes[66] = 0x20;
+    bytes[67] = 0x4e;
+    writeBytes(path, bytes);
+    EXPECT_EQ(statusOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrBadData);
+}
+
 TEST(PcxDamage, AVersion5PictureOf256ColoursWithoutItsPaletteGivesAnError)
 {
     ScratchFolder folder;

@@ -187,4 +187,16 @@ TEST(TgaDamage, AHugeDeclaredSizeIsRefused)
     EXPECT_EQ(statusOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrTooLarge);
 }
 
+TEST(TgaDamage, ATinyFileClaimingAHugePictureIsNoTga)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("claims.tga");
+    Bytes bytes = tgaFile({"", 10, 24, Origin::BottomUp, 24});
+    bytes[12] = bytes[14] = 0x20;  // 20000 x 20000 run-length pixels
+    bytes[13] = bytes[15] = 0x4e;
+    writeBytes(path, bytes);
+    EXPECT_FALSE(tgaCodec().recognise(bytes));
+    EXPECT_EQ(statusOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrBadData);
+}
+
 }  // namespace

@@ -221,6 +221,50 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffReadsLayout, ::testing::Values(
     RawTiff{"RgbTiled", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, gdi::rgb(10, 20, 30), gdi::rgb(40, 50, 60), 24, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+struct ForeignCompression {
+    std::uint16_t tag;
+    const char* detail;
+    unsigned tolerance;  // JPEG is lossy
+};
+
+class TiffReadsCompression : public ::testing::TestWithParam<ForeignCompression> {};
+
+TEST_P(TiffReadsCompression, AndNamesIt)
+{
+    const ForeignCompression& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("foreign.tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_TRUE(tiff);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 16u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 16u);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, c.tag);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16u);
+    Bytes row;
+    for (int x = 0; x < 16; ++x)
+        row.insert(row.end(), {200, 100, 50});
+    for (std::uint32_t y = 0; y < 16; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    TIFFClose(tiff);
+
+    EXPECT_EQ(infoWith(tiffCodec(), path).detail, c.detail);
+    const gdi::HBITMAP bitmap = readWith(tiffCodec(), path);
+    const gdi::Rgb middle = bitmap->pixel(8, 8);
+    const auto near = [&](unsigned actual, unsigned expected) {
+        return (actual > expected ? actual - expected : expected - actual) <= c.tolerance;
+    };
+    EXPECT_TRUE(near(gdi::red(middle), 200) && near(gdi::green(middle), 100) && near(gdi::blue(middle), 50))
+        << std::hex << middle;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWriters, TiffReadsCompression, ::testing::Values(
+    ForeignCompression{COMPRESSION_ADOBE_DEFLATE, "Deflate", 0},
+    ForeignCompression{COMPRESSION_JPEG, "JPEG", 6},
+    ForeignCompression{COMPRESSION_LZMA, "LZMA", 0}));
+
 TEST(TiffRecognise, TakesBothByteOrdersAndNothingElse)
 {
     EXPECT_TRUE(tiffCodec().recognise(Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
@@ -242,21 +286,34 @@ TEST(TiffDamage, TruncatedFilesGiveErrors)
     expectTruncationsFailCleanly(tiffCodec(), whole, folder.file("cut.tif"));
 }
 
-TEST(TiffDamage, AHugeDeclaredSizeIsRefusedBeforeAllocation)
+void writeOneRowOf(const std::string& path, std::uint32_t side)
 {
-    ScratchFolder folder;
-    const std::string path = folder.file("huge.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 100000u);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 100000u);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
-    Bytes row(100000, 0);
+    Bytes row(side, 0);
     TIFFWriteScanline(tiff, row.data(), 0, 0);
     TIFFClose(tiff);
+}
+
+TEST(TiffDamage, ADeclaredSizeBeyondTheLimitIsRefused)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("huge.tif");
+    writeOneRowOf(path, 100000);
     EXPECT_EQ(statusOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrTooLarge);
+}
+
+TEST(TiffDamage, AFileFarTooShortForItsPixelsIsRefused)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("short.tif");
+    writeOneRowOf(path, 20000);
+    EXPECT_EQ(statusOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrBadData);
 }
 
 TEST(TiffDamage, GarbageAfterTheHeaderGivesAnError)
