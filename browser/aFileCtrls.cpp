@@ -234,10 +234,15 @@ void TaDirListBox::Reread()
 
 TaDirListBox::TDirItemKind TaDirListBox::ItemKind(int index) const
 {
-    return static_cast<TDirItemKind>(item(index)->data(KindRole).toInt());
+    const QListWidgetItem* entry = item(index);
+    return entry ? static_cast<TDirItemKind>(entry->data(KindRole).toInt()) : TDirItemKind::dkSubfolder;
 }
 
-QString TaDirListBox::ItemName(int index) const { return item(index)->data(NameRole).toString(); }
+QString TaDirListBox::ItemName(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(NameRole).toString() : QString();
+}
 
 int TaDirListBox::ItemIndent(int index) const
 {

@@ -77,6 +77,7 @@ public:
     virtual void Changed();
     virtual void LoadBitmaps();
 
+    // Item facts; an index outside the list answers a subfolder without a name.
     TDirItemKind ItemKind(int index) const;
     // The item's name on disk ("/" for the root); its text is the display form.
     QString ItemName(int index) const;

@@ -145,6 +145,13 @@ TEST_F(DirWatchTest, MissingFolderEndsTheThreadSilently)
     EXPECT_TRUE(emptyPath->wait(2000));
 }
 
+TEST_F(DirWatchTest, TheRootKeepsItsSeparatorAndIsWatched)
+{
+    const auto watcher = StartWatch(QStringLiteral("/"));
+    EXPECT_FALSE(watcher->wait(500));
+    EXPECT_TRUE(watcher->isRunning());
+}
+
 TEST_F(DirWatchTest, DeletedFolderEndsTheWatch)
 {
     QTemporaryDir parent;

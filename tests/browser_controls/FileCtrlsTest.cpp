@@ -274,6 +274,21 @@ TEST_F(DirListTest, DriveBoxAndListForgetEachOtherWhenOneGoes)
     EXPECT_EQ(other.DriveCombo(), nullptr);
 }
 
+TEST_F(DirListTest, PickingAVolumeInTheBoxMovesTheLinkedList)
+{
+    MakeList();
+    TaDriveComboBox box;
+    box.SetDirList(list.get());
+    const QString target = current + QStringLiteral("/gamma");
+    box.SetDrive(target);
+    EXPECT_EQ(box.Drive(), target);
+    EXPECT_EQ(list->Directory(), target);
+    EXPECT_EQ(QDir::currentPath(), target);
+    EXPECT_EQ(changes, 1);
+    box.SetDrive(target);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(DirListTest, VolumeThatCannotBeMadeCurrentAsksForRetryThenKeepsThePreviousOne)
 {
     MakeList();
