@@ -94,16 +94,13 @@ private:
 
 class DriveItemDelegate : public QAbstractItemDelegate {
 public:
-    explicit DriveItemDelegate(TaDriveComboBox* box, const std::function<const QPixmap&(int)>& bitmapOf)
-        : QAbstractItemDelegate(box), box_(box), bitmapOf_(bitmapOf)
-    {
-    }
+    explicit DriveItemDelegate(TaDriveComboBox* box) : QAbstractItemDelegate(box), box_(box) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
         FillItem(painter, option);
-        const QPixmap& bitmap = bitmapOf_(index.row());
+        const QPixmap& bitmap = box_->ItemBitmap(index.row());
         painter->drawPixmap(option.rect.left() + 2, CenteredTop(option.rect, bitmap.height()), bitmap);
         const QRect text = option.rect.adjusted(bitmap.width() + 6, 0, 0, 0);
         painter->setFont(option.font);
@@ -118,7 +115,6 @@ public:
 
 private:
     TaDriveComboBox* box_;
-    std::function<const QPixmap&(int)> bitmapOf_;
 };
 
 }  // namespace
@@ -371,9 +367,7 @@ TaDriveComboBox::TaDriveComboBox(QWidget* parent)
 {
     setEditable(false);
     setIconSize({BitmapSize, BitmapSize});
-    setItemDelegate(new DriveItemDelegate(this, [this](int row) -> const QPixmap& {
-        return KindBitmap(ItemKind(row));
-    }));
+    setItemDelegate(new DriveItemDelegate(this));
     LoadBitmaps();
     UpdateItemHeight();
     BuildDriveList();
@@ -474,6 +468,8 @@ VolumeKind TaDriveComboBox::ItemKind(int index) const
 {
     return static_cast<VolumeKind>(itemData(index, KindRole).toInt());
 }
+
+const QPixmap& TaDriveComboBox::ItemBitmap(int index) const { return KindBitmap(ItemKind(index)); }
 
 void TaDriveComboBox::SelectDrive(const QString& drive)
 {

@@ -136,6 +136,7 @@ public:
 
     QString ItemDrive(int index) const;
     volumes::VolumeKind ItemKind(int index) const;
+    const QPixmap& ItemBitmap(int index) const;
     int ItemHeight() const { return FItemHeight; }
 
     // "[label]" in lower case; "[]" for a volume without one.

@@ -14,6 +14,19 @@ namespace {
 
 using Kind = TaDirListBox::TDirItemKind;
 
+// A bitmap drawn from the resources: 16 x 16 with something opaque on it.
+bool IsDrawnItemBitmap(const QPixmap& bitmap)
+{
+    const QImage image = bitmap.toImage();
+    if (image.size() != QSize(16, 16))
+        return false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (image.pixelColor(x, y).alpha() == 255)
+                return true;
+    return false;
+}
+
 struct DisplayCase {
     const char* name;
     const char* shown;
@@ -185,6 +198,12 @@ TEST_F(DirListTest, DoubleClickOnASubfolderOpensItAndEnterOnAnAncestorGoesUp)
     QTest::keyClick(list.get(), Qt::Key_Return);
     EXPECT_EQ(list->Directory(), root + QStringLiteral("/top"));
     EXPECT_EQ(changes, 2);
+
+    const QPoint rootItem = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rootItem);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rootItem);
+    EXPECT_EQ(list->Directory(), QStringLiteral("/"));
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(DirListTest, ItemHeightFitsBitmapAndFont)
@@ -192,7 +211,10 @@ TEST_F(DirListTest, ItemHeightFitsBitmapAndFont)
     MakeList();
     EXPECT_GE(list->ItemHeight(), 17);
     EXPECT_GE(list->ItemHeight(), list->fontMetrics().height());
-    EXPECT_EQ(list->ItemBitmap(0).size(), QSize(16, 16));
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(0)));
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->currentRow())));
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->count() - 1)));
+    EXPECT_NE(list->ItemBitmap(0).toImage(), list->ItemBitmap(list->count() - 1).toImage());
     QFont big = list->font();
     big.setPointSize(40);
     list->setFont(big);
@@ -247,6 +269,7 @@ TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
         SCOPED_TRACE(box.itemText(i).toStdString());
         EXPECT_EQ(box.ItemDrive(i), mounted[i].MountPoint);
         EXPECT_EQ(box.ItemKind(i), mounted[i].Kind);
+        EXPECT_TRUE(IsDrawnItemBitmap(box.ItemBitmap(i)));
         EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::ItemText(mounted[i])));
         EXPECT_TRUE(box.itemText(i).startsWith(DisplayText(mounted[i].MountPoint).section(u' ', 0, 0)));
     }
