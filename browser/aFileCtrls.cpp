@@ -1,5 +1,7 @@
 #include "browser/aFileCtrls.h"
 
+#include "browser/qFL.h"
+
 #include <QAbstractItemDelegate>
 #include <QDir>
 #include <QFileInfo>
@@ -39,20 +41,6 @@ bool HasLower(const QString& text)
 bool HasUpper(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isUpper(); });
-}
-
-// Lower-cases text and gives every run of non-delimiters a capital initial.
-QString CapitalizeWords(const QString& text, const QString& delimiters)
-{
-    QString result = text.toLower();
-    bool wordStart = true;
-    for (QChar& c : result) {
-        const bool delimiter = delimiters.contains(c);
-        if (wordStart && !delimiter)
-            c = c.toUpper();
-        wordStart = delimiter;
-    }
-    return result;
 }
 
 void FillItem(QPainter* painter, const QStyleOptionViewItem& option)
