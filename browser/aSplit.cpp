@@ -221,6 +221,7 @@ void TaSplitter::mousePressEvent(QMouseEvent* event)
     FDownPos = event->position().toPoint();
     if (!FSizedControl)
         return;
+    event->accept();
     FMaxSize = ComputeMaxSize();
     UpdateSize(FDownPos);
     FLine = new InvertedLine(parentWidget());
@@ -235,6 +236,7 @@ void TaSplitter::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
     if (!FSizedControl)
         return;
+    event->accept();
     DrawLine();
     UpdateSize(event->position().toPoint());
     DrawLine();
@@ -245,6 +247,7 @@ void TaSplitter::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !FSizedControl)
         return;
+    event->accept();
     DrawLine();
     ApplyNewSize();
     StopSizing();

@@ -99,6 +99,17 @@ TEST_F(VSplitterTest, DragStopsAtBothLimits)
     EXPECT_EQ(moved, 2);
 }
 
+TEST_F(VSplitterTest, DragThroughTheWindowSystemFollowsTheGrabbedMouse)
+{
+    QTest::mousePress(VSplitter, Qt::LeftButton, {}, {1, 50});
+    QTest::mouseMove(VSplitter, {41, 50});
+    EXPECT_EQ(VSplitter->NewSize(), 213);
+    QTest::mouseRelease(VSplitter, Qt::LeftButton, {}, {41, 50});
+    QApplication::processEvents();
+    EXPECT_EQ(BrowsePanel->width(), 213);
+    EXPECT_EQ(moved, 1);
+}
+
 TEST_F(VSplitterTest, DragLineInvertsWhatLiesBelow)
 {
     MainPanel.setAutoFillBackground(true);
