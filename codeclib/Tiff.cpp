@@ -161,6 +161,7 @@ struct Layout {
     std::uint16_t samples = 1;
     std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
 
     bool gray() const
     {
@@ -171,6 +172,9 @@ struct Layout {
     // The depth at which the picture is read: 0 when it goes through the RGBA reader.
     int indexedBits() const
     {
+        // Transposed orientations go through the RGBA reader, which treats them as libtiff does.
+        if (orientation > ORIENTATION_BOTLEFT)
+            return 0;
         const bool small = bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 ||
                            bitsPerSample == 8;
         if ((palette() && small) || (gray() && (small || bitsPerSample == 16)))
@@ -194,6 +198,7 @@ Layout layoutOf(TIFF* tiff)
     layout.bitsPerSample = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
     layout.samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL);
     layout.compression = field<std::uint16_t>(tiff, TIFFTAG_COMPRESSION);
+    layout.orientation = field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric))
         layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
     return layout;
@@ -303,10 +308,18 @@ gdi::HBITMAP readIndexed(const Handle& handle, const Layout& layout)
     const std::size_t needed = (static_cast<std::size_t>(width) * layout.bitsPerSample + 7) / 8;
     if (line.size() < needed)
         fail(ErrBadData);
-    for (std::uint32_t y = 0; y < layout.height; ++y) {
-        handle.check(TIFFReadScanline(tiff, line.data(), y, 0) == 1, ErrBadData);
-        unpackSamples(line.data(), layout.bitsPerSample, bitmap->scanLine(static_cast<int>(y)),
-                      width);
+    const bool fromBottom = layout.orientation == ORIENTATION_BOTRIGHT ||
+                            layout.orientation == ORIENTATION_BOTLEFT;
+    const bool fromRight = layout.orientation == ORIENTATION_TOPRIGHT ||
+                           layout.orientation == ORIENTATION_BOTRIGHT;
+    const auto height = static_cast<int>(layout.height);
+    for (int y = 0; y < height; ++y) {
+        handle.check(TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,
+                     ErrBadData);
+        std::uint8_t* out = bitmap->scanLine(fromBottom ? height - 1 - y : y);
+        unpackSamples(line.data(), layout.bitsPerSample, out, width);
+        if (fromRight)
+            std::reverse(out, out + width);
     }
     return bitmap;
 }

@@ -158,6 +158,7 @@ struct RawTiff {
     gdi::Rgb second;
     int bitsPerPixel;     // the depth the reader keeps
     bool tiled = false;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
 };
 
 void writeRaw(const std::string& path, const RawTiff& raw)
@@ -171,6 +172,7 @@ void writeRaw(const std::string& path, const RawTiff& raw)
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, raw.samples);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, raw.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, raw.orientation);
     if (raw.photometric == PHOTOMETRIC_PALETTE) {
         std::vector<std::uint16_t> red(16, 0), green(16, 0), blue(16, 0);
         red[1] = 0xffff;
@@ -218,8 +220,36 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffReadsLayout, ::testing::Values(
     RawTiff{"Palette4Bit", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 0x80), 4},
     RawTiff{"Rgb16Bit", 16, 3, PHOTOMETRIC_RGB, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0xff, 0xff}, gdi::rgb(255, 0, 0), gdi::rgb(0, 0x80, 255), 24},
     RawTiff{"Cmyk", 8, 4, PHOTOMETRIC_SEPARATED, {0, 0, 0, 0, 0, 255, 255, 0}, gdi::rgb(255, 255, 255), gdi::rgb(255, 0, 0), 24},
-    RawTiff{"RgbTiled", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, gdi::rgb(10, 20, 30), gdi::rgb(40, 50, 60), 24, true}),
+    RawTiff{"RgbTiled", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, gdi::rgb(10, 20, 30), gdi::rgb(40, 50, 60), 24, true},
+    RawTiff{"Palette4BitFromTheRight", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, gdi::rgb(0, 0, 0x80), gdi::rgb(255, 0, 0), 4, false, ORIENTATION_TOPRIGHT},
+    RawTiff{"Palette4BitFromBottomRight", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, gdi::rgb(0, 0, 0x80), gdi::rgb(255, 0, 0), 4, false, ORIENTATION_BOTRIGHT},
+    RawTiff{"RgbFromTheRight", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, gdi::rgb(40, 50, 60), gdi::rgb(10, 20, 30), 24, false, ORIENTATION_TOPRIGHT}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Two rows of one pixel each, stored top row last: the first stored row shows at the bottom.
+TEST(TiffRead, HonoursABottomUpOrientationAtEveryDepth)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("bottomup.tif");
+    for (const std::uint16_t samples : {1, 3}) {
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        ASSERT_TRUE(tiff);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 1u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
+        Bytes stored(samples, 10);
+        TIFFWriteScanline(tiff, stored.data(), 0, 0);
+        stored.assign(samples, 200);
+        TIFFWriteScanline(tiff, stored.data(), 1, 0);
+        TIFFClose(tiff);
+        const gdi::HBITMAP bitmap = readWith(tiffCodec(), path);
+        EXPECT_EQ(bitmap->pixel(0, 0), gdi::rgb(200, 200, 200)) << samples << " samples";
+        EXPECT_EQ(bitmap->pixel(0, 1), gdi::rgb(10, 10, 10)) << samples << " samples";
+    }
+}
 
 struct ForeignCompression {
     std::uint16_t tag;
