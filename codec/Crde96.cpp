@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "codeclib/codeclib.h"
+#include "platform/graphics/Graphics.h"
 
 namespace {
 
@@ -135,6 +136,28 @@ Status transformImage(Transform transform, TCrImage& image, int bitsPerPixel)
         image.Handle = std::move(handle);
         image.Palette = std::move(palette);
     }
+    return status;
+}
+
+TCrImage imageOf(const TBitmap& bitmap)
+{
+    return {bitmap.Handle(), bitmap.Palette()};
+}
+
+void adopt(TBitmap& bitmap, const TCrImage& image)
+{
+    bitmap.SetHandle(image.Handle);
+    bitmap.SetPalette(image.Palette);
+}
+
+// Runs a transform of the handles on the bitmap's image; the bitmap adopts the result on success.
+std::int16_t transformBitmap(std::int16_t (*transform)(TCrImage&, int), TBitmap& bitmap,
+                             int bitsPerPixel)
+{
+    TCrImage image = imageOf(bitmap);
+    const std::int16_t status = transform(image, bitsPerPixel);
+    if (status == codeclib::Success)
+        adopt(bitmap, image);
     return status;
 }
 
@@ -322,6 +345,41 @@ std::int16_t RotateBitmap180(TCrImage& bitmap, int bitsPerPixel)
 std::int16_t FlipBitmap(TCrImage& bitmap, int bitsPerPixel)
 {
     return transformImage(codeclib::FlipDdb, bitmap, bitsPerPixel);
+}
+
+bool ReadImage(const QString& fileName, TBitmap& target, bool dither, int sizeSelector,
+               void* context, QString& errorText)
+{
+    TCrImage image = imageOf(target);
+    if (!ReadImage(fileName, image, dither, sizeSelector, context, errorText))
+        return false;
+    adopt(target, image);
+    return true;
+}
+
+bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat format,
+                TCrDepthChoice depthChoice, int sourceBitsPerPixel, TCrJPEGQuality jpegQuality,
+                TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
+                bool tiffAppend, void* context, QString& errorText)
+{
+    return WriteImage(imageOf(bitmap), fileName, format, depthChoice, sourceBitsPerPixel,
+                      jpegQuality, jpegSmooth, pngInterlaced, tiffCompression, tiffAppend, context,
+                      errorText);
+}
+
+std::int16_t RotateBitmap90(TBitmap& bitmap, int bitsPerPixel)
+{
+    return transformBitmap(RotateBitmap90, bitmap, bitsPerPixel);
+}
+
+std::int16_t RotateBitmap180(TBitmap& bitmap, int bitsPerPixel)
+{
+    return transformBitmap(RotateBitmap180, bitmap, bitsPerPixel);
+}
+
+std::int16_t FlipBitmap(TBitmap& bitmap, int bitsPerPixel)
+{
+    return transformBitmap(FlipBitmap, bitmap, bitsPerPixel);
 }
 
 QString CodecErrorText(std::int16_t status)

@@ -12,6 +12,8 @@
 
 #include "platform/gdi/Gdi.h"
 
+class TBitmap;
+
 // Image format code; indexes the extension, filter and file-information name tables.
 enum TCrImageFormat : std::uint8_t {
     ifBMP,
@@ -114,6 +116,18 @@ int TIFFCompressionTag(TCrTIFFCompression compression);
 std::int16_t RotateBitmap90(TCrImage& bitmap, int bitsPerPixel);
 std::int16_t RotateBitmap180(TCrImage& bitmap, int bitsPerPixel);
 std::int16_t FlipBitmap(TCrImage& bitmap, int bitsPerPixel);
+
+// The same operations on the platform's bitmap object, which adopts the new handle, then the new
+// palette, exactly when the operation on its handles succeeds.
+bool ReadImage(const QString& fileName, TBitmap& target, bool dither, int sizeSelector,
+               void* context, QString& errorText);
+bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat format,
+                TCrDepthChoice depthChoice, int sourceBitsPerPixel, TCrJPEGQuality jpegQuality,
+                TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
+                bool tiffAppend, void* context, QString& errorText);
+std::int16_t RotateBitmap90(TBitmap& bitmap, int bitsPerPixel);
+std::int16_t RotateBitmap180(TBitmap& bitmap, int bitsPerPixel);
+std::int16_t FlipBitmap(TBitmap& bitmap, int bitsPerPixel);
 
 // "" for status 1; the library's text for the status cut to 99 characters; "Reading bad image"
 // when the library keeps none.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "codeclib/codeclib.h"
+#include "platform/graphics/Graphics.h"
 
 namespace {
 
@@ -456,4 +457,50 @@ TEST(CodecTransforms, FailedTransformLeavesTheImage)
     TCrImage image = original;
     EXPECT_NE(FlipBitmap(image, 16), 1);
     EXPECT_EQ(image.Handle, original.Handle);
+}
+
+TEST_F(CodecFiles, BitmapObjectAdoptsWhatSucceeds)
+{
+    TBitmap bitmap;
+    int changes = 0;
+    bitmap.OnChange = [&](TGraphic&) { ++changes; };
+    const QString gif = write(QStringLiteral("pal.gif"), gradient(12, 9), ifGIF, dc256Colors);
+
+    QString error;
+    ASSERT_TRUE(ReadImage(gif, bitmap, true, 1, nullptr, error)) << error.toStdString();
+    ASSERT_NE(bitmap.Handle(), nullptr);
+    EXPECT_EQ(bitmap.Width(), 12);
+    EXPECT_EQ(BitmapDepth(bitmap.Handle()), 8);
+    EXPECT_GT(changes, 0);
+
+    const gdi::HBITMAP loaded = bitmap.Handle();
+    const gdi::HPALETTE palette = bitmap.Palette();
+    changes = 0;
+    EXPECT_FALSE(ReadImage(path("missing.png"), bitmap, true, 1, nullptr, error));
+    EXPECT_EQ(error, CodecErrorText(0));
+    EXPECT_EQ(bitmap.Handle(), loaded);
+    EXPECT_EQ(bitmap.Palette(), palette);
+    EXPECT_EQ(changes, 0);
+
+    ASSERT_EQ(RotateBitmap90(bitmap, 8), 1);
+    EXPECT_EQ(bitmap.Width(), 9);
+    EXPECT_EQ(bitmap.Height(), 12);
+    EXPECT_GT(changes, 0);
+    ASSERT_EQ(RotateBitmap180(bitmap, 8), 1);
+    ASSERT_EQ(FlipBitmap(bitmap, 8), 1);
+    EXPECT_EQ(bitmap.Width(), 9);
+
+    ASSERT_TRUE(WriteImage(bitmap, path("back.png"), ifPNG, dcAutomatic, 8, 80, 0, false, coLZW,
+                           false, nullptr, error))
+        << error.toStdString();
+    const Info info = infoOf(path("back.png"));
+    EXPECT_EQ(info.format, ifPNG);
+    EXPECT_EQ(info.bits, 8);
+
+    TBitmap empty;
+    changes = 0;
+    empty.OnChange = [&](TGraphic&) { ++changes; };
+    EXPECT_NE(FlipBitmap(empty, 24), 1);
+    EXPECT_EQ(empty.Handle(), nullptr);
+    EXPECT_EQ(changes, 0);
 }
