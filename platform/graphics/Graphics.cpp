@@ -122,6 +122,7 @@ void TBitmap::SetSize(int width, int height)
 void TBitmap::Modified()
 {
     view_ = QImage();
+    shrunk_ = QImage();
     Changed();
 }
 
@@ -187,12 +188,26 @@ QImage TBitmap::TransparentImage() const
     return image;
 }
 
+// Qt's smooth stretch samples bilinearly, which aliases when a picture shrinks by more than half;
+// QImage::scaled averages every source pixel.
+const QImage& TBitmap::ShrunkImage(const QSize& size) const
+{
+    if (shrunk_.size() != size)
+        shrunk_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shrunk_;
+}
+
 void TBitmap::Draw(QPainter& painter, const QRect& rect) const
 {
-    if (!handle_)
+    if (!handle_ || rect.isEmpty())
         return;
     const RenderHint smooth(painter, QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(rect, Transparent() ? TransparentImage() : Image());
+    if (Transparent())
+        painter.drawImage(rect, TransparentImage());
+    else if (rect.width() * 2 < Width() || rect.height() * 2 < Height())
+        painter.drawImage(rect.topLeft(), ShrunkImage(rect.size()));
+    else
+        painter.drawImage(rect, Image());
 }
 
 void TBitmap::DrawPart(QPainter& painter, const QRect& target, const QRect& source) const

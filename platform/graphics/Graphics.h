@@ -102,7 +102,8 @@ public:
     void Paint(const std::function<void(QPainter&)>& paint);
 
     // Stretch-draws with smooth filtering; with Transparent on, pixels of TransparentColor are
-    // left unpainted.
+    // left unpainted. A picture shrunk to less than half its size is averaged down once per
+    // target size and kept until the bitmap changes, so repaints of a fitted picture stay cheap.
     void Draw(QPainter& painter, const QRect& rect) const override;
     // Copies source (bitmap pixels) into target by nearest neighbour: the fast path for showing
     // the visible part of a large bitmap.
@@ -112,11 +113,13 @@ public:
 
 private:
     QImage TransparentImage() const;
+    const QImage& ShrunkImage(const QSize& size) const;
 
     gdi::HBITMAP handle_;
     gdi::HPALETTE palette_;
     TColor transparentColor_ = clDefault;
     mutable QImage view_;
+    mutable QImage shrunk_;
 };
 
 // The picture container: one graphic or none, and a notification after every change.

@@ -128,6 +128,25 @@ TEST(Bitmap, FillPicksTheNearestTableEntryOfAnIndexedBitmap)
     EXPECT_EQ(handle->scanLine(0)[1], 0);
 }
 
+TEST(Bitmap, ShrinkingAveragesInsteadOfSampling)
+{
+    TBitmap checkers(100, 100, Qt::black);
+    checkers.Paint([](QPainter& painter) {
+        for (int y = 0; y < 100; ++y)
+            for (int x = y % 2; x < 100; x += 2)
+                painter.fillRect(QRect(x, y, 1, 1), Qt::white);
+    });
+    QImage target(10, 10, QImage::Format_RGB32);
+    {
+        QPainter painter(&target);
+        checkers.Draw(painter, QRect(0, 0, 10, 10));
+    }
+    for (const QPoint at : {QPoint(0, 0), QPoint(5, 5), QPoint(9, 2)}) {
+        EXPECT_GT(qGray(target.pixel(at)), 100);
+        EXPECT_LT(qGray(target.pixel(at)), 155);
+    }
+}
+
 TEST(Bitmap, DrawPartCopiesTheSourceByNearestNeighbour)
 {
     auto bitmap = patternBitmap(100, 100);

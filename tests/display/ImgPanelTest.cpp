@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include <stdexcept>
+#include <vector>
 
 #include "PanelFixtures.h"
 
@@ -341,6 +342,70 @@ TEST_F(Panel, OnResizeFiresAfterEverySizeChange)
 }
 
 // ---- painting ----
+
+namespace {
+
+// Records what each paint hands to DrawGraphic.
+class RecordingPanel : public TSpecImagePanel {
+public:
+    struct Call {
+        QRect rect;
+        bool partial;
+    };
+    std::vector<Call> calls;
+
+protected:
+    void DrawGraphic(const QRect& rect, TGraphic& graphic, bool partial) override
+    {
+        calls.push_back({rect, partial});
+        TSpecImagePanel::DrawGraphic(rect, graphic, partial);
+    }
+};
+
+}  // namespace
+
+TEST(PanelPaint, OnlyAPictureLargerBothWaysIsDrawnByItsVisiblePart)
+{
+    RecordingPanel p;
+    p.resize(400, 400);
+    p.show();
+    p.SetCenter(true);
+    const int e = scrollBarExtent(p);
+    p.Picture()->AdoptGraphic(solidBitmap(1000, 300, Qt::green));
+    p.HorzScrollBar()->SetPosition(30);
+    p.grab();
+    ASSERT_EQ(p.calls.size(), 1u);
+    EXPECT_EQ(p.calls[0].rect, QRect(-30, (400 - e - 300) / 2, 1000, 300));
+    EXPECT_FALSE(p.calls[0].partial);
+
+    p.calls.clear();
+    p.Picture()->AdoptGraphic(solidBitmap(1000, 500, Qt::green));
+    p.VertScrollBar()->SetPosition(7);
+    p.grab();
+    ASSERT_EQ(p.calls.size(), 1u);
+    EXPECT_EQ(p.calls[0].rect, QRect(0, -7, 1000, 500));
+    EXPECT_TRUE(p.calls[0].partial);
+
+    p.calls.clear();
+    p.SetFit(true);
+    p.grab();
+    ASSERT_EQ(p.calls.size(), 1u);
+    EXPECT_FALSE(p.calls[0].partial);
+}
+
+TEST(PanelPaint, TilesCoverTheClientFromItsCorner)
+{
+    RecordingPanel p;
+    p.resize(100, 50);
+    p.show();
+    p.SetTile(true);
+    p.Picture()->AdoptGraphic(solidBitmap(40, 30, Qt::green));
+    p.grab();
+    ASSERT_EQ(p.calls.size(), 6u);
+    EXPECT_EQ(p.calls[0].rect, QRect(0, 0, 40, 30));
+    EXPECT_EQ(p.calls[2].rect, QRect(80, 0, 40, 30));
+    EXPECT_EQ(p.calls[5].rect, QRect(80, 30, 40, 30));
+}
 
 TEST_F(Panel, EmptyPictureFillsTheColour)
 {
