@@ -71,9 +71,14 @@ public:
                           index.data(Qt::DisplayRole).toString());
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    // As wide as what paint draws, so a horizontal scroll bar appears only for long names.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {option.rect.width(), list_->ItemHeight()};
+        const int row = index.row();
+        const int textLeft = list_->ItemIndent(row) + list_->ItemBitmap(row).width() + 4;
+        const int textWidth =
+            option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        return {textLeft + textWidth + 2, list_->ItemHeight()};
     }
 
 private:
@@ -121,7 +126,6 @@ TaDirListBox::TaDirListBox(QWidget* parent) : QListWidget(parent)
 {
     resize(145, height());
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
     setItemDelegate(new DirItemDelegate(this));
     LoadBitmaps();
     UpdateItemHeight();
