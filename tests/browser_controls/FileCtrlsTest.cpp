@@ -1,6 +1,8 @@
 #include "browser/aFileCtrls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,6 +206,21 @@ TEST_F(DirListTest, DoubleClickOnASubfolderOpensItAndEnterOnAnAncestorGoesUp)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rootItem);
     EXPECT_EQ(list->Directory(), QStringLiteral("/"));
     EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DirListTest, HorizontalScrollBarOnlyForNamesWiderThanTheList)
+{
+    MakeList();
+    list->resize(2000, 300);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(QDir(current).mkdir(QString(200, u'w')));
+    list->Reread();
+    list->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DirListTest, ItemHeightFitsBitmapAndFont)
