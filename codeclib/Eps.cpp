@@ -213,6 +213,7 @@ std::string findGhostscript()
         ::dup2(null, 1);
         ::dup2(null, 2);
     }
+    ::close_range(3, ~0u, 0);  // the renderer gets none of the program's files or sockets
     const rlimit output{outputLimit, outputLimit};
     const rlimit memory{RendererMemory, RendererMemory};
     const rlim_t seconds = static_cast<rlim_t>(RenderTimeout.count()) + 5;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codeclib/Bytes.h"
+#include "codeclib/Depth.h"
 #include "codeclib/Format.h"
 #include "codeclib/Output.h"
 
@@ -268,6 +269,13 @@ std::vector<std::uint8_t> headerFor(const gdi::Bitmap& bitmap, Layout layout, in
     return header;
 }
 
+// A monochrome PCX shows a set bit white: the bit is set for the brighter of the two colours.
+int whiteIndex(const gdi::Bitmap& bitmap)
+{
+    const auto& table = bitmap.colorTable();
+    return table.size() == 2 && luminance(table[0]) > luminance(table[1]) ? 0 : 1;
+}
+
 // The bytes of plane `plane` of row y, bytesPerLine long (padding is zero).
 void planeBytes(const gdi::Bitmap& bitmap, int y, int plane, std::vector<std::uint8_t>& out)
 {
@@ -284,10 +292,18 @@ void planeBytes(const gdi::Bitmap& bitmap, int y, int plane, std::vector<std::ui
     case 8:
         std::copy_n(bitmap.scanLine(y), width, out.begin());
         break;
-    default: {
+    case 4: {
         const std::uint8_t* in = bitmap.scanLine(y);
         for (int x = 0; x < width; ++x)
             if ((in[x] >> plane) & 1)
+                out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        break;
+    }
+    default: {
+        const std::uint8_t* in = bitmap.scanLine(y);
+        const int white = whiteIndex(bitmap);
+        for (int x = 0; x < width; ++x)
+            if (in[x] == white)
                 out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         break;
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "codeclib/Depth.h"
 #include "codeclib/Format.h"
 #include "codeclib/ReplaceFile.h"
 
@@ -410,8 +411,6 @@ void checkCompression(int compression, int bitsPerPixel)
         fail(ErrBadCombination);
 }
 
-unsigned brightness(gdi::Rgb c) { return gdi::red(c) * 299 + gdi::green(c) * 587 + gdi::blue(c) * 114; }
-
 // A 1-bit picture is written bilevel (baseline TIFF knows no 1-bit palette): the photometric
 // tag says which of its two colours is the darker, so the indexes stay as they are.
 std::uint16_t bilevelPhotometric(const gdi::Bitmap& bitmap)
@@ -419,8 +418,8 @@ std::uint16_t bilevelPhotometric(const gdi::Bitmap& bitmap)
     const auto& table = bitmap.colorTable();
     const gdi::Rgb first = table.empty() ? gdi::rgb(0, 0, 0) : table[0];
     const gdi::Rgb second = table.size() < 2 ? gdi::rgb(255, 255, 255) : table[1];
-    return brightness(first) <= brightness(second) ? PHOTOMETRIC_MINISBLACK
-                                                   : PHOTOMETRIC_MINISWHITE;
+    return luminance(first) <= luminance(second) ? PHOTOMETRIC_MINISBLACK
+                                                 : PHOTOMETRIC_MINISWHITE;
 }
 
 bool isGrayRamp(const gdi::Bitmap& bitmap)

@@ -38,6 +38,18 @@ TEST_P(PcxRoundTrip, GivesBackEveryPixelAtItsDepth)
 
 INSTANTIATE_TEST_SUITE_P(EveryDepth, PcxRoundTrip, ::testing::Values(1, 4, 8, 24));
 
+TEST(PcxWrite, AMonochromePictureWithWhiteFirstKeepsItsLook)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("inverted.pcx");
+    const gdi::HBITMAP inverted = patternBitmap(13, 3, 1);
+    inverted->setColorTable({gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0)});
+    codeclib::WriteOptions options;
+    options.bitsPerPixel = 1;
+    pcxCodec().write(path.c_str(), *inverted, options);
+    EXPECT_TRUE(samePixels(*inverted, *readWith(pcxCodec(), path)));
+}
+
 // Files in layouts our writer never produces. Every byte is written as a run of one
 // (0xc1, value), which the encoding allows for any value.
 struct RawPcx {
