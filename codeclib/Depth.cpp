@@ -91,12 +91,21 @@ void check(liq_error error)
     fail(error == LIQ_OUT_OF_MEMORY ? ErrNoMemory : ErrQuantise);
 }
 
+// libimagequant's speed 1-10 trades table quality for time; its default (4) takes seconds on a
+// photo of tens of megapixels, so large pictures get a faster setting.
+int speedFor(const gdi::Bitmap& rgb)
+{
+    const std::int64_t pixels = std::int64_t{rgb.width()} * rgb.height();
+    return pixels > 4'000'000 ? 10 : pixels > 1'000'000 ? 8 : 4;
+}
+
 gdi::HBITMAP quantise(const gdi::Bitmap& rgb, int bits, bool dither)
 {
     std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr)
         fail(ErrNoMemory);
     check(liq_set_max_colors(attr.get(), 1 << bits));
+    check(liq_set_speed(attr.get(), speedFor(rgb)));
     // liq reads the rows through the callback only; it never writes them.
     std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
         attr.get(), rgbaRow, const_cast<gdi::Bitmap*>(&rgb), rgb.width(), rgb.height(), 0));

@@ -135,6 +135,14 @@ void skipFrame(GifFileType* gif)
         check(DGifGetCodeNext(gif, &block));
 }
 
+// giflib keeps a record of every frame description it has read; a file of millions of tiny
+// frames would grow that without bound. We need none of them once a frame is past.
+void forgetFrames(GifFileType* gif)
+{
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;  // GifFreeSavedImages leaves the count, which the next frame indexes by
+}
+
 Scan scanGif(const InputFile& file, bool decode)
 {
     Source source{file.bytes(), 0};
@@ -158,6 +166,7 @@ Scan scanGif(const InputFile& file, bool decode)
                 decodeFrame(gif.get(), scan);
             else
                 skipFrame(gif.get());
+            forgetFrames(gif.get());
             ++scan.frames;
         }
     } while (record != TERMINATE_RECORD_TYPE);

@@ -338,6 +338,9 @@ void writePng(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& o
             png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, interlace,
                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         }
+        // One filter (Paeth; none for palette rows) instead of libpng's per-row trial of all five:
+        // on photos as small a file, and less work.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, bitmap.indexed() ? PNG_FILTER_NONE : PNG_FILTER_PAETH);
         png_write_info(png, info);
         if (bitmap.indexed()) {
             png_set_packing(png);

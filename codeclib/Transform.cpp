@@ -1,5 +1,6 @@
 // Rotating and flipping bitmaps. Every depth keeps one byte (index) or one word (colour) per
 // pixel, so one pixel-moving routine serves them all; the colour table travels unchanged.
+#include <algorithm>
 #include <cstring>
 
 #include "codeclib/Depth.h"
@@ -11,28 +12,42 @@ namespace {
 
 enum class Turn { Clockwise90, HalfTurn, FlipVertical };
 
+// A quarter turn reads rows and writes columns; working in tiles keeps both in the cache.
+template <class Pixel>
+void turnQuarter(const gdi::Bitmap& from, gdi::Bitmap& to)
+{
+    constexpr int Tile = 64;
+    const int w = from.width();
+    const int h = from.height();
+    for (int y0 = 0; y0 < h; y0 += Tile) {
+        for (int x0 = 0; x0 < w; x0 += Tile) {
+            for (int y = y0; y < std::min(h, y0 + Tile); ++y) {
+                const Pixel* source = reinterpret_cast<const Pixel*>(from.scanLine(y));
+                for (int x = x0; x < std::min(w, x0 + Tile); ++x)
+                    reinterpret_cast<Pixel*>(to.scanLine(x))[h - 1 - y] = source[x];
+            }
+        }
+    }
+}
+
 template <class Pixel>
 void movePixels(const gdi::Bitmap& from, gdi::Bitmap& to, Turn turn)
 {
+    if (turn == Turn::Clockwise90) {
+        turnQuarter<Pixel>(from, to);
+        return;
+    }
     const int w = from.width();
     const int h = from.height();
     for (int y = 0; y < h; ++y) {
         const Pixel* source = reinterpret_cast<const Pixel*>(from.scanLine(y));
-        switch (turn) {
-        case Turn::Clockwise90:
-            for (int x = 0; x < w; ++x)
-                reinterpret_cast<Pixel*>(to.scanLine(x))[h - 1 - y] = source[x];
-            break;
-        case Turn::HalfTurn: {
-            Pixel* target = reinterpret_cast<Pixel*>(to.scanLine(h - 1 - y));
-            for (int x = 0; x < w; ++x)
-                target[w - 1 - x] = source[x];
-            break;
+        Pixel* target = reinterpret_cast<Pixel*>(to.scanLine(h - 1 - y));
+        if (turn == Turn::FlipVertical) {
+            std::memcpy(target, source, sizeof(Pixel) * static_cast<std::size_t>(w));
+            continue;
         }
-        case Turn::FlipVertical:
-            std::memcpy(to.scanLine(h - 1 - y), source, sizeof(Pixel) * static_cast<std::size_t>(w));
-            break;
-        }
+        for (int x = 0; x < w; ++x)
+            target[w - 1 - x] = source[x];
     }
 }
 

@@ -11,6 +11,9 @@ using namespace codeclibtest;
 
 namespace {
 
+constexpr gdi::Rgb Red = gdi::rgb(255, 0, 0), Green = gdi::rgb(0, 255, 0), Blue = gdi::rgb(0, 0, 255),
+                   Black = gdi::rgb(0, 0, 0), White = gdi::rgb(255, 255, 255);
+
 struct Info {
     Status status = 0;
     std::string name;
@@ -94,6 +97,25 @@ TEST(FileInfo, ContentBeatsTheName)
     EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
 }
 
+struct GifStill {
+    Info info;
+    gdi::HBITMAP bitmap;
+    std::int16_t frames = 0;
+};
+
+GifStill readGifStill(const std::vector<unsigned char>& bytes)
+{
+    Scratch scratch;
+    const std::string path = scratch.path("still.gif");
+    writeBytes(path, bytes);
+    GifStill still;
+    still.info = infoOf(path);
+    EXPECT_EQ(still.info.status, Success);
+    HPALETTE palette;
+    EXPECT_EQ(readgiffile(path.c_str(), 0, 0, &still.bitmap, &palette, &still.frames, nullptr, 0, 0), Success);
+    return still;
+}
+
 TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
 {
     // Two 1x1 frames, the second offset: GIF89a with a global table of two colours.
@@ -103,21 +125,28 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
         0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0,   // frame 1 at (0,0): index 1
         0x2c, 1, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,   // frame 2 at (1,0): index 0
         0x3b};
-    Scratch scratch;
-    const std::string path = scratch.path("two-frames.gif");
-    writeBytes(path, {twoFrames.begin(), twoFrames.end()});
-    const Info info = infoOf(path);
-    ASSERT_EQ(info.status, Success);
-    EXPECT_EQ(info.images, 2);
-    EXPECT_EQ(info.width, 2);
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
-    std::int16_t frames = 0;
-    ASSERT_EQ(readgiffile(path.c_str(), 0, 0, &bitmap, &palette, &frames, nullptr, 0, 0), Success);
-    EXPECT_EQ(frames, 2);
+    const GifStill still = readGifStill({twoFrames.begin(), twoFrames.end()});
+    EXPECT_EQ(still.info.images, 2);
+    EXPECT_EQ(still.info.width, 2);
+    ASSERT_TRUE(still.bitmap);
+    EXPECT_EQ(still.frames, 2);
     // The still is the first frame alone; what it leaves uncovered is white.
-    EXPECT_EQ(bitmap->pixel(0, 0), gdi::rgb(0, 0, 255));
-    EXPECT_EQ(bitmap->pixel(1, 0), gdi::rgb(255, 255, 255));
+    EXPECT_EQ(still.bitmap->pixel(0, 0), Blue);
+    EXPECT_EQ(still.bitmap->pixel(1, 0), White);
+}
+
+TEST(FileInfo, ManyFramesAreCountedInBoundedMemoryAndTheCountSaturates)
+{
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const std::vector<unsigned char> frame = {0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0};
+    for (int i = 0; i < 40000; ++i)
+        gif.insert(gif.end(), frame.begin(), frame.end());
+    gif.push_back(0x3b);
+    const GifStill still = readGifStill(gif);
+    EXPECT_EQ(still.info.images, 32767);
+    ASSERT_TRUE(still.bitmap);
+    EXPECT_EQ(still.frames, 32767);
+    EXPECT_EQ(still.bitmap->pixel(0, 0), White);
 }
 
 // Inline BMP fixtures of the header variants, with the pixels they hold.
@@ -130,9 +159,6 @@ struct BmpFixture {
 };
 
 void PrintTo(const BmpFixture& f, std::ostream* out) { *out << f.label; }
-
-constexpr gdi::Rgb Red = gdi::rgb(255, 0, 0), Green = gdi::rgb(0, 255, 0), Blue = gdi::rgb(0, 0, 255),
-                   Black = gdi::rgb(0, 0, 0), White = gdi::rgb(255, 255, 255);
 
 class BmpVariant : public ::testing::TestWithParam<BmpFixture> {};
 
