@@ -1,0 +1,34 @@
+#pragma once
+// Where the settings live, and the command-line switch test.
+//
+// The settings file "Tessel.ini" sits beside the program, unless "Tessel.cfg" beside the program
+// says WinDirIni=1 in section "Common": then it sits in the user's config folder
+// ($XDG_CONFIG_HOME, by default ~/.config, followed by "Tessella/"). An installed copy ships
+// Tessel.cfg with WinDirIni=1; a portable copy keeps its settings beside itself.
+
+#include <QString>
+#include <QStringList>
+
+// The program file's folder, with a trailing "/".
+QString ProgramDir();
+
+// text with "/" appended, unless it is empty or already ends in "/".
+QString AddBackslash(const QString& text);
+
+// The folder of the settings file, with a trailing "/", for a program in programDir: the user's
+// config folder (created when missing) when programDir's "Tessel.cfg" asks for it and that folder
+// can be had, else programDir. Tessel.cfg is only read.
+QString SettingsDirFor(const QString& programDir);
+// Decides the settings folder of this process once, before the main window exists.
+void DecideSettingsDir();
+// The folder decided by DecideSettingsDir (ProgramDir until then).
+QString SettingsDir();
+// SettingsDir followed by "Tessel.ini".
+QString SettingsFileName();
+
+// True when one of the parameters (the first included) equals text exactly, letter case counting;
+// false when there are none.
+bool IsCmdSwitch(const QString& text, const QStringList& parameters);
+// The parameters this process was started with, without the program's name.
+QStringList CommandLineParameters();
+bool IsCmdSwitch(const QString& text);

@@ -1,0 +1,17 @@
+#pragma once
+// The screen's cursor table: cursors registered under a number and looked up by it, as the image
+// panels look up their grabbing hand (14001). A number nobody registered gives the arrow.
+
+#include <QCursor>
+
+// The grabbing-hand cursor of the image panels while the picture is dragged.
+constexpr int crDragHand = 14001;
+
+void RegisterCursor(int id, const QCursor& cursor);
+QCursor ScreenCursor(int id);
+
+// The grabbing hand drawn from the resource ":/cursors/dragcur.svg" at the screen's pixel ratio,
+// hot spot in the palm.
+QCursor LoadDragCursor();
+// Registers the program's own cursors (crDragHand); called once at start, before any window.
+void RegisterProgramCursors();

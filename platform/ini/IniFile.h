@@ -1,0 +1,111 @@
+#pragma once
+// INI files with the Windows profile semantics the settings file was always read with: section
+// and key names compare without regard to case; a value is the text after the first "=", trimmed,
+// with one pair of enclosing double or single quotes dropped, cut at 1023 characters; integers
+// are decimal, or hexadecimal after "$" or "0x"; anything else gives the caller's default.
+//
+// The file is UTF-8. A line that is not valid UTF-8 is read as Windows-1252, the code page older
+// copies of the file were written in. Lines the program does not touch are written back byte for
+// byte, comments (";") and unknown lines included.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// A write that could not be done. Message() is "Unable to write to <path>", ready for an error box.
+class EIniFileError : public std::runtime_error {
+public:
+    explicit EIniFileError(const QString& fileName);
+    const QString& Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// The profile reading of an integer: an optional sign, then decimal digits, or hexadecimal digits
+// after "$", or after "0x"/"0X" when the text is longer than those two characters. Decimal must fit
+// 32 bits; hexadecimal may use all 32 bits and wraps ("$FFFFFFFF" is -1). Nothing else is allowed.
+std::optional<int> ParseProfileInteger(QStringView text);
+
+class TIniFile {
+public:
+    // Longest value a read returns; a longer one is cut.
+    static constexpr int MaxValueLength = 1023;
+    // A file larger than this is no settings file: it reads as empty and is never overwritten.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+    // Reads the whole file now. A missing file reads as empty and is created by the first write.
+    explicit TIniFile(const QString& fileName);
+
+    const QString& FileName() const { return FFileName; }
+
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+
+    // Key names of the section in file order, each once.
+    QStringList ReadSection(const QString& section) const;
+    // "key=value" for every key of the section, in file order, values read as ReadString reads them.
+    QStringList ReadSectionValues(const QString& section) const;
+    // The values alone, in the same order.
+    QStringList ReadSectionValueList(const QString& section) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+
+    // Each write is on disk when it returns, as with the Windows profile calls, so a save that
+    // stops at its first failure leaves every earlier key written. The whole file is replaced
+    // atomically each time (a settings file is a few kilobytes); a write that cannot be done throws
+    // EIniFileError and leaves both the file and this object as they were. A write that would
+    // change no byte only checks that the file could be replaced: a save at exit mostly rewrites
+    // what is already there, and each replacement costs a flush to disk.
+    //
+    // A new key goes after the last key of its section, a new section at the end of the file; an
+    // existing key keeps its place. Line breaks inside names and values become blanks, since the
+    // format cannot hold them.
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    // Removes every section of that name with all its lines; a missing section only has the file
+    // checked, as for a write that changes nothing.
+    void EraseSection(const QString& section);
+
+private:
+    struct Line {
+        QByteArray Raw;   // as in the file, without the line end
+        QString Text;     // decoded
+        qsizetype Equals = -1;  // position of the first "=" in a key line, else -1
+        QString Key;      // trimmed name of a key line
+    };
+    struct Section {
+        Line Header;
+        QString Name;
+        std::vector<Line> Lines;
+    };
+    struct Content {
+        std::vector<Line> Preamble;  // lines before the first section: kept, never read
+        std::vector<Section> Sections;
+        QByteArray LineEnd = "\n";
+    };
+
+    static Content Parse(const QByteArray& data);
+    static Line MakeLine(const QByteArray& raw);
+    static QByteArray Serialize(const Content& content);
+
+    static qsizetype SectionIndex(const std::vector<Section>& sections, const QString& section);
+    static qsizetype KeyIndex(const std::vector<Line>& lines, const QString& ident);
+    const Section* FindSection(const QString& section) const;
+    const Line* FindKey(const QString& section, const QString& ident) const;
+    static QString ValueOf(const Line& line);
+    void Commit(Content next);
+    void CheckWritable() const;
+
+    QString FFileName;
+    Content FContent;
+    // False when the file exists but could not be read whole: rewriting it would lose what it holds.
+    bool FWritable = true;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The placement store of a top-level window: its normal rectangle, show state and the
+// minimized/maximized positions, kept in one section of an INI file under keys that also carry
+// the screen size, so a placement saved on another screen size does not shadow the plain one.
+//
+// The store is passive: it restores and saves only when asked.
+//
+// The normal rectangle is the window's normal geometry (its client area, left, top, right and
+// bottom in screen pixels): the frame around it belongs to the window manager and is unknown
+// before the window is shown, so only the client rectangle comes back exactly as it was saved.
+// Minimized and maximized positions have no counterpart here; they are read and written back
+// unchanged.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class TIniFile;
+
+class TFormPlacement {
+public:
+    // Windows show commands written under "ShowCmd".
+    static constexpr int swShowNormal = 1;
+    static constexpr int swShowMinimized = 2;
+    static constexpr int swShowMaximized = 3;
+    // The "Flags" bit saying a minimized window goes back to maximized.
+    static constexpr int wpfRestoreToMaximized = 2;
+
+    explicit TFormPlacement(QWidget* form);
+
+    const QString& IniFileName() const { return FIniFileName; }
+    void SetIniFileName(const QString& value) { FIniFileName = value; }
+    const QString& IniSection() const { return FIniSection; }
+    void SetIniSection(const QString& value) { FIniSection = value; }
+
+    // Takes the saved placement from the file; what is missing keeps the window's current value.
+    void RestoreFormPlacement();
+    // Writes "Flags", "ShowCmd", the two position keys with and without the screen size, and
+    // "Visible" (always "0"). Throws EIniFileError at the first key that cannot be written.
+    void SaveFormPlacement();
+
+private:
+    QString ScreenSizeKey(const QString& key) const;
+    QString ReadPositions(const TIniFile& ini, const QString& key) const;
+    void ApplyNormalRect(const QRect& rect);
+    void ApplyShowCmd(int showCmd);
+    int CurrentShowCmd() const;
+    int CurrentFlags() const;
+    QRect NormalRect() const;
+
+    QWidget* FForm;
+    QString FIniFileName;
+    QString FIniSection = QStringLiteral("Placement");
+    int FFlags = 0;
+    QPoint FMinPosition{-1, -1};
+    QPoint FMaxPosition{-1, -1};
+};
