@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "codeclib/Format.h"
@@ -73,15 +75,25 @@ bool copyOld(const std::string& path, int to)
     return true;
 }
 
+// A symbolic link stays a link: the file it points to is the one replaced.
+std::string finalTarget(const char* path)
+{
+    char resolved[PATH_MAX];
+    struct stat link {};
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path, resolved))
+        return resolved;
+    return path;
+}
+
 }  // namespace
 
-ReplacingFile::ReplacingFile(const char* path, StartWith start) : path_(path)
+ReplacingFile::ReplacingFile(const char* path, StartWith start) : path_(finalTarget(path))
 {
     fd_ = createUnique(path_, temp_);
     if (fd_ < 0)
         fail(ErrCreate);
     struct stat old {};
-    if (::stat(path, &old) == 0)
+    if (::stat(path_.c_str(), &old) == 0)
         ::fchmod(fd_, old.st_mode & 07777);
     try {
         if (start == StartWith::OldContent) {
