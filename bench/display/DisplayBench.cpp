@@ -34,7 +34,7 @@ std::unique_ptr<TBitmap> gradientBitmap(int side, int bitsPerPixel)
     return bitmap;
 }
 
-enum class Layout { ActualSize, Fitted };
+enum class Layout { ActualSize, Fitted, Tiled };
 // Fresh: every paint follows a change of the picture (nothing kept from the paint before).
 enum class Repaint { Again, Fresh };
 
@@ -45,6 +45,7 @@ void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel, Repain
     panel.resize(PanelWidth, PanelHeight);
     panel.SetCenter(true);
     panel.SetFit(layout == Layout::Fitted);
+    panel.SetTile(layout == Layout::Tiled);
     panel.show();
     panel.Picture()->AdoptGraphic(gradientBitmap(side, bitsPerPixel));
     panel.HorzScrollBar()->SetPosition(side / 2);
@@ -62,6 +63,7 @@ void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel, Repain
 void BM_PaintActualSize(benchmark::State& state) { paintPanel(state, Layout::ActualSize, 24); }
 void BM_PaintActualSizeIndexed(benchmark::State& state) { paintPanel(state, Layout::ActualSize, 8); }
 void BM_PaintFitted(benchmark::State& state) { paintPanel(state, Layout::Fitted, 24); }
+void BM_PaintTiled(benchmark::State& state) { paintPanel(state, Layout::Tiled, 24); }
 void BM_PaintFittedFresh(benchmark::State& state) { paintPanel(state, Layout::Fitted, 24, Repaint::Fresh); }
 
 }  // namespace
@@ -70,6 +72,7 @@ BENCHMARK(BM_PaintActualSize)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_PaintActualSizeIndexed)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFitted)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFittedFresh)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTiled)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -231,6 +231,25 @@ TEST_F(Panel, QtBarActionsBecomeScrollRequests)
     EXPECT_EQ(bar->Position(), 40);
 }
 
+TEST_F(Panel, DraggedThumbMovesThePictureOnlyWhenTracking)
+{
+    LoadSolid(1000, 500);
+    TSpecScrollBar* bar = panel.HorzScrollBar();
+    QScrollBar* control = bar->Control();
+    control->setSliderDown(true);
+    control->setSliderPosition(50);
+    EXPECT_EQ(bar->Position(), 0);
+    control->setSliderDown(false);  // released: the thumb position
+    EXPECT_EQ(bar->Position(), 50);
+
+    bar->SetTracking(true);
+    control->setSliderDown(true);
+    control->setSliderPosition(80);
+    EXPECT_EQ(bar->Position(), 80);
+    control->setSliderDown(false);
+    EXPECT_EQ(bar->Position(), 80);
+}
+
 TEST_F(Panel, ResizeKeepsPositionsWithinTheNewRange)
 {
     LoadSolid(1000, 500);
