@@ -47,7 +47,6 @@ QCursor LoadDragCursor()
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(0, 0, DragCursorSize, DragCursorSize));
     painter.end();
-    // The hot spot is given in device-independent pixels, like the pixmap's size.
     return QCursor(pixmap, DragCursorHotSpot.x(), DragCursorHotSpot.y());
 }
 
