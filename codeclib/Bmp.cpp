@@ -129,6 +129,10 @@ Header parseHeader(const Bytes& b)
         h.masks = {0xff0000, 0x00ff00, 0x0000ff};
     const std::uint32_t offset = b.u32le(10);
     h.dataOffset = offset != 0 ? offset : h.tableOffset + h.tableCount * h.tableEntry;
+    // Some writers store fewer table entries than the header implies and let the pixels follow
+    // at once: the table then ends where the pixels start.
+    if (h.dataOffset > h.tableOffset && h.dataOffset < h.tableOffset + h.tableCount * h.tableEntry)
+        h.tableCount = (h.dataOffset - h.tableOffset) / h.tableEntry;
     checkSize(h.width, h.height);
     return h;
 }

@@ -15,7 +15,9 @@ constexpr off_t MaxFileSize = off_t{1} << 30;
 
 class Descriptor {
 public:
-    explicit Descriptor(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    // O_NONBLOCK: opening a FIFO or a device must not wait for a writer; regular files, the
+    // only kind read, ignore the flag.
+    explicit Descriptor(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
     ~Descriptor()
     {
         if (fd_ >= 0)

@@ -1,5 +1,6 @@
 // Reading: file information by content, the requested depth, and BMP's header variants.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -77,6 +78,10 @@ TEST(FileInfo, UnknownContentAndMissingFilesFail)
     EXPECT_EQ(infoOf(scratch.path("empty.png")).status, ErrUnknownFormat);
     EXPECT_EQ(infoOf(scratch.path("missing.jpg")).status, ErrOpen);
     EXPECT_EQ(infoOf(scratch.folder().string()).status, ErrOpen);
+    // A FIFO is refused at once rather than waited on.
+    const std::string fifo = scratch.path("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(infoOf(fifo).status, ErrOpen);
 }
 
 // The name lies; the content decides (the fixture's name states the case).
@@ -200,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, 0, 0, 255, 255, 255, 0,            // table: black, white
                     4, 0x10, 0, 1},                          // run of 4 alternating 1, 0
                    4, 1, 4, "RLE4", {White, Black, White, Black}},
+        BmpFixture{"ShortTableBeforeThePixels",
+                   {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                    1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 255, 0, 0, 255, 0, 0, 0,              // two entries of 256 implied: green, blue
+                    1, 0, 0, 0},                             // blue, green, padding
+                   2, 1, 8, "none", {Blue, Green}},
         BmpFixture{"Os2Core24",
                    {'B', 'M', 34, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 24, 0,
                     0, 0, 255, 0, 255, 0, 0, 0},             // red, green, padding
@@ -235,6 +246,20 @@ TEST(RequestedDepth, ManyColoursAreQuantisedToTheAskedTable)
         ASSERT_EQ(readAny(path, 1, bw, dither), Success);
         EXPECT_EQ(bw->bitsPerPixel(), 1);
         EXPECT_EQ(bw->colorTable(), (std::vector<gdi::Rgb>{Black, White}));
+    }
+}
+
+TEST(RequestedDepth, GreyPicturesStayGreyAtFewerBits)
+{
+    Scratch scratch;
+    const std::string path = scratch.path("grey.jpg");
+    ASSERT_EQ(writejpgfile(path.c_str(), 90, 0, 1, gradient(64, 64), nullptr, nullptr, 0, 0), Success);
+    gdi::HBITMAP bitmap;
+    ASSERT_EQ(readAny(path, 4, bitmap, true), Success);
+    ASSERT_EQ(bitmap->bitsPerPixel(), 4);
+    for (const gdi::Rgb c : bitmap->colorTable()) {
+        EXPECT_NEAR(int(gdi::red(c)), int(gdi::green(c)), 1);
+        EXPECT_NEAR(int(gdi::green(c)), int(gdi::blue(c)), 1);
     }
 }
 
