@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -86,10 +87,16 @@ bool recogniseEps(std::span<const std::uint8_t> bytes)
     return isEpsPostScript(bytes);
 }
 
+// Sides in pixels, clamped so that absurd boxes stay representable (and fail checkSize).
+std::int64_t pixelsFor(double points)
+{
+    return static_cast<std::int64_t>(std::min(std::ceil(points * Resolution / 72.0), 1e9));
+}
+
 struct BoundingBox {
     double left = 0, bottom = 0, right = 0, top = 0;
-    int width() const { return static_cast<int>(std::ceil((right - left) * Resolution / 72.0)); }
-    int height() const { return static_cast<int>(std::ceil((top - bottom) * Resolution / 72.0)); }
+    std::int64_t width() const { return pixelsFor(right - left); }
+    std::int64_t height() const { return pixelsFor(top - bottom); }
 };
 
 // The %%BoundingBox comment of the header, or of the trailer when the header defers it with
@@ -124,8 +131,8 @@ FileInfo epsInfo(const InputFile& file)
                                              : "DOS EPS";
     BoundingBox box;
     if (boundingBoxOf(asText(postScript(file.bytes())), box)) {
-        info.width = box.width();
-        info.height = box.height();
+        info.width = static_cast<int>(box.width());
+        info.height = static_cast<int>(box.height());
     }
     return info;
 }
@@ -327,7 +334,7 @@ rlim_t outputLimitFor(std::span<const std::uint8_t> postScriptBytes)
     std::int64_t pixels = gdi::MaxPixels;
     if (boundingBoxOf(asText(postScriptBytes), box)) {
         checkSize(box.width(), box.height());
-        pixels = std::int64_t{box.width() + 2} * (box.height() + 2);
+        pixels = (box.width() + 2) * (box.height() + 2);
     }
     return static_cast<rlim_t>(pixels * 3 + 64);
 }

@@ -70,6 +70,8 @@ PcxHeader checkedHeader(const InputFile& file)
     h.planes = in.u8(65);
     h.bytesPerLine = in.u16le(66);
     const int xMin = in.u16le(4), yMin = in.u16le(6), xMax = in.u16le(8), yMax = in.u16le(10);
+    if (xMax < xMin || yMax < yMin)
+        fail(ErrBadData);
     h.width = xMax - xMin + 1;
     h.height = yMax - yMin + 1;
     if (!knownLayout(h.bitsPerPlane, h.planes))

@@ -104,6 +104,8 @@ TgaHeader checkedHeader(const InputFile& file)
 {
     const Bytes in(file.bytes());
     const TgaHeader h = headerOf(in);
+    if (h.width < 1 || h.height < 1)
+        fail(ErrBadData);
     checkSize(h.width, h.height);
     if (!plausible(h, file.bytes().size()))
         fail(ErrBadData);

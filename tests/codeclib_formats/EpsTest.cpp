@@ -105,8 +105,11 @@ TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
 {
     ScratchFolder folder;
     const std::string path = folder.file("huge.eps");
-    writeBytes(path, asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000 100000\nshowpage\n"));
-    EXPECT_EQ(statusOf([&] { readWith(epsCodec(), path); }), codeclib::ErrTooLarge);
+    for (const char* box : {"0 0 100000 100000", "0 0 1e300 inf"}) {
+        writeBytes(path, asBytes(std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box + "\nshowpage\n"));
+        EXPECT_EQ(statusOf([&] { readWith(epsCodec(), path); }), codeclib::ErrTooLarge) << box;
+        EXPECT_EQ(statusOf([&] { infoWith(epsCodec(), path); }), codeclib::Success) << box;
+    }
 }
 
 TEST(EpsDamage, ATruncatedDosWrapperGivesAnError)
