@@ -11,11 +11,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "browser/MaskSearch.h"
 #include "browser/wThread.h"
@@ -91,19 +93,113 @@ int CompareByColumn(const TqFileData& a, const TqFileData& b, TqColumn Column)
 
 bool IsParentEntry(const TqFileData& Data) { return Data.IsFolder() && Data.Name == u".."; }
 
+constexpr std::size_t SortPrefixLength = 12;
+
+// What a sort compares of one row. The keys of all rows sit in one array, so sorting 100,000 rows
+// reads them from there instead of chasing every row's data; only rows whose texts agree in the
+// whole prefix are compared in full.
+struct SortKey {
+    int group = 0;  // 0 the parent folder "..", 1 a folder, 2 a file
+    bool textCut = false;  // the text is longer than the prefix
+    std::array<char16_t, SortPrefixLength> text{};
+    std::uint64_t number = 0;
+    const TqFileData* data = nullptr;
+    listview::RowRef ref{};
+};
+
+SortKey MakeSortKey(const TqFileData& data, TqColumn Column, listview::RowRef ref = {})
+{
+    SortKey key;
+    key.data = &data;
+    key.ref = ref;
+    key.group = IsParentEntry(data) ? 0 : data.IsFolder() ? 1 : 2;
+    const QString& text = Column == clName ? data.Name : data.TypeName;
+    const bool upper = Column == clName;
+    const std::size_t length = std::min(SortPrefixLength, static_cast<std::size_t>(text.size()));
+    for (std::size_t i = 0; i < length; ++i) {
+        const QChar c = text[static_cast<qsizetype>(i)];
+        key.text[i] = upper ? UpperUnit(c) : c.unicode();
+    }
+    key.textCut = static_cast<std::size_t>(text.size()) > SortPrefixLength;
+    // Time as an unsigned number in the same order.
+    key.number = Column == clSize ? data.Size()
+                                  : static_cast<std::uint64_t>(data.LastWriteTime) ^ (1ull << 63);
+    return key;
+}
+
+int CompareSortKeys(const SortKey& a, const SortKey& b, TqColumn Column, bool Invert)
+{
+    if (a.group != b.group)
+        return a.group < b.group ? -1 : 1;
+    int order = 0;
+    switch (Column) {
+    case clName:
+    case clType: {
+        const auto [left, right] = std::mismatch(a.text.begin(), a.text.end(), b.text.begin());
+        if (left != a.text.end())
+            order = *left < *right ? -1 : 1;
+        else if (a.textCut || b.textCut)
+            order = CompareByColumn(*a.data, *b.data, Column);
+        break;
+    }
+    case clSize: order = Order(a.number, b.number); break;
+    case clDate: order = Order(b.number, a.number); break;
+    }
+    return Invert ? -order : order;
+}
+
 QString TimeFormatWithoutSeconds(const QLocale& locale)
 {
     static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
     return locale.timeFormat(QLocale::ShortFormat).remove(seconds).trimmed();
 }
 
-std::uint32_t EntryAttributes(int folder, const char* name, bool isFolder)
+}  // namespace
+
+// Whether the user may write an entry, from its mode bits, decided without a system call per
+// entry (a folder of 100,000 pictures is listed often). Access control lists are not consulted.
+class WriteAccess {
+public:
+    explicit WriteAccess(int folder) : user_(geteuid()), group_(getegid())
+    {
+        struct statvfs volume;
+        readOnlyVolume_ = fstatvfs(folder, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+        const int count = getgroups(0, nullptr);
+        if (count > 0) {
+            groups_.resize(static_cast<std::size_t>(count));
+            groups_.resize(static_cast<std::size_t>(std::max(0, getgroups(count, groups_.data()))));
+        }
+    }
+
+    bool Writable(const struct stat& info) const
+    {
+        if (readOnlyVolume_)
+            return false;
+        if (user_ == 0)
+            return true;
+        if (info.st_uid == user_)
+            return info.st_mode & S_IWUSR;
+        if (info.st_gid == group_ ||
+            std::find(groups_.begin(), groups_.end(), info.st_gid) != groups_.end())
+            return info.st_mode & S_IWGRP;
+        return info.st_mode & S_IWOTH;
+    }
+
+private:
+    uid_t user_;
+    gid_t group_;
+    bool readOnlyVolume_ = false;
+    std::vector<gid_t> groups_;
+};
+
+namespace {
+
+std::uint32_t EntryAttributes(const QString& name, const struct stat& info, bool writable)
 {
-    std::uint32_t attributes = isFolder ? faDirectory : 0;
-    const bool dotName = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-    if (name[0] == '.' && !dotName)
+    std::uint32_t attributes = S_ISDIR(info.st_mode) ? faDirectory : 0;
+    if (name.startsWith(u'.') && name != u"." && name != u"..")
         attributes |= faHidden;
-    if (faccessat(folder, name, W_OK, AT_EACCESS) != 0)
+    if (!writable)
         attributes |= faReadOnly;
     return attributes;
 }
@@ -170,14 +266,7 @@ bool AttributesAccepted(std::uint32_t Attributes, TqFileTypes FileTypes)
 
 int CompareRows(const TqFileData& a, const TqFileData& b, TqColumn Column, bool Invert)
 {
-    if (IsParentEntry(a))
-        return -1;
-    if (IsParentEntry(b))
-        return 1;
-    if (a.IsFolder() != b.IsFolder())
-        return a.IsFolder() ? -1 : 1;
-    const int order = CompareByColumn(a, b, Column);
-    return Invert ? -order : order;
+    return CompareSortKeys(MakeSortKey(a, Column), MakeSortKey(b, Column), Column, Invert);
 }
 
 TQuickFileList::TQuickFileList(QWidget* parent)
@@ -263,10 +352,11 @@ void TQuickFileList::ScanFolder()
     if (!dir)
         return;
     const int folder = dirfd(dir.get());
+    const WriteAccess access(folder);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     while (const dirent* entry = readdir(dir.get())) {
-        ScanEntry(folder, *entry);
+        ScanEntry(folder, access, *entry);
         if (sinceEvents.elapsed() >= ResponsiveMilliseconds) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
@@ -274,7 +364,7 @@ void TQuickFileList::ScanFolder()
     }
 }
 
-void TQuickFileList::ScanEntry(int Folder, const dirent& Entry)
+void TQuickFileList::ScanEntry(int Folder, const WriteAccess& Access, const dirent& Entry)
 {
     const char* raw = Entry.d_name;
     if (std::strcmp(raw, ".") == 0)
@@ -295,7 +385,7 @@ void TQuickFileList::ScanEntry(int Folder, const dirent& Entry)
         return;
     if (isFolder ? !FDisplayDirectory || (!FDisplayParentDir && name == u"..") : !fits)
         return;
-    const std::uint32_t attributes = EntryAttributes(Folder, raw, isFolder);
+    const std::uint32_t attributes = EntryAttributes(name, info, Access.Writable(info));
     if (!AttributesAccepted(attributes, FFileTypes))
         return;
     auto data = std::make_unique<TqFileData>();
@@ -313,8 +403,13 @@ void TQuickFileList::ScanEntry(int Folder, const dirent& Entry)
 
 shellinfo::FileTypeInfo TQuickFileList::FileTypeOf(const QString& Name)
 {
+    // The extension is lower-cased into a buffer that is reused from file to file.
     const qsizetype dot = Name.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : Name.mid(dot).toLower();
+    const qsizetype length = dot < 0 ? 0 : Name.size() - dot;
+    FExtension.resize(length);
+    for (qsizetype i = 0; i < length; ++i)
+        FExtension[i] = Name[dot + i].toLower();
+    const QString& extension = FExtension;
     const bool perFile = AskedPerFile(extension);
     if (!perFile) {
         const auto cached = FExtensionCache.constFind(extension);
@@ -428,9 +523,16 @@ void TQuickFileList::RenameItem(int Index, const QString& NewName)
 void TQuickFileList::Sort(TqColumn Column)
 {
     const bool invert = InvertSort;
-    SortItems([Column, invert](void* a, void* b) {
-        return CompareRows(*static_cast<const TqFileData*>(a), *static_cast<const TqFileData*>(b),
-                           Column, invert);
+    ReorderItems([Column, invert](std::vector<listview::RowRef>& rows) {
+        std::vector<SortKey> keys;
+        keys.reserve(rows.size());
+        for (const listview::RowRef& ref : rows)
+            keys.push_back(MakeSortKey(*static_cast<const TqFileData*>(ref.param), Column, ref));
+        std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+            return CompareSortKeys(a, b, Column, invert) < 0;
+        });
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keys[i].ref;
     });
     if (FDrawSortSign)
         UpdateColumnCaptions();

@@ -20,6 +20,7 @@
 
 class TDirWatchThread;
 struct dirent;
+class WriteAccess;
 class TIniFile;
 
 enum TqColumn { clName, clSize, clType, clDate };
@@ -154,7 +155,7 @@ protected:
 
 private:
     void ScanFolder();
-    void ScanEntry(int Folder, const dirent& Entry);
+    void ScanEntry(int Folder, const WriteAccess& Access, const dirent& Entry);
     void AddRow(std::unique_ptr<TqFileData> Data, int IconIndex);
     shellinfo::FileTypeInfo FileTypeOf(const QString& Name);
     QString SubItemText(const TqFileData& Data, int SubItem) const;
@@ -173,5 +174,6 @@ private:
     int FRowCounter = 0;
     shellinfo::FileTypeInfo FFolderInfo;
     QHash<QString, shellinfo::FileTypeInfo> FExtensionCache;
+    QString FExtension;
     std::unique_ptr<TDirWatchThread> FWatcher;
 };

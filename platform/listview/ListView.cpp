@@ -147,24 +147,31 @@ public:
         resetting = false;
     }
 
-    void Sort(const std::function<int(void*, void*)>& compare)
+    // Rows nobody has been shown yet are reordered in place, without telling the views.
+    void Reorder(const std::function<void(std::vector<RowRef>&)>& reorder)
     {
-        Announce();
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        std::vector<int> order(rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return compare(rows[static_cast<std::size_t>(a)].param,
-                           rows[static_cast<std::size_t>(b)].param) < 0;
-        });
+        if (announced_ > 0)
+            Announce();
+        std::vector<RowRef> order;
+        order.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            order.push_back(RowRef{rows[i].param, static_cast<int>(i)});
+        reorder(order);
+        if (!IsPermutation(order))
+            return;
+        const bool shown = announced_ > 0;
+        if (shown)
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         std::vector<Row> sorted;
         sorted.reserve(rows.size());
         std::vector<int> newPlace(rows.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            sorted.push_back(std::move(rows[static_cast<std::size_t>(order[i])]));
-            newPlace[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+            sorted.push_back(std::move(rows[static_cast<std::size_t>(order[i].row)]));
+            newPlace[static_cast<std::size_t>(order[i].row)] = static_cast<int>(i);
         }
         rows = std::move(sorted);
+        if (!shown)
+            return;
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());
@@ -173,6 +180,19 @@ public:
                                      index.column()));
         changePersistentIndexList(from, to);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    bool IsPermutation(const std::vector<RowRef>& order) const
+    {
+        if (order.size() != rows.size())
+            return false;
+        std::vector<bool> seen(rows.size());
+        for (const RowRef& ref : order) {
+            if (!Valid(ref.row) || seen[static_cast<std::size_t>(ref.row)])
+                return false;
+            seen[static_cast<std::size_t>(ref.row)] = true;
+        }
+        return true;
     }
 
     void RowChanged(int item, int column, int role)
@@ -497,7 +517,16 @@ void ListView::DeleteAllItems() { model_->Clear(); }
 
 void ListView::SortItems(const std::function<int(void*, void*)>& compare)
 {
-    model_->Sort(compare);
+    ReorderItems([&](std::vector<RowRef>& rows) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const RowRef& a, const RowRef& b) {
+            return compare(a.param, b.param) < 0;
+        });
+    });
+}
+
+void ListView::ReorderItems(const std::function<void(std::vector<RowRef>&)>& reorder)
+{
+    model_->Reorder(reorder);
 }
 
 void ListView::SetSubItemCallback(std::function<QString(void*, int)> callback)

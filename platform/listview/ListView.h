@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractItemView;
 class QItemSelection;
@@ -38,6 +39,12 @@ enum class Arrangement { Default, AlignLeft, AlignTop, AlignRight, AlignBottom, 
 enum State : unsigned { Focused = 1, Selected = 2, Cut = 4, DropHilited = 8 };
 // What a change notification is about; a notification carries exactly one of these.
 enum Change : unsigned { TextChange = 1, ImageChange = 2, StateChange = 8 };
+
+// A row as a reordering sees it.
+struct RowRef {
+    void* param;
+    int row;  // its place before the reordering
+};
 
 // The record of one change notification.
 struct ItemChange {
@@ -81,6 +88,10 @@ public:
     // Orders the rows by compare(paramA, paramB) < 0; rows that compare equal keep their order.
     // Selection and focus stay with their rows.
     void SortItems(const std::function<int(void*, void*)>& compare);
+    // Hands the rows, in their order, to reorder, which may only permute them, and puts the rows
+    // in the order it leaves; a result that is no permutation changes nothing. For sorts that
+    // compare keys of their own rather than calling back per comparison.
+    void ReorderItems(const std::function<void(std::vector<RowRef>& rows)>& reorder);
     // Answers the texts of sub-items (1 and up) that were never set, when they are asked for
     // (painting, ItemText). Cheaper than setting texts for rows nobody looks at.
     void SetSubItemCallback(std::function<QString(void* param, int subItem)> callback);

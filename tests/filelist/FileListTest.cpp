@@ -433,3 +433,34 @@ TEST(ColumnWidths, ThroughARealSettingsFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Names that agree in long prefixes, so the sort must look past the keys it compares first.
+TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
+{
+    const QDateTime base(QDate(2026, 3, 1), QTime(9, 0));
+    for (int i = 0; i < 60; ++i) {
+        const QString stem = i % 3 == 0   ? QStringLiteral("holiday pictures %1")
+                             : i % 3 == 1 ? QStringLiteral("HOLIDAY PICTURES %1")
+                                          : QStringLiteral("IMG_%1");
+        const char* extension = i % 2 ? ".jpg" : ".png";
+        Make(stem.arg(i * 37 % 60) + QString::fromLatin1(extension), i * 7 % 13,
+             base.addSecs(i * 11 % 17));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("holiday pictures 99")));
+    list.SetDisplayDirectory(true);
+    list.SetDisplayParentDir(true);
+    list.SetDirectory(folder.path());
+    ASSERT_EQ(list.FileCount(), 62);
+    for (TqColumn column : {clName, clSize, clType, clDate})
+        for (bool invert : {false, true}) {
+            list.InvertSort = invert;
+            list.SetSortColumn(column);
+            for (int i = 0; i + 1 < list.ItemCount(); ++i)
+                ASSERT_LE(CompareRows(*list.GetFileData(i), *list.GetFileData(i + 1), column, invert), 0)
+                    << "column " << column << (invert ? " inverted" : "") << " at row " << i;
+        }
+}
+
+}  // namespace
