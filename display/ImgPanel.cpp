@@ -67,7 +67,11 @@ TSpecScrollBar::TSpecScrollBar(TCustomSpecImagePanel& panel, TScrollBarKind kind
                      [this](int action) { ControlAction(action); });
 }
 
-void TSpecScrollBar::SetIncrement(int value) { FIncrement = std::clamp(value, 1, 32767); }
+void TSpecScrollBar::SetIncrement(int value)
+{
+    FIncrement = std::clamp(value, 1, 32767);
+    FControl->setSingleStep(FIncrement);  // the wheel over the bar scrolls by it too
+}
 
 void TSpecScrollBar::SetPosition(int value)
 {

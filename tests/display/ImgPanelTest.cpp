@@ -310,6 +310,19 @@ TEST_F(Panel, ThinBorderIsSharedWithTheScrollBars)
     EXPECT_EQ(frame.pixel(0, 100), ColorToRGB(clWindowFrame, panel.palette()).rgb());
 }
 
+TEST_F(Panel, SunkenBorderAndTheBarCornerArePaintedOutsideTheClient)
+{
+    panel.SetBorderStyle(bsSingle);
+    EXPECT_EQ(panel.ClientRect(), QRect(2, 2, 396, 396));
+    LoadSolid(1000, 1000);
+    EXPECT_EQ(panel.ClientRect(), QRect(2, 2, 396 - e, 396 - e));
+    EXPECT_EQ(panel.AvailableWidth(), 396 - e);
+    const QImage whole = panel.grab().toImage();
+    EXPECT_EQ(whole.pixel(0, 0), panel.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(whole.pixel(397 - e / 2, 397 - e / 2), panel.palette().color(QPalette::Window).rgb());
+    EXPECT_EQ(whole.pixel(10, 10), PictureRgb);
+}
+
 TEST_F(Panel, RangeWrittenNegativeBecomesZeroAndAssignCopiesItsFields)
 {
     TSpecImagePanel other;
