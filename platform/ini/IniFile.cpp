@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -260,31 +261,48 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
     return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
+// The first line of each key of the section, in file order; a set keeps this linear, since a
+// damaged file may hold any number of keys.
+std::vector<const TIniFile::Line*> TIniFile::KeyLines(const QString& section) const
+{
+    std::vector<const Line*> lines;
+    const Section* s = FindSection(section);
+    if (!s)
+        return lines;
+    QSet<QString> seen;
+    for (const Line& line : s->Lines) {
+        if (line.Equals < 0)
+            continue;
+        const QString folded = line.Key.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            lines.push_back(&line);
+        }
+    }
+    return lines;
+}
+
 QStringList TIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
-    if (const Section* s = FindSection(section)) {
-        for (const Line& line : s->Lines) {
-            if (line.Equals >= 0 && !keys.contains(line.Key, Qt::CaseInsensitive))
-                keys.append(line.Key);
-        }
-    }
+    for (const Line* line : KeyLines(section))
+        keys.append(line->Key);
     return keys;
 }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList pairs;
-    for (const QString& key : ReadSection(section))
-        pairs.append(key + u'=' + ReadString(section, key, QString()));
+    for (const Line* line : KeyLines(section))
+        pairs.append(line->Key + u'=' + ValueOf(*line));
     return pairs;
 }
 
 QStringList TIniFile::ReadSectionValueList(const QString& section) const
 {
     QStringList values;
-    for (const QString& key : ReadSection(section))
-        values.append(ReadString(section, key, QString()));
+    for (const Line* line : KeyLines(section))
+        values.append(ValueOf(*line));
     return values;
 }
 

@@ -99,6 +99,7 @@ private:
     static qsizetype SectionIndex(const std::vector<Section>& sections, const QString& section);
     static qsizetype KeyIndex(const std::vector<Line>& lines, const QString& ident);
     const Section* FindSection(const QString& section) const;
+    std::vector<const Line*> KeyLines(const QString& section) const;
     const Line* FindKey(const QString& section, const QString& ident) const;
     static QString ValueOf(const Line& line);
     void Commit(Content next);

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CommentIsNoKey", "[S]\n;k=1\n", "S", ";k", "<default>"},
         ReadCase{"KeyBeforeAnySectionIsNotRead", "k=1\n[S]\n", "S", "k", "<default>"},
         ReadCase{"CrLfLines", "[S]\r\nk=v\r\nj=w\r\n", "S", "j", "w"},
+        ReadCase{"Utf8ByteOrderMarkSkipped", "\xef\xbb\xbf[S]\nk=v\n", "S", "k", "v"},
         ReadCase{"LastLineWithoutLineEnd", "[S]\nk=v", "S", "k", "v"},
         ReadCase{"Utf8", "[S]\nk=Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\xa2\n", "S", "k",
                  QString::fromUtf8("Grüße •")},
@@ -324,6 +325,18 @@ TEST(IniWrite, OversizedFileReadsEmptyAndIsKept)
     EXPECT_TRUE(ini.ReadBool("Common", "CloseOnEscape", true));
     EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", false), EIniFileError);
     EXPECT_EQ(QFileInfo(dir.Path(Ini)).size(), TIniFile::MaxFileSize + 1);
+}
+
+TEST(IniRead, SectionWithVeryManyKeysIsListedInOnePass)
+{
+    QByteArray file = "[Programs]\n";
+    for (int i = 0; i < 200000; ++i)
+        file += QByteArray::number(i % 100000) + "=v" + QByteArray::number(i) + '\n';
+    TempFolder dir;
+    dir.Write(Ini, file);
+    const QStringList values = TIniFile(dir.Path(Ini)).ReadSectionValueList("Programs");
+    ASSERT_EQ(values.size(), 100000);
+    EXPECT_EQ(values.last(), "v99999");
 }
 
 TEST(IniRead, DamagedBinaryFileNeitherCrashesNorBlocksWrites)
