@@ -391,7 +391,7 @@ void TQuickFileList::ScanEntry(int Folder, const WriteAccess& Access, const dire
     auto data = std::make_unique<TqFileData>();
     data->Attributes = attributes;
     data->DiskName = name;
-    data->Name = isFolder ? name : DisplayName(name);
+    data->Name = DisplayName(name);
     const auto size = static_cast<std::uint64_t>(isFolder ? 0 : info.st_size);
     data->SizeHigh = static_cast<std::uint32_t>(size >> 32);
     data->SizeLow = static_cast<std::uint32_t>(size);

@@ -1,6 +1,7 @@
 #include "platform/listview/ListView.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -871,6 +872,13 @@ void ListView::SelectionChanged(const QItemSelection& selected, const QItemSelec
     }
 }
 
+void ListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        ApplySelectionPalette();
+    QWidget::changeEvent(event);
+}
+
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
     const bool onViewport = watched == report_->viewport() || watched == list_->viewport();
@@ -900,6 +908,14 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
     } else if (onView && event->type() == QEvent::KeyPress) {
         if (KeyPressing(static_cast<QKeyEvent*>(event)))
             return true;
+    } else if (onView && event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the popup at the focused row, or at the control's corner.
+        QAbstractItemView* view = CurrentView();
+        const QRect focused = view->visualRect(selection_->currentIndex());
+        const QPoint at = focused.isValid() ? focused.bottomLeft() : QPoint(0, 0);
+        RightClickNotify(view->viewport()->mapToGlobal(at));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -145,6 +145,7 @@ protected:
     virtual bool KeyPressing(QKeyEvent* event);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class RowModel;

@@ -232,3 +232,22 @@ TEST(ShellInfo, TypesByNameWithIconsInTheSharedList)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListView, ColoursFollowThePaletteAndSelectionHidesWithoutFocus)
+{
+    ListView view;
+    QPalette colours = view.palette();
+    colours.setColor(QPalette::Text, Qt::darkRed);
+    colours.setColor(QPalette::Base, Qt::yellow);
+    view.setPalette(colours);
+    const QPalette shown = view.CurrentView()->palette();
+    EXPECT_EQ(shown.color(QPalette::Active, QPalette::Text), QColor(Qt::darkRed));
+    EXPECT_EQ(shown.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::yellow));
+    view.SetShowSelectionAlways(true);
+    EXPECT_NE(view.CurrentView()->palette().color(QPalette::Inactive, QPalette::Highlight),
+              QColor(Qt::yellow));
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -100,6 +102,10 @@ TEST_F(QuickListView, ClickEventAndPopupMenu)
     EXPECT_FALSE(menu.isVisible());
     Click(3, Qt::RightButton);
     EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+    QApplication::sendEvent(list.CurrentView(), &menuKey);
     EXPECT_TRUE(menu.isVisible());
     menu.close();
 }
