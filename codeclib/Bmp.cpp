@@ -3,6 +3,7 @@
 // BITMAPINFOHEADER, BITMAPV4HEADER, BITMAPV5HEADER) and IBM's OS/2 2.0 bitmap header.
 // Our own parser: no well-kept C or C++ library reads BMP as a library (libgd, SDL_image and
 // stb cover fewer of the header variants or none of the bounds we need), and the format is small.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Header {
     std::size_t tableCount = 0;
     std::size_t dataOffset = 0;
     std::array<std::uint32_t, 3> masks{};
+    std::uint32_t alphaMask = 0;  // only bitfield files with a V3 or later header carry one
 };
 
 bool validBits(int bits)
@@ -94,6 +96,8 @@ void readInfoHeader(const Bytes& b, std::uint32_t size, Header& h)
     if (h.compression == BiBitfields || h.compression == BiAlphaBitfields) {
         // In a 40-byte header the masks follow it; in later headers they are part of it.
         h.masks = {b.u32le(54), b.u32le(58), b.u32le(62)};
+        if (size >= 56 || h.compression == BiAlphaBitfields)
+            h.alphaMask = b.u32le(66);
         if (size == 40)
             h.tableOffset += h.compression == BiAlphaBitfields ? 16 : 12;
     }
@@ -201,27 +205,56 @@ void readIndexedRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
     }
 }
 
+std::uint32_t pixelValue(const std::uint8_t* p, int bits)
+{
+    const std::uint32_t low = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8);
+    return bits == 16 ? low : low | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+unsigned overWhite(unsigned value, unsigned alpha)
+{
+    return (value * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
+// An alpha channel is composited over white, as for PNG. Files whose alpha is 0 throughout
+// (writers that fill the mask but not the channel) are shown opaque.
+void applyAlpha(const std::vector<std::uint8_t>& alpha, gdi::Bitmap& out)
+{
+    if (std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a == 0; }))
+        return;
+    for (int y = 0; y < out.height(); ++y) {
+        gdi::Rgb* line = out.rgbLine(y);
+        const std::uint8_t* a = alpha.data() + static_cast<std::size_t>(y) * out.width();
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = gdi::rgb(overWhite(gdi::red(line[x]), a[x]), overWhite(gdi::green(line[x]), a[x]),
+                               overWhite(gdi::blue(line[x]), a[x]));
+    }
+}
+
 void readRgbRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
 {
     const std::size_t bytesPerPixel = static_cast<std::size_t>(h.bits / 8);
     const std::size_t stride = (static_cast<std::size_t>(h.width) * h.bits + 31) / 32 * 4;
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), opacity(h.alphaMask);
+    std::vector<std::uint8_t> alpha(h.alphaMask ? static_cast<std::size_t>(h.width) * h.height : 0);
     for (int row = 0; row < h.height; ++row) {
         const auto line = b.range(h.dataOffset + static_cast<std::size_t>(row) * stride, stride);
-        gdi::Rgb* target = out.rgbLine(pictureRow(h, row));
+        const int y = pictureRow(h, row);
+        gdi::Rgb* target = out.rgbLine(y);
         for (std::size_t x = 0; x < static_cast<std::size_t>(h.width); ++x) {
             const std::uint8_t* p = &line[x * bytesPerPixel];
             if (h.bits == 24) {
                 target[x] = gdi::rgb(p[2], p[1], p[0]);
                 continue;
             }
-            const std::uint32_t v = h.bits == 16 ? std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8)
-                                                 : std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                                                       (std::uint32_t{p[2]} << 16) |
-                                                       (std::uint32_t{p[3]} << 24);
+            const std::uint32_t v = pixelValue(p, h.bits);
             target[x] = gdi::rgb(red.value(v), green.value(v), blue.value(v));
+            if (h.alphaMask)
+                alpha[static_cast<std::size_t>(y) * h.width + x] = static_cast<std::uint8_t>(opacity.value(v));
         }
     }
+    if (h.alphaMask)
+        applyAlpha(alpha, out);
 }
 
 // RLE8 and RLE4: runs and literal groups, with escapes for end of line, end of picture and a

@@ -155,7 +155,12 @@ Scan scanGif(const InputFile& file, bool decode)
     scan.screenHeight = gif->SHeight;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     do {
-        check(DGifGetRecordType(gif.get(), &record));
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
+            // Many writers leave out the trailer: the file's end after a whole frame ends it too.
+            if (scan.frames > 0 && source.at == source.bytes.size())
+                break;
+            fail(ErrBadData);
+        }
         if (record == EXTENSION_RECORD_TYPE) {
             readTransparency(gif.get(), scan);
         } else if (record == IMAGE_DESC_RECORD_TYPE) {

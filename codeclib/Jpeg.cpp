@@ -173,9 +173,6 @@ struct Output {
 
 Output chooseOutput(jpeg_decompress_struct& c, const ReadRequest& request)
 {
-    // Subsampled colour is widened by repeating samples rather than by libjpeg's triangle
-    // filter: faster, and what Go's decoder and its reference pictures do.
-    c.do_fancy_upsampling = FALSE;
     if (isGray(c)) {
         c.out_color_space = JCS_GRAYSCALE;
         return {8, false};

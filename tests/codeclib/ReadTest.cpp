@@ -140,6 +140,17 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
     EXPECT_EQ(still.bitmap->pixel(1, 0), White);
 }
 
+TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
+{
+    const std::vector<unsigned char> noTrailer = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+                                                  255, 0, 0, 0, 0, 255, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0,
+                                                  0, 2, 2, 0x4c, 0x01, 0};
+    const GifStill still = readGifStill(noTrailer);
+    ASSERT_TRUE(still.bitmap);
+    EXPECT_EQ(still.frames, 1);
+    EXPECT_EQ(still.bitmap->pixel(0, 0), Blue);
+}
+
 TEST(FileInfo, ManyFramesAreCountedInBoundedMemoryAndTheCountSaturates)
 {
     std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
@@ -221,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, 0, 0, 0, 0xf8, 0, 0, 0xe0, 0x07, 0, 0, 0x1f, 0, 0, 0,  // masks 5-6-5
                     0, 0xf8, 0, 0, 0xe0, 0x07, 0, 0},        // red on top, green below
                    1, 2, 24, "Bitfields", {Red, Green}},
+        BmpFixture{"AlphaOverWhite",
+                   {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                    1, 0, 32, 0, 6, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255,  // masks R, G, B, A
+                    0, 0, 255, 0x80, 255, 0, 0, 255},        // half-transparent red, opaque blue
+                   2, 1, 24, "Bitfields", {gdi::rgb(255, 127, 127), Blue}},
         BmpFixture{"Rgb32",
                    {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
                     1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
