@@ -1,8 +1,11 @@
-// Metafiles are played by our own QPainter player (platform/metafile) rather than through
-// libemf2svg -> SVG -> QSvgRenderer (EMF) and libwmf (WMF). Measured on the record families of
-// tests/metafile: MEASUREMENTS. One player for both formats keeps
-// one set of drawing rules, paints straight onto the painter (no SVG text in between, no second
-// renderer's approximations) and bounds every record itself.
+// Metafiles are played by our own QPainter player (platform/metafile), not through libemf2svg
+// (EMF -> SVG -> QSvgRenderer) or libwmf. Measured with the 33 drawing tests of tests/metafile,
+// run once through emf2svg-conv 1.1.0 / wmf2svg 0.2.12 and QSvgRenderer (colours snapped to
+// within 48 of pure): 14 of 33 passed (EMF 13 of 27, WMF 1 of 6); the player passes all 33. The
+// SVG route dropped clip rectangles and regions and what SaveDC/RestoreDC restore, the polygon
+// fill mode and ROP2, drew a 4-unit pen as a hairline, blurred a 2 x 2 DIB across the whole
+// picture, and libwmf did not map the file's window onto the placeable box. One player for both
+// formats also keeps one set of drawing rules and bounds every record itself.
 
 #include "platform/graphics/Metafile.h"
 

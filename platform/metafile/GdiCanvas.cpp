@@ -701,28 +701,50 @@ void GdiCanvas::setPixel(QPointF p, const QColor& color)
     painter_.drawPoint(p);
 }
 
+const GdiCanvas::CachedFont& GdiCanvas::fontFor(double scale)
+{
+    if (!fontCache_.metrics || fontCache_.scale != scale || !(fontCache_.font == state_.font)) {
+        fontCache_.font = state_.font;
+        fontCache_.scale = scale;
+        fontCache_.qfont = qtFont(scale);
+        fontCache_.metrics.emplace(fontCache_.qfont);
+    }
+    return fontCache_;
+}
+
 void GdiCanvas::text(const TextRun& run)
 {
     const QPointF reference = (state_.textAlign & TA_UPDATECP) ? state_.position : run.reference;
     const QTransform full = fullTransform();
+    // Glyphs are laid out in font pixels of about the size they reach the device with.
     const double scale = std::clamp(unitScale(full, 0, 1), 1e-6, 1e6);
-    const QFont font = qtFont(scale);
-    const QFontMetricsF metrics(font);
+    const CachedFont& cached = fontFor(scale);
+    const QFontMetricsF& metrics = *cached.metrics;
 
-    // Advances in font pixels, one per UTF-16 unit.
-    std::vector<double> advance(static_cast<std::size_t>(run.text.size()));
+    // The whole run at once, or one character at a time where the record spaces them.
+    struct Piece {
+        QString text;
+        double x;
+    };
+    std::vector<Piece> pieces;
     double width = 0;
-    for (qsizetype i = 0; i < run.text.size(); ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        double a = k < run.dx.size() ? run.dx[k] * scale
-                                     : metrics.horizontalAdvance(run.text.mid(i, 1)) +
-                                           state_.textCharExtra * scale;
-        if (run.dx.empty() && run.text[i].isHighSurrogate() && i + 1 < run.text.size())
-            a = metrics.horizontalAdvance(run.text.mid(i, 2)) + state_.textCharExtra * scale;
-        else if (run.dx.empty() && run.text[i].isLowSurrogate())
-            a = 0;
-        advance[k] = a;
-        width += a;
+    if (run.dx.empty() && state_.textCharExtra == 0) {
+        pieces.push_back({run.text, 0});
+        width = metrics.horizontalAdvance(run.text);
+    } else {
+        for (qsizetype i = 0; i < run.text.size();) {
+            const qsizetype length = run.text[i].isHighSurrogate() && i + 1 < run.text.size() ? 2 : 1;
+            Piece piece{run.text.mid(i, length), width};
+            double advance = 0;
+            for (qsizetype j = i; j < i + length; ++j)
+                if (static_cast<std::size_t>(j) < run.dx.size())
+                    advance += run.dx[static_cast<std::size_t>(j)] * scale;
+            if (static_cast<std::size_t>(i) >= run.dx.size())
+                advance = metrics.horizontalAdvance(piece.text) + state_.textCharExtra * scale;
+            pieces.push_back(std::move(piece));
+            width += advance;
+            i += length;
+        }
     }
     double x0 = 0;
     switch (state_.textAlign & TA_CENTER) {
@@ -743,20 +765,10 @@ void GdiCanvas::text(const TextRun& run)
     textSpace.rotate(-state_.font.escapement / 10.0);
     textSpace.scale(1 / scale, 1 / scale);
 
-    QPainterPath glyphs;
-    double x = x0;
-    for (qsizetype i = 0; i < run.text.size(); ++i) {
-        const QChar c = run.text[i];
-        const qsizetype length = c.isHighSurrogate() && i + 1 < run.text.size() ? 2 : 1;
-        if (!c.isLowSurrogate() || length == 2)
-            glyphs.addText(QPointF(x, baseline), font, run.text.mid(i, length));
-        x += advance[static_cast<std::size_t>(i)];
-        if (length == 2) {
-            x += advance[static_cast<std::size_t>(i + 1)];
-            ++i;
-        }
-    }
     if (recording_) {
+        QPainterPath glyphs;
+        for (const Piece& piece : pieces)
+            glyphs.addText(QPointF(x0 + piece.x, baseline), cached.qfont, piece.text);
         addToPath(textSpace.map(glyphs));
         return;
     }
@@ -771,10 +783,10 @@ void GdiCanvas::text(const TextRun& run)
     if (state_.bkMode == OPAQUE)
         painter_.fillRect(QRectF(x0, baseline - metrics.ascent(), width, metrics.height()),
                           state_.bkColor);
-    painter_.setRenderHint(QPainter::Antialiasing, true);
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(state_.textColor);
-    painter_.drawPath(glyphs);
+    painter_.setFont(cached.qfont);
+    painter_.setPen(state_.textColor);
+    for (const Piece& piece : pieces)
+        painter_.drawText(QPointF(x0 + piece.x, baseline), piece.text);
     painter_.restore();
 
     if (state_.textAlign & TA_UPDATECP) {

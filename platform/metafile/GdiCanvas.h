@@ -9,6 +9,7 @@
 
 #include "platform/metafile/GdiState.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRectF>
@@ -129,6 +130,13 @@ private:
     QPen qtPen() const;
     QBrush qtBrush(const Brush& brush) const;
     QFont qtFont(double scale) const;
+    struct CachedFont {
+        Font font;
+        double scale = 0;
+        QFont qfont;
+        std::optional<QFontMetricsF> metrics;
+    };
+    const CachedFont& fontFor(double scale);
     QPainterPath arcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end,
                          bool connectFromPosition) const;
 
@@ -144,6 +152,7 @@ private:
     std::vector<DcState> saved_;
     QPainterPath path_;         // device units
     bool recording_ = false;
+    CachedFont fontCache_;
 };
 
 }  // namespace metafile

@@ -67,6 +67,7 @@ struct Font {
     int charset = 0;
     int pitchAndFamily = 0;
     QString face;
+    bool operator==(const Font&) const = default;
 };
 
 using Palette = std::vector<QRgb>;
