@@ -48,6 +48,20 @@ QString OneLine(QString text)
     return text;
 }
 
+bool IsQuoted(const QString& value)
+{
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+           && value.back() == value.front();
+}
+
+// Values are written bare, except where reading would change them: blanks at either end (a
+// folder name may end in one here) or a pair of enclosing quotes of their own.
+QString AsWritten(const QString& value)
+{
+    const bool needsQuotes = value != value.trimmed() || IsQuoted(value);
+    return needsQuotes ? u'"' + value + u'"' : value;
+}
+
 QString CutToMaxLength(QString value)
 {
     if (value.size() <= TIniFile::MaxValueLength)
@@ -237,9 +251,7 @@ const TIniFile::Line* TIniFile::FindKey(const QString& section, const QString& i
 QString TIniFile::ValueOf(const Line& line)
 {
     QString value = line.Text.mid(line.Equals + 1).trimmed();
-    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-                        && value.back() == value.front();
-    if (quoted)
+    if (IsQuoted(value))
         value = value.mid(1, value.size() - 2);
     return CutToMaxLength(value);
 }
@@ -320,7 +332,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
 {
     Content next = FContent;
     const QString sectionName = OneLine(section);
-    Line line = MakeLine((OneLine(ident) + u'=' + OneLine(value)).toUtf8());
+    Line line = MakeLine((OneLine(ident) + u'=' + AsWritten(OneLine(value))).toUtf8());
 
     const qsizetype s = SectionIndex(next.Sections, sectionName);
     if (s < 0) {

@@ -65,8 +65,9 @@ public:
     // what is already there, and each replacement costs a flush to disk.
     //
     // A new key goes after the last key of its section, a new section at the end of the file; an
-    // existing key keeps its place. Line breaks inside names and values become blanks, since the
-    // format cannot hold them.
+    // existing key keeps its place. A value is written without quotes unless it has blanks at
+    // either end or enclosing quotes of its own: then one pair of double quotes keeps it whole.
+    // Line breaks inside names and values become blanks, since the format cannot hold them.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);

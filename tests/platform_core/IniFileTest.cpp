@@ -190,6 +190,9 @@ TEST(IniWrite, ValuesReadBackAsWritten)
         ini.WriteString("S", "broken", "two\nlines");
         ini.WriteInteger("S", "colour", -2147483633);
         ini.WriteBool("S", "off", false);
+        ini.WriteString("Bookmarks", "Item_0", " /folder ending in a blank ");
+        ini.WriteString("Bookmarks", "Item_1", "'quoted'");
+        ini.WriteString("Bookmarks", "Item_2", "\"a\" and \"b\"");
         EXPECT_EQ(ini.ReadString("Programs", "0", {}), "Edit \u2022 gimp \"%1\" --x=1");
     }
     const TIniFile ini(dir.Path(Ini));
@@ -198,6 +201,17 @@ TEST(IniWrite, ValuesReadBackAsWritten)
     EXPECT_EQ(ini.ReadInteger("S", "colour", 0), -2147483633);
     EXPECT_FALSE(ini.ReadBool("S", "off", true));
     EXPECT_EQ(ini.ReadSection("S"), QStringList({"broken", "colour", "off"}));
+    EXPECT_EQ(ini.ReadSectionValueList("Bookmarks"),
+              QStringList({" /folder ending in a blank ", "'quoted'", "\"a\" and \"b\""}));
+}
+
+TEST(IniWrite, QuotesOnlyWhatReadingWouldChange)
+{
+    TempFolder dir;
+    TIniFile ini(dir.Path(Ini));
+    ini.WriteString("S", "plain", "a \"b\" c");
+    ini.WriteString("S", "blank", "x ");
+    EXPECT_EQ(dir.Read(Ini), "[S]\nplain=a \"b\" c\nblank=\"x \"\n");
 }
 
 TEST(IniWrite, EraseSectionRemovesEveryCopyOfIt)
