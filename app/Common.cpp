@@ -50,7 +50,12 @@ QString SettingsDirFor(const QString& programDir)
 
 void DecideSettingsDir()
 {
-    DecidedSettingsDir() = SettingsDirFor(ProgramDir());
+    DecideSettingsDir(ProgramDir());
+}
+
+void DecideSettingsDir(const QString& programDir)
+{
+    DecidedSettingsDir() = SettingsDirFor(programDir);
 }
 
 QString SettingsDir()

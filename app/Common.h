@@ -19,8 +19,10 @@ QString AddBackslash(const QString& text);
 // config folder (created when missing) when programDir's "Tessel.cfg" asks for it and that folder
 // can be had, else programDir. Tessel.cfg is only read.
 QString SettingsDirFor(const QString& programDir);
-// Decides the settings folder of this process once, before the main window exists.
+// Decides the settings folder of this process once, before the main window exists, for the
+// program's own folder or, in tests, for a folder that stands in for it.
 void DecideSettingsDir();
+void DecideSettingsDir(const QString& programDir);
 // The folder decided by DecideSettingsDir (ProgramDir until then).
 QString SettingsDir();
 // SettingsDir followed by "Tessel.ini".

@@ -1,0 +1,27 @@
+#pragma once
+// The description of the image now shown: filled by every load, read by the caption, the status
+// bar and the image and file commands.
+
+#include <QString>
+
+#include "codec/Crde96.h"
+
+class TImageFileInfo {
+public:
+    TImageFileInfo() { Clear(); }
+
+    void Clear();
+    // No image is loaded: nothing asked for yet, or the last load failed.
+    bool IsEmpty() const { return Format == ifUnknown; }
+    // 2 to the power of BitsPerPixel; 0 when the depth is unknown.
+    qint64 ColorCount() const;
+
+    QString FileName;
+    TCrImageFormat Format = ifUnknown;
+    int BitsPerPixel = 0;
+    QString DetailText;
+    QString FormatName;
+};
+
+// "%d colors", or "True color" for exactly 16777216.
+QString ColorCountText(qint64 count);

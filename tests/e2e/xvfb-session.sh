@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Helpers for the end-to-end runs: a private Xvfb display, waiting for a window, screenshots.
+# Sourced by the scenario scripts.
+
+start_xvfb() {
+  local display
+  for display in $(seq 140 199); do
+    if [ ! -e "/tmp/.X11-unix/X$display" ] && [ ! -e "/tmp/.X$display-lock" ]; then
+      Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$display"
+      for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      kill "$XVFB_PID" 2>/dev/null
+    fi
+  done
+  echo "no free X display for Xvfb" >&2
+  return 1
+}
+
+stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; }
+
+# wait_window NAME: prints the id of the first visible window whose title matches NAME.
+wait_window() {
+  local id
+  for _ in $(seq 1 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+
+# send_key WINDOW KEY: gives the window the focus and presses the key.
+send_key() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.2
+  xdotool key --clearmodifiers "$2"
+}
+
+# wait_exit PID SECONDS
+wait_exit() {
+  for _ in $(seq 1 $(( $2 * 10 ))); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
+    sleep 0.1
+  done
+  echo "process $1 did not exit within $2 s" >&2
+  kill "$1" 2>/dev/null
+  return 1
+}
+
+screenshot() { import -window root "$1" 2>/dev/null; }
