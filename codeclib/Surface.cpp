@@ -45,7 +45,8 @@ Status readWith(const FormatCodec& codec, const char* fileName, std::int16_t bit
 }
 
 // Brings the bitmap to the depth the file gets (dithering where colours must be dropped) and
-// hands it to the codec, which writes through a temporary file.
+// hands it to the codec, which writes through a temporary file. The bitmap carries its own
+// colour table, so the writers' palette argument adds nothing and is not read.
 Status writeWith(const FormatCodec& codec, const char* fileName, HBITMAP bitmap,
                  int bitmapBits, const WriteOptions& options)
 {
