@@ -283,7 +283,8 @@ TQuickFileList::TQuickFileList(QWidget* parent)
     SetSubItemCallback([this](void* param, int subItem) {
         return SubItemText(*static_cast<const TqFileData*>(param), subItem);
     });
-    CreateWnd();
+    // The window with this class's columns, whatever the setters above have recreated.
+    RecreateWnd();
 }
 
 TQuickFileList::~TQuickFileList() { StopWatch(); }

@@ -727,7 +727,6 @@ void ListView::SetMultiSelect(bool on)
 
 void ListView::SetEditLabels(bool on)
 {
-    editLabels_ = on;
     model_->editable = on;
     const auto triggers = on ? QAbstractItemView::SelectedClicked |
                                    QAbstractItemView::EditKeyPressed

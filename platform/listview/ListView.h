@@ -170,7 +170,6 @@ private:
     QListView* list_ = nullptr;
     View view_ = View::Icon;
     bool multiSelect_ = false;
-    bool editLabels_ = false;
     bool showSelectionAlways_ = false;
     bool alignLeft_ = false;
     bool autoArrange_ = false;

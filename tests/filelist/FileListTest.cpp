@@ -347,6 +347,26 @@ TEST_F(FileList, HeaderClicksSortAndSignTheColumn)
     EXPECT_EQ(list.ColumnCaption(clType), QStringLiteral("Kind"));
 }
 
+TEST_F(FileList, StartsWithFourColumnsAndItsDefaults)
+{
+    EXPECT_EQ(list.ColumnCount(), 4);
+    const QStringList captions = {"Name", "Size", "Type", "Modified"};
+    for (TqColumn column : {clName, clSize, clType, clDate})
+        EXPECT_EQ(list.ColumnCaption(column), captions[column]);
+    EXPECT_EQ(list.ViewStyle(), vsReport);
+    EXPECT_TRUE(list.ReadOnly());
+    EXPECT_FALSE(list.HideSelection());
+    EXPECT_EQ(list.Mask(), QStringLiteral("*.*"));
+    EXPECT_EQ(list.SortColumn(), clName);
+    EXPECT_TRUE(list.DrawSortSign());
+    EXPECT_TRUE(list.DirWatchEnable());
+    EXPECT_FALSE(list.DisplayDirectory());
+    EXPECT_TRUE(list.Directory().isEmpty());
+    list.Loaded();
+    EXPECT_EQ(list.Directory(), QDir::currentPath() + QStringLiteral("/"));
+    EXPECT_EQ(list.ColumnCaption(clName), QStringLiteral("Name+"));
+}
+
 TEST_F(FileList, ReadOnlyChangeRecreatesWithDefaultWidths)
 {
     Make(QStringLiteral("a.jpg"));
@@ -354,6 +374,7 @@ TEST_F(FileList, ReadOnlyChangeRecreatesWithDefaultWidths)
     list.SetColumnWidth(clType, 222);
     list.SetReadOnly(false);
     EXPECT_EQ(list.ItemCount(), 0);
+    EXPECT_EQ(list.ColumnCount(), 4);
     EXPECT_EQ(list.GetColumnWidth(clName), 150);
     EXPECT_EQ(list.GetColumnWidth(clSize), 60);
     EXPECT_EQ(list.GetColumnWidth(clType), 130);
