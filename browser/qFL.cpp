@@ -372,9 +372,10 @@ void TQuickFileList::ScanEntry(int Folder, const WriteAccess& Access, const dire
         return;
     const QString name = QFile::decodeName(raw);
     // The cheap tests first: most entries of a large folder are files that fit or not by name.
-    if (Entry.d_type == DT_DIR && !FDisplayDirectory)
+    const bool knownFolder = Entry.d_type == DT_DIR;
+    if (knownFolder && !FDisplayDirectory)
         return;
-    const bool fits = NameFitsMaskList(name, &FMasks, true, false);
+    const bool fits = !knownFolder && NameFitsMaskList(name, &FMasks, true, false);
     if (Entry.d_type == DT_REG && !fits)
         return;
     struct stat info;

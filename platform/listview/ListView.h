@@ -133,11 +133,18 @@ public:
     QAbstractItemView* CurrentView() const;
 
 protected:
+    // A row's text, image or selection (or its cut or drop-highlight mark) is about to change;
+    // false vetoes the change. A move of the focus alone is not notified.
     virtual bool ItemChanging(const ItemChange& change);
+    // After the change; when the selection moves, the row that loses it comes first.
     virtual void ItemChangedNotify(const ItemChange& change);
+    // A column header was clicked (only while headers are clickable).
     virtual void ColumnClickNotify(int column);
+    // The left button was released over the rows' area after a press there.
     virtual void ClickNotify();
     virtual void DoubleClickNotify();
+    // The right button was released over the rows' area, or the menu key was pressed; globalPos
+    // is where a popup menu belongs.
     virtual void RightClickNotify(const QPoint& globalPos);
     // Before the control handles a mouse button press.
     virtual void MousePressing(Qt::MouseButton button);
