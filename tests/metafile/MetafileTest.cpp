@@ -580,6 +580,222 @@ TEST(MetafileDamaged, MutatedFilesNeverCrash)
     }
 }
 
+// ---- one record family per file ----
+
+namespace {
+
+enum class Expect { All, Some, None };
+struct Probe {
+    QRect area;
+    QColor color;
+    Expect expect = Expect::All;
+};
+struct FeatureCase {
+    const char* name;
+    QByteArray file;
+    QSize size;
+    std::vector<Probe> probes;
+};
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+}
+
+// A record with a bitmap: the fixed part, then BITMAPINFO and bits at the offsets it names.
+Bytes withDib(Bytes fixed, const Dib& dib)
+{
+    return fixed.bytes(dib.info).bytes(dib.bits);
+}
+
+Bytes blitRecord(QRect dest, std::uint32_t rop, const Dib* dib, QSize source = {})
+{
+    const std::uint32_t fixedSize = source.isValid() ? 108 : 100;
+    Bytes b;
+    b.i32(0).i32(0).i32(-1).i32(-1).i32(dest.left()).i32(dest.top()).i32(dest.width()).i32(dest.height());
+    b.u32(rop).i32(0).i32(0).f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+    const auto infoSize = dib ? static_cast<std::uint32_t>(dib->info.size()) : 0u;
+    b.u32(dib ? fixedSize : 0).u32(infoSize).u32(dib ? fixedSize + infoSize : 0)
+        .u32(dib ? static_cast<std::uint32_t>(dib->bits.size()) : 0u);
+    if (source.isValid())
+        b.i32(source.width()).i32(source.height());
+    return dib ? withDib(b, *dib) : b;
+}
+
+std::vector<FeatureCase> featureCases()
+{
+    const Dib quad = dib24({{Red, Green}, {Blue, Yellow}});
+    const Dib checker = dib24({{Red, Blue}, {Blue, Red}});
+    const Dib redPixel = dib24({{Red}});
+    const QRect all(0, 0, 100, 50);
+    std::vector<FeatureCase> cases;
+
+    Bytes roundRect;
+    roundRect.i32(0).i32(0).i32(100).i32(50).i32(40).i32(40);
+    cases.push_back({"round rectangle keeps its corners empty",
+                     emf().createBrush(1, Red).select(1).select(Stock | NullPen).record(44, roundRect).finish(),
+                     {100, 50}, {{{50, 25, 1, 1}, Red}, {{1, 1, 1, 1}, White}}});
+
+    Bytes pie;
+    pie.i32(0).i32(0).i32(100).i32(50).i32(100).i32(25).i32(50).i32(0);
+    cases.push_back({"clockwise arc direction takes the other three quarters",
+                     emf().record(57, Bytes().u32(2)).createBrush(1, Red).select(1).select(Stock | NullPen)
+                         .record(47, pie).finish(),
+                     {100, 50}, {{{70, 15, 1, 1}, White}, {{30, 15, 1, 1}, Red}, {{70, 35, 1, 1}, Red}}});
+
+    Bytes chord;
+    chord.i32(0).i32(0).i32(100).i32(50).i32(100).i32(25).i32(0).i32(25);
+    cases.push_back({"chord closes the arc with a line",
+                     emf().createBrush(1, Red).select(1).select(Stock | NullPen).record(46, chord).finish(),
+                     {100, 50}, {{{50, 10, 1, 1}, Red}, {{50, 40, 1, 1}, White}}});
+
+    Bytes toDevice;
+    toDevice.i32(0).i32(0).i32(-1).i32(-1).i32(10).i32(10).i32(0).i32(0).i32(2).i32(2);
+    toDevice.u32(76).u32(static_cast<std::uint32_t>(quad.info.size())).u32(76 + static_cast<std::uint32_t>(quad.info.size()))
+        .u32(static_cast<std::uint32_t>(quad.bits.size())).u32(0).u32(0).u32(2);
+    cases.push_back({"SetDIBitsToDevice copies the bitmap unscaled",
+                     emf().record(80, withDib(toDevice, quad)).finish(), {200, 100},
+                     {{{21, 21, 1, 1}, Red}, {{23, 21, 1, 1}, Green}, {{21, 23, 1, 1}, Blue}, {{23, 23, 1, 1}, Yellow}}});
+
+    cases.push_back({"BitBlt without a bitmap copies the brush",
+                     emf().createBrush(1, Green).select(1).record(76, blitRecord({0, 0, 50, 50}, 0x00F00021, nullptr)).finish(),
+                     {100, 50}, {{{25, 25, 1, 1}, Green}, {{75, 25, 1, 1}, White}}});
+
+    cases.push_back({"BitBlt BLACKNESS",
+                     emf().record(76, blitRecord({0, 0, 50, 50}, 0x00000042, nullptr)).finish(),
+                     {100, 50}, {{{25, 25, 1, 1}, Black}, {{75, 25, 1, 1}, White}}});
+
+    cases.push_back({"StretchBlt of a bitmap",
+                     emf().record(77, blitRecord(all, 0x00CC0020, &quad, {2, 2})).finish(),
+                     {100, 50}, {{{25, 12, 1, 1}, Red}, {{75, 37, 1, 1}, Yellow}}});
+
+    cases.push_back({"AlphaBlend with a constant alpha",
+                     emf().record(114, blitRecord(all, 128u << 16, &redPixel, {1, 1})).finish(),
+                     {100, 50}, {{{50, 25, 1, 1}, QColor(255, 127, 127)}}});
+
+    Bytes patternBrush;
+    patternBrush.u32(1).u32(0).u32(32).u32(static_cast<std::uint32_t>(checker.info.size()))
+        .u32(32 + static_cast<std::uint32_t>(checker.info.size())).u32(static_cast<std::uint32_t>(checker.bits.size()));
+    cases.push_back({"DIB pattern brush tiles in device pixels",
+                     emf().record(94, withDib(patternBrush, checker)).select(1).select(Stock | NullPen)
+                         .rectangle(0, 0, 100, 50).finish(),
+                     {100, 50}, {{{10, 10, 1, 1}, Red}, {{11, 10, 1, 1}, Blue}, {{10, 11, 1, 1}, Blue}}});
+
+    cases.push_back({"ScaleWindowExt doubles the window",
+                     emf().setMapMode(8).setWindowExt(100, 50).setViewportExt(100, 50)
+                         .record(32, Bytes().i32(2).i32(1).i32(2).i32(1)).createBrush(1, Red).select(1)
+                         .select(Stock | NullPen).rectangle(100, 0, 200, 100).finish(),
+                     {100, 50}, {{{75, 25, 1, 1}, Red}, {{25, 25, 1, 1}, White}}});
+
+    cases.push_back({"SelectClipPath clips to the path",
+                     emf().simple(59).rectangle(0, 0, 50, 50).simple(60).record(67, Bytes().u32(5))
+                         .createBrush(1, Red).select(1).rectangle(0, 0, 100, 50).finish(),
+                     {100, 50}, {{{25, 25, 1, 1}, Red}, {{75, 25, 1, 1}, White}}});
+
+    cases.push_back({"ETO_OPAQUE fills its rectangle with the background colour",
+                     emf().record(25, Bytes().color(Yellow)).setBkMode(1).textOut(0, 0, " ", {}, 2, all).finish(),
+                     {100, 50}, {{{90, 45, 1, 1}, Yellow}}});
+
+    cases.push_back({"ETO_CLIPPED cuts the text at its rectangle",
+                     emf().createFont(1, -40, "DejaVu Sans", 700).select(1).setTextColor(Red).setBkMode(1)
+                         .textOut(0, 0, "HHH", {}, 4, QRect(0, 0, 20, 50)).finish(),
+                     {100, 50}, {{{0, 0, 20, 50}, Red, Expect::Some}, {{22, 0, 78, 50}, Red, Expect::None}}});
+
+    cases.push_back({"TA_UPDATECP writes on from the current position",
+                     emf().createFont(1, -20, "DejaVu Sans").select(1).setTextColor(Red).setBkMode(1).setTextAlign(1)
+                         .moveTo(0, 10).textOut(0, 0, "H").textOut(0, 0, "H").finish(),
+                     {100, 50}, {{{17, 10, 13, 20}, Red, Expect::Some}, {{40, 0, 60, 50}, Red, Expect::None}}});
+
+    Bytes palette;
+    palette.u32(1).u16(0x300).u16(2).color(Green).color(Blue);
+    cases.push_back({"PALETTEINDEX colours come from the selected palette",
+                     emf().record(49, palette).record(48, Bytes().u32(1)).record(39, Bytes().u32(2).u32(0).u32(0x01000001).u32(0))
+                         .select(2).rectangle(0, 0, 100, 50).finish(),
+                     {100, 50}, {{{50, 25, 1, 1}, Blue}}});
+
+    Bytes fields565;
+    fields565.u32(40).i32(1).i32(1).u16(1).u16(16).u32(3).u32(0).i32(0).i32(0).u32(0).u32(0)
+        .u32(0xF800).u32(0x07E0).u32(0x001F);
+    cases.push_back({"16-bit bit-field bitmap",
+                     emf().stretchDib(all, Dib{fields565, Bytes().u16(0xF800).u16(0)}, {1, 1}).finish(),
+                     {100, 50}, {{{50, 25, 1, 1}, Red}}});
+
+    Bytes rleInfo;
+    rleInfo.u32(40).i32(4).i32(1).u16(1).u16(8).u32(1).u32(0).i32(0).i32(0).u32(2).u32(0).u32(0x00FF0000).u32(0x000000FF);  // RGBQUADs: red, blue
+    cases.push_back({"RLE8 bitmap",
+                     emf().stretchDib(all, Dib{rleInfo, Bytes().u8(1).u8(0).u8(3).u8(1).u8(0).u8(0).u8(0).u8(1)}, {4, 1}).finish(),
+                     {100, 50}, {{{10, 25, 1, 1}, Red}, {{60, 25, 1, 1}, Blue}}});
+
+    Bytes dashed;
+    dashed.i32(0).i32(0).i32(100).i32(50).u32(2).i16(0).i16(25).i16(100).i16(25);
+    cases.push_back({"dashed cosmetic pen leaves gaps",
+                     emf().createPen(1, Blue, 0, 1).select(1).setBkMode(1).record(87, dashed).finish(),
+                     {100, 50}, {{{0, 25, 100, 1}, Blue, Expect::Some}, {{0, 25, 100, 1}, White, Expect::Some}}});
+
+    Bytes flatPen;
+    flatPen.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0x10200).u32(10).u32(0).color(Blue).u32(0).u32(0);
+    cases.push_back({"geometric pen with flat ends",
+                     emf().record(95, flatPen).select(1).moveTo(20, 25).lineTo(80, 25).finish(),
+                     {100, 50}, {{{50, 21, 1, 1}, Blue}, {{15, 25, 1, 1}, White}}});
+
+    Bytes polyPolygon;
+    polyPolygon.u16(2).u16(4).u16(4);
+    for (auto [x, y] : {std::pair{0, 0}, {100, 0}, {100, 50}, {0, 50}, {30, 15}, {70, 15}, {70, 35}, {30, 35}})
+        polyPolygon.i16(x).i16(y);
+    cases.push_back({"WMF polypolygon leaves the inner square",
+                     WmfWriter().setWindowExt(100, 50).createBrush(Red).select(0).record(0x0538, polyPolygon)
+                         .finish(std::nullopt, 0),
+                     {100, 50}, {{{50, 25, 1, 1}, White}, {{10, 25, 1, 1}, Red}}});
+
+    Bytes region;
+    region.i16(0).i16(6).i32(0).i16(0).i16(1).i16(0).i16(50).i16(0).i16(100).i16(50);
+    region.u16(2).u16(0).u16(50).u16(50).u16(100).u16(2);
+    cases.push_back({"WMF region filled and selected as the clip",
+                     WmfWriter().setWindowExt(100, 50).record(0x06FF, region).createBrush(Red).record(0x0228, {0, 1})
+                         .createBrush(Blue).select(2).select(0).rectangle(0, 0, 100, 25).finish(std::nullopt, 0),
+                     {100, 50}, {{{75, 40, 1, 1}, Red}, {{75, 10, 1, 1}, Blue}, {{25, 10, 1, 1}, White}}});
+
+    Bytes patBlt;
+    patBlt.u32(0x00F00021).i16(50).i16(50).i16(0).i16(0);
+    cases.push_back({"WMF PatBlt and SetPixel",
+                     WmfWriter().setWindowExt(100, 50).createBrush(Green).select(0).record(0x061D, patBlt)
+                         .record(0x041F, Bytes().color(Red).i16(25).i16(75)).finish(std::nullopt, 0),
+                     {100, 50}, {{{25, 25, 1, 1}, Green}, {{75, 25, 1, 1}, Red}, {{85, 25, 1, 1}, White}}});
+
+    cases.push_back({"WMF RestoreDC brings the brush back",
+                     WmfWriter().setWindowExt(100, 50).createBrush(Red).createBrush(Blue).select(0).record(0x001E, {})
+                         .select(1).record(0x0127, {-1}).rectangle(0, 0, 100, 50).finish(std::nullopt, 0),
+                     {100, 50}, {{{50, 25, 1, 1}, Red}}});
+
+    cases.push_back({"WMF pie",
+                     WmfWriter().setWindowExt(100, 50).createBrush(Red).select(0).record(0x081A, {0, 50, 25, 100, 50, 100, 0, 0})
+                         .finish(std::nullopt, 0),
+                     {100, 50}, {{{70, 15, 1, 1}, Red}, {{30, 15, 1, 1}, White}}});
+    return cases;
+}
+
+}  // namespace
+
+TEST(MetafileFeatures, EachRecordFamilyDrawsWhereItShould)
+{
+    for (const FeatureCase& c : featureCases()) {
+        const QImage image = render(c.file, c.size);
+        for (const Probe& probe : c.probes) {
+            int hits = 0;
+            for (int y = probe.area.top(); y <= probe.area.bottom(); ++y)
+                for (int x = probe.area.left(); x <= probe.area.right(); ++x)
+                    hits += near(image.pixelColor(x, y), probe.color) ? 1 : 0;
+            const int size = probe.area.width() * probe.area.height();
+            switch (probe.expect) {
+            case Expect::All: EXPECT_EQ(hits, size) << c.name << " at " << probe.area.x() << "," << probe.area.y()
+                                                    << " is " << image.pixelColor(probe.area.topLeft()).name().toStdString(); break;
+            case Expect::Some: EXPECT_GT(hits, 0) << c.name; break;
+            case Expect::None: EXPECT_EQ(hits, 0) << c.name; break;
+            }
+        }
+    }
+}
+
 // ---- the graphic ----
 
 TEST(MetafileGraphic, FileRoundTripCloneAndMissingFile)
