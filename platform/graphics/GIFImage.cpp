@@ -178,6 +178,7 @@ private:
     {
         if (DGifGetImageDesc(&gif) != GIF_OK)
             return false;
+        ForgetSavedImages(gif);
         const GifImageDesc& desc = gif.Image;
         if (desc.Width < 1 || desc.Height < 1)
             return SkipImageData(gif);
@@ -199,6 +200,15 @@ private:
         if (rows > 0)
             data.Frames.push_back(std::move(frame));
         return rows == desc.Height;
+    }
+
+    // giflib keeps a copy of every image descriptor it reads, growing its list one entry at a
+    // time; the frames here hold what they need, so the list is emptied after each image.
+    static void ForgetSavedImages(GifFileType& gif)
+    {
+        GifFreeSavedImages(&gif);
+        gif.SavedImages = nullptr;
+        gif.ImageCount = 0;
     }
 
     // A frame without pixels still carries its compressed data block, which is passed over.
