@@ -485,3 +485,26 @@ TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileListWatch, FollowsTheListedFolder)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    TQuickFileList list;
+    int reports = 0;
+    list.OnDirWatchAfterUpdate = [&](TQuickFileList&) { ++reports; };
+    list.SetDirectory(first.path());
+    list.SetDirectory(second.path());
+    QTest::qWait(300);  // the watcher arms its notification on its own thread
+    QFile(first.filePath(QStringLiteral("old.jpg"))).open(QIODevice::WriteOnly);
+    QTest::qWait(1600);
+    EXPECT_EQ(reports, 0);
+    QFile(second.filePath(QStringLiteral("new.jpg"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 1; }, 5000));
+    EXPECT_EQ(list.FileCount(), 1);
+    EXPECT_EQ(list.GetFileData(0)->DiskName, QStringLiteral("new.jpg"));
+}
+
+}  // namespace

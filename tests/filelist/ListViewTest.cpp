@@ -136,6 +136,28 @@ TEST(ListView, NextItemByStateAndDirection)
     EXPECT_EQ(view.GetNextItem(-1, Direction::All, listview::Selected), -1);
 }
 
+TEST(ListView, NeighboursInTheIconGrid)
+{
+    ListView view;
+    view.SetViewMode(View::SmallIcon);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    FillNumbered(view, 40);
+    QTest::qWait(1);
+    const QRect first = view.ItemRect(0);
+    const int right = view.GetNextItem(0, Direction::Right, 0);
+    ASSERT_GE(right, 0);
+    EXPECT_GT(view.ItemRect(right).left(), first.left());
+    EXPECT_EQ(view.ItemRect(right).top(), first.top());
+    const int below = view.GetNextItem(0, Direction::Below, 0);
+    ASSERT_GE(below, 0);
+    EXPECT_GT(view.ItemRect(below).top(), first.top());
+    EXPECT_EQ(view.GetNextItem(right, Direction::Left, 0), 0);
+    EXPECT_EQ(view.GetNextItem(0, Direction::Above, 0), -1);
+    EXPECT_EQ(view.GetNextItem(0, Direction::Left, 0), -1);
+}
+
 TEST(ListView, VetoedStateChangeLeavesSelection)
 {
     RecordingListView view;
