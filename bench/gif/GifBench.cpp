@@ -1,0 +1,151 @@
+// GIF playback: every paint composes the shown frame from the last full-screen frame restored to
+// background, so the cost of a frame grows with the frames kept below it. Measured on a
+// 200-frame 500 x 500 animation, for the first, a middle and the last frame, in two shapes:
+// small patches over a full first frame (how encoders write most animations) and whole frames
+// that each keep the one before (the worst case), plus a run through all frames and the decode.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+#include "display/GifPanel.h"
+#include "tests/gif/GifWriter.h"
+
+namespace {
+
+constexpr int Side = 500;
+constexpr int Frames = 200;
+constexpr int Patch = 100;
+
+enum class Shape { Patches, WholeFrames };
+
+std::vector<gdi::Rgb> colorRamp()
+{
+    std::vector<gdi::Rgb> table;
+    for (unsigned i = 0; i < 256; ++i)
+        table.push_back(gdi::rgb(i, 255 - i, (i * 7) & 0xff));
+    return table;
+}
+
+// Noise whose every ninth pixel is the transparent index 0, so frames below show through.
+GifFrameSpec noiseFrame(const QRect& bounds, std::uint32_t seed)
+{
+    GifFrameSpec frame;
+    frame.bounds = bounds;
+    frame.disposal = 1;
+    frame.delay = 4;
+    frame.transparent = 0;
+    for (int i = 0; i < bounds.width() * bounds.height(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        frame.pixels.push_back(i % 9 == 0 ? 0 : std::uint8_t(1 + (seed >> 16) % 255));
+    }
+    return frame;
+}
+
+QRect patchAt(int index)
+{
+    const int span = Side - Patch;
+    return QRect((index * 37) % span, (index * 53) % span, Patch, Patch);
+}
+
+QByteArray makeAnimation(Shape shape)
+{
+    GifSpec spec{Side, Side, colorRamp(), 1, true, {}};
+    for (int i = 0; i < Frames; ++i) {
+        const bool whole = i == 0 || shape == Shape::WholeFrames;
+        spec.frames.push_back(noiseFrame(whole ? QRect(0, 0, Side, Side) : patchAt(i), std::uint32_t(i + 1)));
+    }
+    return writeGif(spec);
+}
+
+const QByteArray& animation(Shape shape)
+{
+    static const QByteArray patches = makeAnimation(Shape::Patches);
+    static const QByteArray whole = makeAnimation(Shape::WholeFrames);
+    return shape == Shape::Patches ? patches : whole;
+}
+
+std::unique_ptr<TGIFImage> loaded(Shape shape)
+{
+    auto image = std::make_unique<TGIFImage>();
+    image->LoadFromBytes(animation(shape));
+    return image;
+}
+
+class ShownPanel {
+public:
+    explicit ShownPanel(Shape shape)
+    {
+        panel.resize(Side + 40, Side + 40);
+        panel.show();
+        // A tick paints through the window system, which paints only an exposed window.
+        if (!QTest::qWaitForWindowExposed(&panel))
+            throw std::runtime_error("the panel's window is never exposed");
+        panel.Picture()->AdoptGraphic(loaded(shape));
+    }
+    void Paint()
+    {
+        panel.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+
+    TgImagePanel panel;
+    QImage target{Side + 40, Side + 40, QImage::Format_RGB32};
+};
+
+void paintFrame(benchmark::State& state, Shape shape)
+{
+    ShownPanel shown(shape);
+    shown.panel.SetFrameIndex(int(state.range(0)));
+    for (auto _ : state)
+        shown.Paint();
+}
+
+// One tick per frame, each painting at once, as playback does.
+void playThrough(benchmark::State& state, Shape shape)
+{
+    ShownPanel shown(shape);
+    shown.panel.SetAnimate(true);
+    shown.panel.FrameTimer()->SetEnabled(false);
+    for (auto _ : state)
+        for (int i = 0; i < Frames; ++i)
+            shown.panel.TimerTick();
+    state.SetItemsProcessed(state.iterations() * Frames);
+}
+
+void BM_PaintFramePatches(benchmark::State& state) { paintFrame(state, Shape::Patches); }
+void BM_PaintFrameWhole(benchmark::State& state) { paintFrame(state, Shape::WholeFrames); }
+void BM_PlayThroughPatches(benchmark::State& state) { playThrough(state, Shape::Patches); }
+void BM_PlayThroughWhole(benchmark::State& state) { playThrough(state, Shape::WholeFrames); }
+
+void BM_Decode(benchmark::State& state)
+{
+    const auto shape = Shape(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loaded(shape));
+    state.SetBytesProcessed(state.iterations() * animation(shape).size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_PaintFramePatches)->Arg(0)->Arg(Frames / 2)->Arg(Frames - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrameWhole)->Arg(0)->Arg(Frames / 2)->Arg(Frames - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayThroughPatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayThroughWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->Arg(int(Shape::Patches))->Arg(int(Shape::WholeFrames))->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
