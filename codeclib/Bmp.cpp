@@ -60,6 +60,12 @@ struct Header {
     std::uint32_t alphaMask = 0;  // only bitfield files with a V3 or later header carry one
 };
 
+// Rows are padded to a multiple of four bytes.
+std::size_t strideOf(int width, int bits)
+{
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+}
+
 bool validBits(int bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -191,7 +197,7 @@ int pictureRow(const Header& h, int row) { return h.topDown ? row : h.height - 1
 
 void readIndexedRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
 {
-    const std::size_t stride = (static_cast<std::size_t>(h.width) * h.bits + 31) / 32 * 4;
+    const std::size_t stride = strideOf(h.width, h.bits);
     const int perByte = 8 / h.bits;
     const unsigned mask = (1u << h.bits) - 1;
     for (int row = 0; row < h.height; ++row) {
@@ -234,7 +240,7 @@ void applyAlpha(const std::vector<std::uint8_t>& alpha, gdi::Bitmap& out)
 void readRgbRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
 {
     const std::size_t bytesPerPixel = static_cast<std::size_t>(h.bits / 8);
-    const std::size_t stride = (static_cast<std::size_t>(h.width) * h.bits + 31) / 32 * 4;
+    const std::size_t stride = strideOf(h.width, h.bits);
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), opacity(h.alphaMask);
     std::vector<std::uint8_t> alpha(h.alphaMask ? static_cast<std::size_t>(h.width) * h.height : 0);
     for (int row = 0; row < h.height; ++row) {
@@ -298,10 +304,22 @@ void readRleRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
     }
 }
 
+// Uncompressed pixels have a known size: a file too short for them is refused before the
+// picture is allocated.
+void checkPixelsPresent(const Bytes& b, const Header& h)
+{
+    if (h.compression == BiRle8 || h.compression == BiRle4)
+        return;
+    const std::size_t stride = strideOf(h.width, h.bits);
+    if (!b.has(h.dataOffset, stride * static_cast<std::size_t>(h.height)))
+        fail(ErrBadData);
+}
+
 gdi::HBITMAP readBmp(const InputFile& file, const ReadRequest&)
 {
     const Bytes b(file.bytes());
     const Header h = parseHeader(b);
+    checkPixelsPresent(b, h);
     if (h.bits <= 8) {
         auto out = std::make_shared<gdi::Bitmap>(h.width, h.height, h.bits);
         out->setColorTable(readTable(b, h));
@@ -332,7 +350,7 @@ void putU32(std::vector<std::uint8_t>& v, std::uint32_t x)
 void writeBmp(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
 {
     const int bits = bitmap.bitsPerPixel();
-    const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) * bits + 31) / 32 * 4;
+    const std::size_t stride = strideOf(bitmap.width(), bits);
     const std::size_t tableSize = bitmap.indexed() ? bitmap.colorTable().size() * 4 : 0;
     const std::size_t dataOffset = FileHeaderSize + 40 + tableSize;
     const std::size_t fileSize = dataOffset + stride * static_cast<std::size_t>(bitmap.height());

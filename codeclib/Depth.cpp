@@ -5,6 +5,8 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -21,46 +23,120 @@ gdi::HBITMAP newBitmap(int width, int height, int bits)
     return std::make_shared<gdi::Bitmap>(width, height, bits);
 }
 
+// Reads a picture's lines as opaque colours; indexed pictures go through a 256-entry lookup in
+// which an index beyond the table shows black, as gdi::Bitmap::pixel does.
+class LineReader {
+public:
+    explicit LineReader(const gdi::Bitmap& bitmap)
+        : bitmap_(bitmap), line_(static_cast<std::size_t>(bitmap.width()))
+    {
+        lookup_.fill(gdi::rgb(0, 0, 0));
+        const auto& table = bitmap.colorTable();
+        for (std::size_t i = 0; i < table.size() && i < lookup_.size(); ++i)
+            lookup_[i] = table[i] | 0xff000000u;
+    }
+    const gdi::Rgb* line(int y)
+    {
+        if (bitmap_.indexed()) {
+            const std::uint8_t* indexes = bitmap_.scanLine(y);
+            for (std::size_t x = 0; x < line_.size(); ++x)
+                line_[x] = lookup_[indexes[x]];
+        } else {
+            const gdi::Rgb* colours = bitmap_.rgbLine(y);
+            for (std::size_t x = 0; x < line_.size(); ++x)
+                line_[x] = colours[x] | 0xff000000u;
+        }
+        return line_.data();
+    }
+    gdi::Rgb colourOf(std::uint8_t index) const { return lookup_[index]; }
+
+private:
+    const gdi::Bitmap& bitmap_;
+    std::array<gdi::Rgb, 256> lookup_{};
+    std::vector<gdi::Rgb> line_;
+};
+
 gdi::HBITMAP toRgb(const gdi::Bitmap& source)
 {
     gdi::HBITMAP result = newBitmap(source.width(), source.height(), 24);
-    for (int y = 0; y < source.height(); ++y) {
-        gdi::Rgb* line = result->rgbLine(y);
-        for (int x = 0; x < source.width(); ++x)
-            line[x] = source.pixel(x, y);
-    }
+    LineReader reader(source);
+    const std::size_t bytes = sizeof(gdi::Rgb) * static_cast<std::size_t>(source.width());
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(result->rgbLine(y), reader.line(y), bytes);
     return result;
 }
 
-// The picture's colours when there are at most `limit` of them.
-bool collectColours(const gdi::Bitmap& source, std::size_t limit,
-                    std::unordered_map<gdi::Rgb, std::uint8_t>& colours)
+using ColourIndex = std::unordered_map<gdi::Rgb, std::uint8_t>;
+
+bool addColour(ColourIndex& colours, gdi::Rgb c, std::size_t limit)
 {
+    if (colours.contains(c))
+        return true;
+    if (colours.size() == limit)
+        return false;
+    colours.emplace(c, static_cast<std::uint8_t>(colours.size()));
+    return true;
+}
+
+// Which of the 256 indexes an indexed picture uses.
+std::array<bool, 256> usedIndexes(const gdi::Bitmap& source)
+{
+    std::array<bool, 256> used{};
     for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const gdi::Rgb c = source.pixel(x, y);
-            if (colours.contains(c))
-                continue;
-            if (colours.size() == limit)
+        const std::uint8_t* line = source.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            used[line[x]] = true;
+    }
+    return used;
+}
+
+// The picture's colours, each with its index in a new table, when there are at most `limit`.
+bool collectColours(const gdi::Bitmap& source, std::size_t limit, ColourIndex& colours)
+{
+    if (source.indexed()) {
+        const LineReader reader(source);
+        const std::array<bool, 256> used = usedIndexes(source);
+        for (unsigned i = 0; i < used.size(); ++i)
+            if (used[i] && !addColour(colours, reader.colourOf(static_cast<std::uint8_t>(i)), limit))
                 return false;
-            colours.emplace(c, static_cast<std::uint8_t>(colours.size()));
-        }
+        return true;
+    }
+    LineReader reader(source);
+    for (int y = 0; y < source.height(); ++y) {
+        const gdi::Rgb* line = reader.line(y);
+        for (int x = 0; x < source.width(); ++x)
+            if ((x == 0 || line[x] != line[x - 1]) && !addColour(colours, line[x], limit))
+                return false;
     }
     return true;
 }
 
-gdi::HBITMAP exactIndexed(const gdi::Bitmap& source, int bits,
-                          const std::unordered_map<gdi::Rgb, std::uint8_t>& colours)
+gdi::HBITMAP exactIndexed(const gdi::Bitmap& source, int bits, const ColourIndex& colours)
 {
     gdi::HBITMAP result = newBitmap(source.width(), source.height(), bits);
     std::vector<gdi::Rgb> table(colours.size());
     for (const auto& [colour, index] : colours)
         table[index] = colour;
     result->setColorTable(std::move(table));
+    LineReader reader(source);
+    std::array<std::uint8_t, 256> remap{};
+    if (source.indexed()) {
+        const std::array<bool, 256> used = usedIndexes(source);
+        for (unsigned i = 0; i < used.size(); ++i)
+            if (used[i])
+                remap[i] = colours.at(reader.colourOf(static_cast<std::uint8_t>(i)));
+    }
     for (int y = 0; y < source.height(); ++y) {
-        std::uint8_t* line = result->scanLine(y);
+        std::uint8_t* out = result->scanLine(y);
+        if (source.indexed()) {
+            const std::uint8_t* in = source.scanLine(y);
+            for (int x = 0; x < source.width(); ++x)
+                out[x] = remap[in[x]];
+            continue;
+        }
+        const gdi::Rgb* line = reader.line(y);
         for (int x = 0; x < source.width(); ++x)
-            line[x] = colours.at(source.pixel(x, y));
+            out[x] = x > 0 && line[x] == line[x - 1] ? out[x - 1] : colours.at(line[x]);
     }
     return result;
 }
@@ -138,11 +214,13 @@ gdi::HBITMAP blackAndWhite(const gdi::Bitmap& source, bool dither)
     const std::size_t width = static_cast<std::size_t>(source.width());
     std::vector<int> error(width + 2, 0);
     std::vector<int> nextError(width + 2, 0);
+    LineReader reader(source);
     for (int y = 0; y < source.height(); ++y) {
         std::uint8_t* line = out->scanLine(y);
+        const gdi::Rgb* colours = reader.line(y);
         std::fill(nextError.begin(), nextError.end(), 0);
         for (std::size_t x = 0; x < width; ++x) {
-            const int grey = static_cast<int>(luminance(source.pixel(static_cast<int>(x), y))) +
+            const int grey = static_cast<int>(luminance(colours[x])) +
                              (dither ? error[x + 1] / 16 : 0);
             const bool white = grey >= 128;
             line[x] = white ? 1 : 0;
@@ -193,7 +271,7 @@ gdi::HBITMAP convertDepth(const gdi::HBITMAP& bitmap, int bitsPerPixel, bool dit
         return bitmap;
     if (bitsPerPixel == 1)
         return blackAndWhite(*bitmap, dither);
-    std::unordered_map<gdi::Rgb, std::uint8_t> colours;
+    ColourIndex colours;
     if (collectColours(*bitmap, std::size_t{1} << bitsPerPixel, colours))
         return exactIndexed(*bitmap, bitsPerPixel, colours);
     return bitmap->indexed() ? quantise(*toRgb(*bitmap), bitsPerPixel, dither)

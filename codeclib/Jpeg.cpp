@@ -214,7 +214,8 @@ gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
     std::vector<gdi::Rgb> table;
     guardedJpeg(d.errors(), [&] {
         jpeg_start_decompress(&c);
-        while (c.output_scanline < c.output_height) {
+        // Once the data has run out the rest would only be padding: stop there.
+        while (c.output_scanline < c.output_height && !d.errors().truncated) {
             const int y = static_cast<int>(c.output_scanline);
             JSAMPROW row = cmyk ? cmykLine.data() : bitmap->scanLine(y);
             jpeg_read_scanlines(&c, &row, 1);
