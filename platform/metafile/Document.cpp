@@ -1,10 +1,18 @@
 #include "platform/metafile/Player.h"
 
+#include <utility>
+
 namespace metafile {
 namespace {
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+
+ByteReader readerOf(const QByteArray& bytes)
+{
+    return ByteReader(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                      static_cast<std::size_t>(bytes.size()));
+}
 
 bool looksLikeEmf(const ByteReader& r)
 {
@@ -24,30 +32,45 @@ Document Document::parse(QByteArray bytes)
 {
     if (bytes.size() > MaxFileBytes)
         throw Damaged(QStringLiteral("Metafile too large"));
-    const ByteReader file(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                          static_cast<std::size_t>(bytes.size()));
-    Format format;
-    Layout layout;
+    const ByteReader file = readerOf(bytes);
+    Document document(bytes, Format::Emf);
+    document.played_ = bytes;
     if (looksLikeEmf(file)) {
-        format = Format::Emf;
-        layout = inspectEmf(file);
+        document.layout_ = inspectEmf(file);
     } else if (looksLikeWmf(file)) {
-        format = Format::Wmf;
-        layout = inspectWmf(file);
+        document.format_ = document.playedFormat_ = Format::Wmf;
+        document.layout_ = inspectWmf(file);
+        document.playEmbeddedEmf();
     } else {
         throw Damaged(QStringLiteral("Not a Windows metafile"));
     }
-    if (layout.pixelSize.width() > MaxPictureSide || layout.pixelSize.height() > MaxPictureSide)
+    const QSize size = document.layout_.pixelSize;
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw Damaged(QStringLiteral("Metafile picture size out of range"));
-    return Document(std::move(bytes), format, std::move(layout));
+    return document;
+}
+
+void Document::playEmbeddedEmf()
+{
+    const QByteArray emf = std::exchange(layout_.embeddedEmf, QByteArray());
+    if (emf.isEmpty() || !looksLikeEmf(readerOf(emf)))
+        return;
+    try {
+        Layout embedded = inspectEmf(readerOf(emf));
+        embedded.pixelSize = layout_.pixelSize;
+        layout_ = std::move(embedded);
+        played_ = emf;
+        playedFormat_ = Format::Emf;
+    } catch (const Damaged&) {
+        // A damaged copy is ignored: the WMF records still draw the picture.
+    }
 }
 
 void Document::play(QPainter& painter, const QRectF& target) const
 {
-    const ByteReader file(reinterpret_cast<const std::uint8_t*>(bytes_.constData()),
-                          static_cast<std::size_t>(bytes_.size()));
+    const ByteReader file = readerOf(played_);
     GdiCanvas canvas(painter, target, layout_.setup, Clipping::ToTarget);
-    if (format_ == Format::Emf)
+    if (playedFormat_ == Format::Emf)
         playEmf(file, layout_, canvas);
     else
         playWmf(file, layout_, canvas);

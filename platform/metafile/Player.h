@@ -40,6 +40,8 @@ struct Layout {
     std::size_t firstRecord = 0;
     std::size_t end = 0;        // one past the last byte that belongs to the file
     std::size_t objectCount = 0;
+    // The enhanced metafile a WMF made from one carries in its comments, whole, or empty.
+    QByteArray embeddedEmf;
 };
 
 class Document {
@@ -55,12 +57,14 @@ public:
     void play(QPainter& painter, const QRectF& target) const;
 
 private:
-    Document(QByteArray bytes, Format format, Layout layout)
-        : bytes_(std::move(bytes)), format_(format), layout_(std::move(layout)) {}
+    Document(QByteArray bytes, Format format) : bytes_(std::move(bytes)), format_(format) {}
+    void playEmbeddedEmf();
 
     QByteArray bytes_;
     Format format_;
-    Layout layout_;
+    QByteArray played_;      // bytes_, or the EMF a WMF carries: Windows plays that one
+    Format playedFormat_ = Format::Emf;
+    Layout layout_;          // of played_
 };
 
 // The two record sets, for Document and for the bounds measurement of headerless WMF files.

@@ -424,23 +424,49 @@ void WmfPlayer::play(const ByteReader& r, std::uint16_t function)
     }
 }
 
-struct WindowRecords {
+// What one pass over the records tells before playing: the first window and the EMF that
+// GetWinMetaFileBits embeds in MFCOMMENT escapes ("WMFC" chunks, [MS-WMF] 2.3.6.13).
+struct Prescan {
     std::optional<QPointF> origin;
     std::optional<QSizeF> extent;
+    QByteArray embeddedEmf;
+    std::size_t embeddedSize = 0;  // as the chunks declare it
 };
 
-WindowRecords findWindow(const ByteReader& file, std::size_t first, std::size_t end)
+void collectEmfChunk(const ByteReader& r, std::size_t fileSize, Prescan& scan, bool& broken)
 {
-    WindowRecords window;
+    constexpr std::uint16_t MFCOMMENT = 0x000F;
+    constexpr std::uint32_t WMFC = 0x43464D57;
+    if (broken || !r.has(0, 44) || r.u16(6) != MFCOMMENT || r.u32(10) != WMFC || r.u32(14) != 1)
+        return;
+    const std::size_t total = r.u32(40);
+    const std::size_t chunk = r.u32(32);
+    if (total > fileSize || !r.has(44, chunk) ||
+        static_cast<std::size_t>(scan.embeddedEmf.size()) + chunk > total) {
+        broken = true;
+        return;
+    }
+    scan.embeddedSize = total;
+    scan.embeddedEmf.append(reinterpret_cast<const char*>(r.data() + 44), static_cast<qsizetype>(chunk));
+}
+
+Prescan prescan(const ByteReader& file, std::size_t first, std::size_t end)
+{
+    Prescan scan;
+    bool broken = false;
     walkRecords(file, first, end, [&](const RecordRef& rec) {
         const ByteReader r = file.slice(rec.offset, rec.size);
-        if (rec.function == 0x020B && !window.origin && r.has(6, 4))
-            window.origin = QPointF(r.i16(8), r.i16(6));
-        if (rec.function == 0x020C && !window.extent && r.has(6, 4))
-            window.extent = QSizeF(r.i16(8), r.i16(6));
+        if (rec.function == 0x020B && !scan.origin && r.has(6, 4))
+            scan.origin = QPointF(r.i16(8), r.i16(6));
+        if (rec.function == 0x020C && !scan.extent && r.has(6, 4))
+            scan.extent = QSizeF(r.i16(8), r.i16(6));
+        if (rec.function == 0x0626)
+            collectEmfChunk(r, file.size(), scan, broken);
         return true;
     });
-    return window;
+    if (broken || static_cast<std::size_t>(scan.embeddedEmf.size()) != scan.embeddedSize)
+        scan.embeddedEmf.clear();
+    return scan;
 }
 
 void setIdentityWindow(DcState& state, const QRectF& frame)
@@ -489,7 +515,8 @@ Layout inspectWmf(const ByteReader& file)
     layout.objectCount = file.u16(header + 10);
     layout.firstRecord = header + HeaderSize;
     layout.end = file.size();
-    const WindowRecords window = findWindow(file, layout.firstRecord, layout.end);
+    const Prescan window = prescan(file, layout.firstRecord, layout.end);
+    layout.embeddedEmf = window.embeddedEmf;
     layout.setup.pixelsPerMm = QSizeF(inch / 25.4, inch / 25.4);
     if (box && !box->isEmpty()) {
         layout.setup.frame = *box;

@@ -480,6 +480,40 @@ TEST(MetafileText, WmfTextOutAndExtTextOut)
     EXPECT_EQ(countNear(image, QRect(0, 0, 100, 8), Red), 0);
 }
 
+// ---- WMF files that carry their EMF ----
+
+namespace {
+
+// A WMF drawing blue whose comments carry, in two chunks, an EMF drawing red.
+QByteArray wmfWithEmbeddedEmf(int declaredSize)
+{
+    const QByteArray inner = emf().createBrush(1, Red).select(1).rectangle(0, 0, 100, 50).finish();
+    const qsizetype half = inner.size() / 2;
+    WmfWriter w;
+    for (const QByteArray& chunk : {inner.left(half), inner.mid(half)}) {
+        Bytes comment;
+        comment.u32(0x43464D57).u32(1).u32(0x10000).u16(0).u32(0).u32(2)
+            .u32(static_cast<std::uint32_t>(chunk.size())).u32(0).u32(static_cast<std::uint32_t>(declaredSize))
+            .bytes(chunk);
+        w.record(0x0626, Bytes().u16(0x000F).u16(static_cast<unsigned>(comment.size())).bytes(comment));
+    }
+    w.setWindowExt(100, 50).createBrush(Blue).select(0).rectangle(0, 0, 100, 50);
+    return w.finish(QRect(0, 0, 100, 50), 96);
+}
+
+}  // namespace
+
+TEST(MetafileEmbedded, WmfPlaysTheEmfItCarries)
+{
+    const int whole = static_cast<int>(emf().createBrush(1, Red).select(1).rectangle(0, 0, 100, 50).finish().size());
+    const TMetafile m = load(wmfWithEmbeddedEmf(whole));
+    EXPECT_FALSE(m.Enhanced());
+    EXPECT_EQ(m.Width(), 100);
+    EXPECT_EQ(at(render(wmfWithEmbeddedEmf(whole), QSize(100, 50)), 50, 25), Red);
+    // Chunks that do not add up to the declared size: the WMF records draw.
+    EXPECT_EQ(at(render(wmfWithEmbeddedEmf(whole + 4), QSize(100, 50)), 50, 25), Blue);
+}
+
 // ---- damaged files ----
 
 TEST(MetafileDamaged, LoadFailsWithAMessageAndKeepsThePicture)
@@ -561,7 +595,9 @@ TEST(MetafileDamaged, MutatedFilesNeverCrash)
                                    .record(0x0F43, wmfDib).ellipse(0, 0, 50, 50).record(0x0416, {40, 40, 0, 0})
                                    .rectangle(10, 10, 90, 40).finish(QRect(0, 0, 100, 50), 96);
     std::mt19937 random(1234);
-    for (const QByteArray& original : {emfFile, wmfFile}) {
+    const QByteArray carrier = wmfWithEmbeddedEmf(static_cast<int>(emf().createBrush(1, Red).select(1)
+                                                                    .rectangle(0, 0, 100, 50).finish().size()));
+    for (const QByteArray& original : {emfFile, wmfFile, carrier}) {
         for (int round = 0; round < 400; ++round) {
             QByteArray bytes = original;
             const int flips = 1 + round % 4;
