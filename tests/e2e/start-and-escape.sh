@@ -7,10 +7,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-session.sh"
 
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
 # The settings live beside the executable: a copy in a fresh folder starts from nothing.
 cp "$tessel" "$work/Tessel"
 start_xvfb
+# A real window on the Xvfb display, whatever the test runner chose for unit tests.
+export QT_QPA_PLATFORM=xcb
 
 "$work/Tessel" &
 pid=$!

@@ -20,7 +20,7 @@ start_xvfb() {
   return 1
 }
 
-stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; }
+stop_xvfb() { if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi; return 0; }
 
 # wait_window NAME: prints the id of the first visible window whose title matches NAME.
 wait_window() {
