@@ -613,22 +613,37 @@ void GdiCanvas::polyDraw(const QPolygonF& points, const std::vector<std::uint8_t
     draw(path, Paint::Stroke);
 }
 
+// GDI outlines a box inside its right and bottom edges: the frame of a whole picture stays in
+// the picture. Paths keep the geometric box.
+QRectF GdiCanvas::outlineBox(const QRectF& box) const
+{
+    const QTransform t = fullTransform();
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if (recording_ || state_.pen.style == PS_NULL || t.isRotating() || !invertible)
+        return box.normalized();
+    QRectF device = t.mapRect(box.normalized());
+    if (device.width() > 1 && device.height() > 1)
+        device.adjust(0, 0, -1, -1);
+    return back.mapRect(device);
+}
+
 void GdiCanvas::rectangle(const QRectF& box)
 {
-    draw(rectPath(box), Paint::Both);
+    draw(rectPath(outlineBox(box)), Paint::Both);
 }
 
 void GdiCanvas::roundRect(const QRectF& box, QSizeF corner)
 {
     QPainterPath path;
-    path.addRoundedRect(box.normalized(), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
+    path.addRoundedRect(outlineBox(box), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
     draw(path, Paint::Both);
 }
 
 void GdiCanvas::ellipse(const QRectF& box)
 {
     QPainterPath path;
-    path.addEllipse(box.normalized());
+    path.addEllipse(outlineBox(box));
     draw(path, Paint::Both);
 }
 

@@ -137,6 +137,7 @@ private:
         std::optional<QFontMetricsF> metrics;
     };
     const CachedFont& fontFor(double scale);
+    QRectF outlineBox(const QRectF& box) const;
     QPainterPath arcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end,
                          bool connectFromPosition) const;
 

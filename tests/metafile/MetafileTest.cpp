@@ -131,6 +131,17 @@ TEST(MetafileDraw, PenColourOnOutlineAndBrushInside)
     EXPECT_EQ(at(image, 50, 45), White);
 }
 
+TEST(MetafileDraw, OutlineOfTheWholeFrameStaysInside)
+{
+    // Rectangle(0, 0, 100, 50) outlines pixels 0..99 and 0..49, as GDI does, at any scale.
+    for (QSize size : {QSize(100, 50), QSize(300, 150)}) {
+        const QImage image = render(emf().select(Stock | NullBrush).rectangle(0, 0, 100, 50).finish(), size);
+        EXPECT_EQ(at(image, size.width() - 1, size.height() / 2), Black) << size.width();
+        EXPECT_EQ(at(image, size.width() / 2, size.height() - 1), Black) << size.width();
+        EXPECT_EQ(at(image, 0, size.height() / 2), Black) << size.width();
+    }
+}
+
 TEST(MetafileDraw, StockNullBrushLeavesTheInside)
 {
     const QImage image = render(emf().select(Stock | NullBrush).rectangle(10, 10, 90, 40).finish(), QSize(100, 50));
