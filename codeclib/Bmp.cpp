@@ -68,7 +68,7 @@ std::size_t strideOf(int width, int bits)
 
 bool validBits(int bits)
 {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 // OS/2 2.x headers are 16 to 64 bytes; their compression 3 is Huffman 1D and 4 is RLE24, which
@@ -155,6 +155,9 @@ bool recogniseBmp(std::span<const std::uint8_t> bytes)
     return size == 12 || (size >= 16 && size <= 4096);
 }
 
+// The depth a file's pixels get: 2-bit files (Windows CE) widen to 4, 16 and 32 bits become 24.
+int pictureBits(int fileBits) { return fileBits == 2 ? 4 : fileBits <= 8 ? fileBits : 24; }
+
 const char* detailOf(std::uint32_t compression)
 {
     switch (compression) {
@@ -175,7 +178,7 @@ FileInfo infoBmp(const InputFile& file)
     const Header h = parseHeader(Bytes(file.bytes()));
     FileInfo info;
     info.name = "BMP";
-    info.bitsPerPixel = h.bits <= 8 ? h.bits : 24;
+    info.bitsPerPixel = pictureBits(h.bits);
     info.detail = detailOf(h.compression);
     info.width = h.width;
     info.height = h.height;
@@ -321,7 +324,7 @@ gdi::HBITMAP readBmp(const InputFile& file, const ReadRequest&)
     const Header h = parseHeader(b);
     checkPixelsPresent(b, h);
     if (h.bits <= 8) {
-        auto out = std::make_shared<gdi::Bitmap>(h.width, h.height, h.bits);
+        auto out = std::make_shared<gdi::Bitmap>(h.width, h.height, pictureBits(h.bits));
         out->setColorTable(readTable(b, h));
         if (h.compression == BiRgb)
             readIndexedRows(b, h, *out);

@@ -44,6 +44,8 @@ void onError(j_common_ptr cinfo)
     ErrorManager& manager = managerOf(cinfo);
     if (code == JERR_OUT_OF_MEMORY)
         manager.status = ErrNoMemory;
+    else if (code == JERR_NO_BACKING_STORE)  // the decoder wanted more than MaxDecoderMemory
+        manager.status = ErrTooLarge;
     else if (code == JERR_BAD_PRECISION || code == JERR_NOT_COMPILED)
         manager.status = ErrUnsupported;
     std::longjmp(manager.jump, 1);

@@ -222,6 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 255, 0, 0, 255, 0, 0, 0,              // two entries of 256 implied: green, blue
                     1, 0, 0, 0},                             // blue, green, padding
                    2, 1, 8, "none", {Blue, Green}},
+        BmpFixture{"TwoBitWidenedToFour",
+                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0,
+                    1, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0,  // black, white, red, blue
+                    0b11100100, 0, 0, 0},                    // indexes 3, 2, 1
+                   3, 1, 4, "none", {Blue, Red, White}},
         BmpFixture{"Os2Core24",
                    {'B', 'M', 34, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 24, 0,
                     0, 0, 255, 0, 255, 0, 0, 0},             // red, green, padding
