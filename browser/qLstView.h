@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/controls/BorderStyle.h"
 #include "platform/listview/ListView.h"
 
 class QMenu;
@@ -38,7 +39,6 @@ private:
     bool FWrapText = true;
 };
 
-enum TBorderStyle { bsNone, bsSingle };
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stData, stText, stBoth };
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/controls/BorderStyle.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Graphics.h"
 
@@ -20,7 +21,6 @@ public:
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-enum TBorderStyle { bsNone, bsSingle };
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // Scroll requests, numbered as the scroll bar messages number them.
