@@ -251,8 +251,9 @@ QTransform GdiCanvas::logicalToDevice() const
         sx = millimetres * pixelsPerMm_.width();
         sy = -millimetres * pixelsPerMm_.height();
     }
-    const QPointF wo = state_.mapMode == MM_TEXT ? QPointF() : state_.windowOrg;
-    const QPointF vo = state_.mapMode == MM_TEXT ? QPointF() : state_.viewportOrg;
+    // Origins apply in every mode; only the extents are fixed outside the two scalable ones.
+    const QPointF wo = state_.windowOrg;
+    const QPointF vo = state_.viewportOrg;
     const QTransform page(sx, 0, 0, sy, vo.x() - wo.x() * sx, vo.y() - wo.y() * sy);
     return state_.world * page;
 }

@@ -260,6 +260,15 @@ TEST(MetafileMapping, AnisotropicWindowOntoViewport)
     EXPECT_EQ(at(image, 90, 50), White);
 }
 
+TEST(MetafileMapping, OriginsMoveTheTextMode)
+{
+    // MM_TEXT keeps one unit per pixel, but the window origin (50, 0) moves logical 50 to the left edge.
+    const QImage image = render(emf().setWindowOrg(50, 0).createBrush(1, Red).select(1).select(Stock | NullPen)
+                                    .rectangle(50, 0, 100, 50).finish(), QSize(100, 50));
+    EXPECT_EQ(at(image, 25, 25), Red);
+    EXPECT_EQ(at(image, 75, 25), White);
+}
+
 TEST(MetafileMapping, IsotropicKeepsTheAspect)
 {
     // Window 100 x 100 into viewport 100 x 50: the smaller scale (0.5) wins in both directions.
