@@ -18,8 +18,9 @@ struct ReadOut {
     HPALETTE* palette;
 };
 
-// Reads `fileName` with `codec`, which must recognise the content: a reader given another
-// format's file refuses it. The outputs are written only on success.
+// Reads `fileName` with `codec`, which must be the codec that the file information picks: a
+// reader given another format's file refuses it, also when a weak signature (TGA) would have
+// let it through. The outputs are written only on success.
 Status readWith(const FormatCodec& codec, const char* fileName, std::int16_t bitsPerPixel,
                 std::int16_t dither, ReadOut out, std::int16_t* images = nullptr)
 {
@@ -29,7 +30,7 @@ Status readWith(const FormatCodec& codec, const char* fileName, std::int16_t bit
         if (bitsPerPixel != 0 && !validDepth(bitsPerPixel))
             fail(ErrBadDepth);
         const InputFile file(fileName);
-        if (!codec.recognise(file.bytes()))
+        if (recogniseFormat(file.bytes()) != &codec)
             fail(ErrUnknownFormat);
         const ReadRequest request{bitsPerPixel, dither != 0};
         HBITMAP picture = codec.read(file, request);

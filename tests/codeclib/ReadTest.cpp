@@ -100,6 +100,9 @@ TEST(FileInfo, ContentBeatsTheName)
     EXPECT_EQ(readbmpfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
     EXPECT_FALSE(untouched);
     EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
+    // TGA has no signature to check: its reader still refuses what another format claims.
+    EXPECT_EQ(readtgafile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
+    EXPECT_FALSE(untouched);
 }
 
 struct GifStill {
