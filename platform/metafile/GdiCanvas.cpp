@@ -284,12 +284,23 @@ void GdiCanvas::restoreDC(int relative)
 
 // ---- clipping ----
 
+// Subpath by subpath, combined pairwise (odd-even: exclusive or; winding: union), so a region
+// of many rectangles costs n log n rather than n squared.
 QRegion GdiCanvas::toPixels(const QPainterPath& device) const
 {
-    QRegion region;
-    for (const QPolygonF& polygon : deviceToPainter_.map(device).toFillPolygons())
-        region = region.united(QRegion(polygon.toPolygon(), Qt::OddEvenFill));
-    return region;
+    std::vector<QRegion> parts;
+    for (const QPolygonF& polygon : deviceToPainter_.map(device).toSubpathPolygons())
+        parts.emplace_back(polygon.toPolygon(), Qt::OddEvenFill);
+    const bool oddEven = device.fillRule() == Qt::OddEvenFill;
+    while (parts.size() > 1) {
+        std::vector<QRegion> combined;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            combined.push_back(oddEven ? parts[i].xored(parts[i + 1]) : parts[i].united(parts[i + 1]));
+        if (parts.size() % 2)
+            combined.push_back(parts.back());
+        parts.swap(combined);
+    }
+    return parts.empty() ? QRegion() : parts.front();
 }
 
 void GdiCanvas::applyClip()
@@ -353,6 +364,7 @@ void GdiCanvas::offsetClip(QPointF logical)
 
 void GdiCanvas::selectClipPath(int mode)
 {
+    path_.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     combineClip(path_, mode);
     path_ = QPainterPath();
     recording_ = false;

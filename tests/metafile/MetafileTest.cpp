@@ -907,3 +907,4 @@ TEST(MetafileProducers, LibreOfficeExportsDrawAsTheSvgShows)
         EXPECT_GT(at(image, 150, 50).blue(), 200) << format;
     }
 }
+
