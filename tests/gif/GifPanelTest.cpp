@@ -309,6 +309,47 @@ TEST_F(GifPanel, PaletteIsTheImagesGlobalTable)
     EXPECT_EQ(panel.GetPalette()->entries(), FourColors);
 }
 
+TEST_F(GifPanel, FrameReachingBeyondTheScreenIsClippedToIt)
+{
+    Load({8, 4, FourColors, W, true, {frame(QRect(0, 0, 8, 4), G, 1), frame(QRect(6, 2, 4, 4), B)}});
+    panel.SetFrameIndex(1);
+    EXPECT_EQ(At(5, 3), Green);
+    EXPECT_EQ(At(7, 3), Blue);
+    EXPECT_EQ(At(8, 3), PanelRgb);
+}
+
+namespace {
+
+// Counts the paints that reach the panel's drawing.
+class CountingPanel : public TgImagePanel {
+public:
+    int paints = 0;
+
+protected:
+    TGraphic* GetDrawGraphic() override
+    {
+        ++paints;
+        return TgImagePanel::GetDrawGraphic();
+    }
+};
+
+}  // namespace
+
+TEST(GifPanelPaint, TickPaintsTheNewFrameAtOnce)
+{
+    CountingPanel shown;
+    shown.resize(100, 100);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    auto gif = std::make_unique<TGIFImage>();
+    gif->LoadFromBytes(writeGif(threeFrames()));
+    shown.Picture()->AdoptGraphic(std::move(gif));
+    shown.SetAnimate(true);
+    const int before = shown.paints;
+    shown.TimerTick();
+    EXPECT_EQ(shown.paints, before + 1);
+}
+
 TEST_F(GifPanel, DestroyingAPlayingPanelFiresNothing)
 {
     int stopped = 0;
@@ -320,4 +361,44 @@ TEST_F(GifPanel, DestroyingAPlayingPanelFiresNothing)
     playing->SetAnimate(true);
     playing.reset();
     EXPECT_EQ(stopped, 0);
+}
+
+// Every cut and every single damaged byte of an animation either loads (and then paints each of
+// its frames) or raises EInvalidGraphic; nothing else escapes, and sanitizers watch every access.
+TEST_F(GifPanel, DamagedFilesLoadOrRaiseAndWhatLoadsPaints)
+{
+    GifSpec spec = threeFrames();
+    spec.frames[1].bounds = QRect(2, 1, 5, 3);
+    spec.frames[1].pixels.resize(15, W);
+    spec.frames[1].interlaced = true;
+    spec.frames[1].transparent = W;
+    spec.frames[2].disposal = 2;
+    const QByteArray whole = writeGif(spec);
+    std::vector<QByteArray> damaged;
+    for (int n = 0; n < whole.size(); ++n)
+        damaged.push_back(whole.left(n));
+    for (int i = 0; i < whole.size(); ++i)
+        for (char value : {'\x00', '\x7f', '\xff'})
+            if (whole[i] != value) {
+                damaged.push_back(whole);
+                damaged.back()[i] = value;
+            }
+    int loaded = 0;
+    for (const QByteArray& bytes : damaged) {
+        auto image = std::make_unique<TGIFImage>();
+        try {
+            image->LoadFromBytes(bytes);
+        } catch (const EInvalidGraphic&) {
+            continue;
+        }
+        ++loaded;
+        const int count = image->FrameCount();
+        panel.Picture()->AdoptGraphic(std::move(image));
+        for (int f = 0; f < count; ++f) {
+            panel.SetFrameIndex(f);
+            clientPixels(panel);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, int(damaged.size()));
 }
