@@ -75,19 +75,18 @@ std::vector<gdi::Rgb> tableOf(const ColorMapObject* map)
     return table;
 }
 
-void readTransparency(GifFileType* gif, Scan& scan)
+// Reads one extension; a graphic control extension before the first frame may name the index
+// that frame leaves transparent. Every other extension is skipped.
+void readExtension(GifFileType* gif, Scan& scan)
 {
     GifByteType* block = nullptr;
     int code = 0;
     check(DGifGetExtension(gif, &code, &block));
-    bool first = true;
-    while (block) {
-        if (first && code == GRAPHICS_EXT_FUNC_CODE && scan.frames == 0 && block[0] >= 4 &&
-            (block[1] & 1))
-            scan.transparent = block[4];
-        first = false;
+    const bool control = code == GRAPHICS_EXT_FUNC_CODE && scan.frames == 0;
+    if (control && block && block[0] >= 4 && (block[1] & 1))
+        scan.transparent = block[4];
+    while (block)
         check(DGifGetExtensionNext(gif, &block));
-    }
 }
 
 // The rows of an interlaced frame arrive in four passes.
@@ -162,7 +161,7 @@ Scan scanGif(const InputFile& file, bool decode)
             fail(ErrBadData);
         }
         if (record == EXTENSION_RECORD_TYPE) {
-            readTransparency(gif.get(), scan);
+            readExtension(gif.get(), scan);
         } else if (record == IMAGE_DESC_RECORD_TYPE) {
             check(DGifGetImageDesc(gif.get()));
             if (scan.frames == 0)

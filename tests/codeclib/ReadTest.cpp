@@ -143,6 +143,18 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
     EXPECT_EQ(still.bitmap->pixel(1, 0), White);
 }
 
+TEST(FileInfo, AGifsTransparentIndexShowsWhite)
+{
+    const std::vector<unsigned char> transparent = {
+        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255,  // red, blue
+        0x21, 0xf9, 4, 1, 0, 0, 0, 0,                                               // index 0 clear
+        0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0a, 0, 0x3b};                // indexes 0, 1
+    const GifStill still = readGifStill(transparent);
+    ASSERT_TRUE(still.bitmap);
+    EXPECT_EQ(still.bitmap->pixel(0, 0), White);
+    EXPECT_EQ(still.bitmap->pixel(1, 0), Blue);
+}
+
 TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
 {
     const std::vector<unsigned char> noTrailer = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0,
