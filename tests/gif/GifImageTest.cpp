@@ -286,3 +286,16 @@ TEST(GifImage, DrawsItsCurrentFrameWithAndWithoutTransparency)
     EXPECT_EQ(transparent.pixel(5, 2), Blue);
     EXPECT_EQ(transparent.pixel(6, 1), qRgb(0, 0, 0));
 }
+
+TEST(GifImage, WithoutAGlobalTableCountsTheFirstFramesOwnColours)
+{
+    GifFrameSpec only = solidFrame(QRect(0, 0, 2, 2), 1);
+    only.localTable = {Red, Green, Blue, White, Red, Green, Blue, White};
+    const TGIFImage image = load(writeGif({2, 2, {}, 0, true, {only}}));
+    EXPECT_EQ(image.ColorCount(), 8);
+    EXPECT_EQ(image.BitsPerPixel(), 3);
+    EXPECT_FALSE(image.Palette());
+    EXPECT_EQ(image.BackgroundColor(), clNone);
+    EXPECT_FALSE(image.HasTransparency());
+    EXPECT_EQ(image.CurrentFrameBitmap()->Image().pixel(1, 1), Green);
+}
