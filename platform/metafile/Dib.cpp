@@ -4,7 +4,9 @@
 
 #include "platform/metafile/Dib.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 
 #include <algorithm>
 #include <array>
@@ -224,12 +226,14 @@ QImage decodeRle(const Header& h, const ByteReader& bits, const std::vector<QRgb
 
 QImage decodeEmbedded(const ByteReader& bits)
 {
-    QImage image = QImage::fromData(QByteArray::fromRawData(
-        reinterpret_cast<const char*>(bits.data()), static_cast<qsizetype>(bits.size())));
-    if (image.isNull() ||
-        static_cast<std::int64_t>(image.width()) * image.height() > MaxDibPixels)
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bits.data()),
+                                              static_cast<qsizetype>(bits.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<std::int64_t>(size.width()) * size.height() > MaxDibPixels)
         return {};
-    return image.convertToFormat(QImage::Format_RGB32);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -244,7 +248,10 @@ QImage decodeDib(const DibSource& source, const std::vector<QRgb>& palette, DibA
     case BI_PNG: return decodeEmbedded(source.bits);
     case BI_RLE8:
     case BI_RLE4:
-        if (h.bitsPerPixel != (h.compression == BI_RLE8 ? 8 : 4))
+        // A run of 255 pixels takes two bytes; what needs more than that of blank escapes is
+        // not decoded, so a few bytes cannot ask for a picture of any size.
+        if (h.bitsPerPixel != (h.compression == BI_RLE8 ? 8 : 4) ||
+            static_cast<std::int64_t>(h.width) * h.height > 128 * static_cast<std::int64_t>(source.bits.size()) + 65536)
             return {};
         return decodeRle(h, source.bits, readTable(source.info, h, source.colors, palette));
     case BI_RGB:

@@ -31,6 +31,24 @@ QImage decodeDib(const DibSource& source, const std::vector<QRgb>& palette, DibA
 // A BITMAPINFO followed at once by its bits, as WMF records store it.
 DibSource packedDib(const ByteReader& packed, DibColors colors);
 
+// Pattern brushes stay in the object table; together they may hold this many pixels, and a
+// pattern beyond that draws as a solid brush.
+class PatternBudget {
+public:
+    static constexpr std::int64_t MaxPixels = 16LL * 1024 * 1024;
+    QImage admit(QImage pattern)
+    {
+        const std::int64_t pixels = static_cast<std::int64_t>(pattern.width()) * pattern.height();
+        if (pixels > MaxPixels - used_)
+            return {};
+        used_ += pixels;
+        return pattern;
+    }
+
+private:
+    std::int64_t used_ = 0;
+};
+
 // Whether a bottom-up bitmap (origin at its lower-left corner) is stored in `info`.
 bool dibIsBottomUp(const ByteReader& info);
 

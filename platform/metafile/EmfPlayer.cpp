@@ -60,6 +60,8 @@ private:
     static QPolygonF points(const ByteReader& r, std::size_t at, std::size_t count, bool small)
     {
         const std::size_t step = small ? 4 : 8;
+        if (count > MaxPoints)
+            throw RecordOverrun();
         r.require(at, count * step);
         QPolygonF polygon;
         polygon.reserve(static_cast<qsizetype>(count));
@@ -106,6 +108,7 @@ private:
 
     GdiCanvas& canvas_;
     std::vector<Object> objects_;
+    PatternBudget patterns_;
 };
 
 void EmfPlayer::select(std::uint32_t index)
@@ -144,6 +147,8 @@ void EmfPlayer::polyPolyRecord(const ByteReader& r, std::uint32_t type)
     const bool small = type >= 90;
     const std::size_t polys = r.u32(24);
     const std::size_t total = r.u32(28);
+    if (total > MaxPoints || polys > MaxPoints)
+        throw RecordOverrun();
     r.require(32, polys * 4);
     std::size_t at = 32 + polys * 4;
     r.require(at, total * (small ? 4 : 8));
@@ -217,7 +222,7 @@ void EmfPlayer::createPatternBrush(const ByteReader& r)
 {
     Brush brush;
     brush.style = BS_DIBPATTERNPT;
-    brush.pattern = bitmapAt(r, 16, 24, 12, DibAlpha::Ignore);
+    brush.pattern = patterns_.admit(bitmapAt(r, 16, 24, 12, DibAlpha::Ignore));
     if (brush.pattern.isNull())
         brush.style = BS_SOLID;
     store(r.u32(8), brush);
@@ -233,7 +238,6 @@ void EmfPlayer::createFont(const ByteReader& r)
     font.italic = r.u8(32) != 0;
     font.underline = r.u8(33) != 0;
     font.strikeOut = r.u8(34) != 0;
-    font.charset = r.u8(35);
     font.pitchAndFamily = r.u8(39);
     for (std::size_t i = 0; i < 32 && r.has(40 + i * 2, 2) && r.u16(40 + i * 2) != 0; ++i)
         font.face.append(QChar(r.u16(40 + i * 2)));

@@ -505,13 +505,15 @@ void GdiCanvas::drawDevicePath(const QPainterPath& device, Paint what)
 
 void GdiCanvas::addToPath(const QPainterPath& logical)
 {
+    if (path_.elementCount() > MaxPathElements)
+        return;
     path_.addPath(logicalToDevice().map(logical));
     figureOpen_ = false;
 }
 
 void GdiCanvas::extendFigure(const QPolygonF& points, bool bezier)
 {
-    if (points.isEmpty())
+    if (points.isEmpty() || path_.elementCount() > MaxPathElements)
         return;
     const QTransform t = logicalToDevice();
     if (!figureOpen_ || path_.elementCount() == 0)
@@ -740,8 +742,10 @@ const GdiCanvas::CachedFont& GdiCanvas::fontFor(double scale)
     return fontCache_;
 }
 
-void GdiCanvas::text(const TextRun& run)
+void GdiCanvas::text(const TextRun& whole)
 {
+    TextRun run = whole;
+    run.text.truncate(MaxTextLength);
     const QPointF reference = (state_.textAlign & TA_UPDATECP) ? state_.position : run.reference;
     const QTransform full = fullTransform();
     // Glyphs are laid out in font pixels of about the size they reach the device with.

@@ -18,8 +18,12 @@
 
 namespace metafile {
 
-// Nesting limit of SaveDC: deeper saves are ignored, so a hostile file cannot grow the stack.
+// Limits that keep one record, or many, from taking unbounded memory: deeper SaveDC nesting is
+// ignored, longer point lists and text runs are cut or skipped, a path stops growing.
 constexpr std::size_t MaxSavedStates = 1024;
+constexpr std::size_t MaxPoints = 1'000'000;
+constexpr int MaxPathElements = 4'000'000;
+constexpr qsizetype MaxTextLength = 16384;
 
 enum class ArcKind { Arc, Chord, Pie };
 enum class Clipping { ToTarget, None };

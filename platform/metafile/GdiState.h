@@ -64,7 +64,6 @@ struct Font {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int charset = 0;
     int pitchAndFamily = 0;
     QString face;
     bool operator==(const Font&) const = default;

@@ -108,6 +108,7 @@ private:
 
     GdiCanvas& canvas_;
     std::vector<Object> objects_;
+    PatternBudget patterns_;
 };
 
 void WmfPlayer::create(Object object)
@@ -159,7 +160,6 @@ void WmfPlayer::createFont(const ByteReader& r)
     font.italic = r.u8(16) != 0;
     font.underline = r.u8(17) != 0;
     font.strikeOut = r.u8(18) != 0;
-    font.charset = r.u8(19);
     font.pitchAndFamily = r.u8(23);
     std::size_t length = 0;
     while (length < 32 && r.has(24 + length, 1) && r.u8(24 + length) != 0)
@@ -203,7 +203,7 @@ void WmfPlayer::createPatternBrush(const ByteReader& r, bool dib)
     brush.style = BS_DIBPATTERN;
     if (dib) {
         const auto colors = p(r, 1) == 1 ? DibColors::PaletteIndices : DibColors::Rgb;
-        brush.pattern = decodeDib(packedDib(r.from(10), colors), palette(), DibAlpha::Ignore);
+        brush.pattern = patterns_.admit(decodeDib(packedDib(r.from(10), colors), palette(), DibAlpha::Ignore));
     } else {
         const int width = p(r, 1), height = p(r, 2), widthBytes = p(r, 3);
         const int bitsPerPixel = r.u8(15);
@@ -215,7 +215,7 @@ void WmfPlayer::createPatternBrush(const ByteReader& r, bool dib)
                     const bool set = (r.u8(38 + static_cast<std::size_t>(y * widthBytes + x / 8)) >> (7 - x % 8)) & 1;
                     image.setPixel(x, y, set ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
                 }
-            brush.pattern = image;
+            brush.pattern = patterns_.admit(image);
         }
     }
     if (brush.pattern.isNull())
@@ -239,6 +239,8 @@ void WmfPlayer::polyPolygon(const ByteReader& r)
     std::vector<QPolygonF> all;
     for (std::size_t i = 0; i < polygons; ++i) {
         const std::size_t count = r.u16(8 + i * 2);
+        if (at + count * 4 > MaxPoints * 4)
+            throw RecordOverrun();
         all.push_back(points(r, at, count));
         at += count * 4;
     }

@@ -587,6 +587,23 @@ TEST(MetafileDamaged, ShortRecordsInsideAWholeFileAreSkipped)
     EXPECT_EQ(at(render(bytes, QSize(100, 50)), 50, 25), Red);
 }
 
+TEST(MetafileDamaged, FewBytesOfRunLengthsCannotAskForAHugeBitmap)
+{
+    // 8000 x 8000 pixels from one end-of-bitmap escape, drawn and used as 200 pattern brushes.
+    Bytes info;
+    info.u32(40).i32(8000).i32(8000).u16(1).u16(8).u32(1).u32(0).i32(0).i32(0).u32(1).u32(0).u32(0x00FF0000);
+    const Dib bomb{info, Bytes().u8(0).u8(1)};
+    EmfWriter w = emf();
+    w.stretchDib(QRect(0, 0, 100, 50), bomb, QSize(8000, 8000));
+    Bytes brush;
+    brush.u32(1).u32(0).u32(32).u32(static_cast<std::uint32_t>(info.size())).u32(32 + static_cast<std::uint32_t>(info.size())).u32(2);
+    for (int i = 0; i < 200; ++i)
+        w.record(94, Bytes(brush).bytes(info).bytes(bomb.bits));
+    w.select(1).select(Stock | NullPen).rectangle(0, 0, 100, 50);
+    const QImage image = render(w.finish(), QSize(100, 50));
+    EXPECT_EQ(at(image, 50, 25), White);  // the solid white stand-in of a pattern that was refused
+}
+
 TEST(MetafileDamaged, DeepSaveStatesAndHugeObjectIndicesStayBounded)
 {
     EmfWriter w = emf();
@@ -907,4 +924,3 @@ TEST(MetafileProducers, LibreOfficeExportsDrawAsTheSvgShows)
         EXPECT_GT(at(image, 150, 50).blue(), 200) << format;
     }
 }
-
