@@ -1,5 +1,7 @@
 #include "display/ImgPanel.h"
 
+#include "platform/cursors/CursorFile.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -615,6 +617,19 @@ std::unique_ptr<TBitmap> TCustomSpecImagePanel::CreatePictureBitmap() const
     bitmap->SetTransparentColor(FColor);
     bitmap->SetTransparent(false);
     return bitmap;
+}
+
+void TCustomSpecImagePanel::LoadCursorFile(const QString& fileName)
+{
+    TIconImage cursor;
+    try {
+        cursor = ReadCursorFile(fileName);
+    } catch (const std::exception&) {
+        throw ECurException(QStringLiteral("Error loading cursor!"));
+    }
+    auto bitmap = std::make_unique<TBitmap>(cursor.Width(), cursor.Height(), PaintColor());
+    bitmap->Paint([&](QPainter& painter) { cursor.Draw(painter, QRect(0, 0, cursor.Width(), cursor.Height())); });
+    FPicture->AdoptGraphic(std::move(bitmap));
 }
 
 void TCustomSpecImagePanel::PaintFrame(QPainter& painter) const

@@ -162,6 +162,11 @@ public:
     // An icon or metafile picture rendered opaque on the panel colour as it is shown; none for any
     // other picture. Errors while drawing pass on.
     std::unique_ptr<TBitmap> CreatePictureBitmap() const;
+    // Makes the picture a bitmap of a .cur or .ani file's image (an animated cursor's first
+    // frame) at the cursor's own size, drawn on the panel colour as the screen shows it: pixels
+    // the mask hides show the colour, inverting ones the colour inverted. Throws ECurException
+    // "Error loading cursor!" (the picture unchanged) when the file cannot be read.
+    void LoadCursorFile(const QString& fileName);
     // The palette to realise for the picture, or none.
     virtual gdi::HPALETTE GetPalette() const;
     // Realises a modified picture palette; true when one was realised. Qt screens are true colour
