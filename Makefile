@@ -2,7 +2,7 @@
 .PHONY: run test bench fuzz deps build-release build-asan build-fuzz clean
 
 FUZZ_SECONDS ?= 60
-RUN_ARGS ?=
+RUN_ARGS ?= $(CURDIR)/build/release/samples
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,7 @@ build-fuzz: deps
 	@cmake --build --preset fuzz
 
 run: build-release
+	@cmake --build --preset release --target samples
 	build/release/app/Tessel $(RUN_ARGS)
 
 test: build-asan

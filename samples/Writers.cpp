@@ -1,0 +1,280 @@
+#include "samples/Writers.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <gif_lib.h>
+#include <magick/api.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace samples {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& reason)
+{
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
+}
+
+gdi::HBITMAP BitmapOf(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto bitmap = std::make_shared<gdi::Bitmap>(rgb.width(), rgb.height(), 24);
+    // Both keep one 0xffRRGGBB word per pixel.
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(bitmap->rgbLine(y), rgb.constScanLine(y),
+                    static_cast<std::size_t>(rgb.width()) * sizeof(gdi::Rgb));
+    return bitmap;
+}
+
+// --- GraphicsMagick -------------------------------------------------------------------------
+
+void SetUpMagick()
+{
+    static const bool initialised = (InitializeMagick(nullptr), true);
+    (void)initialised;
+}
+
+struct TMagickException {
+    TMagickException() { GetExceptionInfo(&info); }
+    ~TMagickException() { DestroyExceptionInfo(&info); }
+    TMagickException(const TMagickException&) = delete;
+    TMagickException& operator=(const TMagickException&) = delete;
+    QString Reason() const
+    {
+        return QString::fromLocal8Bit(info.reason ? info.reason : "GraphicsMagick failed");
+    }
+    ExceptionInfo info;
+};
+
+struct TImageDeleter {
+    void operator()(Image* image) const { DestroyImage(image); }
+};
+struct TImageInfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+struct TBlobDeleter {
+    void operator()(void* blob) const { MagickFree(blob); }
+};
+
+// --- giflib -----------------------------------------------------------------------------------
+
+int AppendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+    return length;
+}
+
+struct TGifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+// The shared table of the animation: a 6 x 6 x 6 colour cube and 40 further greys.
+QList<QRgb> AnimationColours()
+{
+    QList<QRgb> colours;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                colours.append(qRgb(r * 51, g * 51, b * 51));
+    for (int i = 1; i <= 40; ++i)
+        colours.append(qRgb(i * 255 / 41, i * 255 / 41, i * 255 / 41));
+    return colours;
+}
+
+void PutLoopExtension(GifFileType* gif)
+{
+    static const GifByteType Netscape[] = "NETSCAPE2.0";
+    static const GifByteType Forever[] = {1, 0, 0};  // sub-block 1: loop count 0 = for ever
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, 11, Netscape) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, 3, Forever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif) == GIF_ERROR)
+        throw std::runtime_error(GifErrorString(gif->Error));
+}
+
+void PutFrame(GifFileType* gif, const QImage& frame, int delay)
+{
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = delay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr) == GIF_ERROR)
+        throw std::runtime_error(GifErrorString(gif->Error));
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* line = const_cast<GifPixelType*>(frame.constScanLine(y));
+        if (EGifPutLine(gif, line, frame.width()) == GIF_ERROR)
+            throw std::runtime_error(GifErrorString(gif->Error));
+    }
+}
+
+// --- icons ------------------------------------------------------------------------------------
+
+constexpr int IconTypeOffset = 2;
+constexpr int FirstEntryOffset = 6;
+constexpr int EntrySize = 16;
+constexpr int EntryHotSpotOffset = 4;  // planes and bit count in an icon, the hot spot in a cursor
+constexpr quint16 CursorType = 2;
+
+void PutLE16(QByteArray& bytes, int offset, quint16 value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
+void AppendLE32(QByteArray& bytes, quint32 value)
+{
+    char word[4];
+    qToLittleEndian(value, word);
+    bytes.append(word, 4);
+}
+
+// A RIFF chunk: its four-character name, its size, its data and a pad byte to an even size.
+QByteArray Chunk(const char* name, const QByteArray& data)
+{
+    QByteArray chunk(name, 4);
+    AppendLE32(chunk, static_cast<quint32>(data.size()));
+    chunk.append(data);
+    if (data.size() % 2)
+        chunk.append('\0');
+    return chunk;
+}
+
+}  // namespace
+
+void WriteWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
+                     const TBridgeOptions& options)
+{
+    const TCrImage bitmap{BitmapOf(image), nullptr};
+    QString errorText;
+    if (!WriteImage(bitmap, path, format, options.Depth, 24, options.JPEGQuality, 0,
+                    options.PNGInterlaced, options.TIFFCompression, false, nullptr, errorText))
+        Fail(path, errorText);
+}
+
+void WriteWithMagick(const QImage& image, const QString& path, const char* coder)
+{
+    SetUpMagick();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    TMagickException exception;
+    // Qt keeps an RGB32 pixel as the bytes B, G, R and an unused 0xff on little-endian machines.
+    std::unique_ptr<Image, TImageDeleter> picture(ConstituteImage(
+        static_cast<unsigned long>(rgb.width()), static_cast<unsigned long>(rgb.height()),
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRP" : "PRGB", CharPixel,
+        rgb.constBits(), &exception.info));
+    if (!picture)
+        Fail(path, exception.Reason());
+    picture->matte = MagickFalse;
+    std::unique_ptr<ImageInfo, TImageInfoDeleter> info(CloneImageInfo(nullptr));
+    std::strncpy(info->magick, coder, MaxTextExtent - 1);
+    std::strncpy(picture->magick, coder, MaxTextExtent - 1);
+    size_t length = 0;
+    std::unique_ptr<void, TBlobDeleter> blob(
+        ImageToBlob(info.get(), picture.get(), &length, &exception.info));
+    if (!blob || length == 0)
+        Fail(path, exception.Reason());
+    SaveBytes(path, QByteArray(static_cast<const char*>(blob.get()),
+                               static_cast<qsizetype>(length)));
+}
+
+void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path)
+{
+    if (frames.empty())
+        Fail(path, QStringLiteral("no frames"));
+    const QList<QRgb> colours = AnimationColours();
+    std::vector<GifColorType> entries;
+    for (const QRgb colour : colours)
+        entries.push_back({static_cast<GifByteType>(qRed(colour)),
+                           static_cast<GifByteType>(qGreen(colour)),
+                           static_cast<GifByteType>(qBlue(colour))});
+
+    QByteArray bytes;
+    int error = 0;
+    std::unique_ptr<GifFileType, TGifCloser> gif(EGifOpen(&bytes, AppendToBuffer, &error));
+    if (!gif)
+        Fail(path, QString::fromLatin1(GifErrorString(error)));
+    std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
+        GifMakeMapObject(static_cast<int>(entries.size()), entries.data()), &GifFreeMapObject);
+    const QSize size = frames.front().size();
+    EGifSetGifVersion(gif.get(), true);
+    try {
+        if (EGifPutScreenDesc(gif.get(), size.width(), size.height(), 8, 0, map.get()) ==
+            GIF_ERROR)
+            throw std::runtime_error(GifErrorString(gif->Error));
+        PutLoopExtension(gif.get());
+        for (const QImage& frame : frames)
+            PutFrame(gif.get(),
+                     frame.scaled(size).convertToFormat(QImage::Format_Indexed8, colours,
+                                                        Qt::DiffuseDither),
+                     delay);
+    } catch (const std::runtime_error& failure) {
+        Fail(path, QString::fromLatin1(failure.what()));
+    }
+    // Closing writes the trailer into the buffer.
+    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
+        Fail(path, QString::fromLatin1(GifErrorString(error)));
+    SaveBytes(path, bytes);
+}
+
+QByteArray IconBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    if (!writer.write(image))
+        throw std::runtime_error("icon: " + writer.errorString().toStdString());
+    return bytes;
+}
+
+QByteArray CursorBytes(const QImage& image, QPoint hotSpot)
+{
+    // A cursor file is an icon file of type 2 whose directory entry holds the hot spot.
+    QByteArray bytes = IconBytes(image);
+    if (bytes.size() < FirstEntryOffset + EntrySize)
+        throw std::runtime_error("cursor: the icon writer gave no directory entry");
+    PutLE16(bytes, IconTypeOffset, CursorType);
+    PutLE16(bytes, FirstEntryOffset + EntryHotSpotOffset, static_cast<quint16>(hotSpot.x()));
+    PutLE16(bytes, FirstEntryOffset + EntryHotSpotOffset + 2, static_cast<quint16>(hotSpot.y()));
+    return bytes;
+}
+
+QByteArray AnimatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot, int jiffies)
+{
+    constexpr quint32 HeaderSize = 36;
+    constexpr quint32 FramesAreIcons = 1;
+    const auto count = static_cast<quint32>(frames.size());
+    QByteArray header;
+    for (const quint32 field : {HeaderSize, count, count, 0u, 0u, 0u, 0u,
+                                static_cast<quint32>(jiffies), FramesAreIcons})
+        AppendLE32(header, field);
+
+    QByteArray list("fram", 4);
+    for (const QImage& frame : frames)
+        list.append(Chunk("icon", CursorBytes(frame, hotSpot)));
+
+    QByteArray form("ACON", 4);
+    form.append(Chunk("anih", header));
+    form.append(Chunk("LIST", list));
+    return Chunk("RIFF", form);
+}
+
+void SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Fail(path, file.errorString());
+}
+
+}  // namespace samples
