@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the file browser on the left, the image view on the right, the tool panel on
 // top and the status bar below. It holds the program's state between the settings file's read at
-// start and its write at exit.
+// start and its write at exit, and wires the browser, the view and the commands together; the
+// work itself is done by the modules it wires.
 
 #include <QMainWindow>
 #include <QStringList>
@@ -12,22 +13,37 @@
 #include "codec/Crde96.h"
 #include "platform/graphics/Color.h"
 
-class QLabel;
-class QStatusBar;
+class QAction;
+class QActionGroup;
+class QEvent;
 class QFrame;
 class QKeyEvent;
-class TIniFile;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QStatusBar;
+class TaDirListBox;
+class TaDriveComboBox;
+class TaSplitter;
+class TCrImagePanel;
 class TFormPlacement;
-class TMRUManager;
-class TTimer;
-class TSpecImagePanel;
 class TImageFileInfo;
+class TMRUManager;
+class TnfPanel;
+class TQuickFileList;
+class TTimer;
+class TToolbarButton97;
 
 // The mask list the file list starts with.
 inline const QString DefaultExts = QStringLiteral(
     "*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*.pcd;*.cur;*.ani;*.tga;*.eps;");
 // The target formats the conversion dialog offers (BMP, GIF, JPEG, PNG, PCX, TIFF).
 constexpr int ConvertTypeCount = 6;
+// The version text the About box and the feedback mail show.
+inline const QString VersionText = QStringLiteral("1.72");
+
+// "Transparent", "Interlaced", "Animated, N frames", joined by a comma and two blanks.
+QString GifFlagsText(bool transparent, bool interlaced, bool animated, int frames);
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -56,26 +72,109 @@ public:
     void SetSortBy(int value);
     void SetDetails(bool value);
     void SetExts(const QString& value);
+    void SetSlideShow(bool value);
 
+    QString ItemPath(int row) const;
+    QString SelectedPath() const;
+    bool OpenImage(const QString& path);
+    void CloseOpenFile();
     void UpdateCaption();
     void UpdateImageStatus();
+    void RefreshDir();
+    void EnableFileItems(bool enabled);
+
+    void PrevImage();
+    void NextImage();
+    // Runs the full-screen view; true when it was ended with "Exit" or Escape from the command
+    // line.
+    bool ShowFullScreen(bool slideShow, bool fromCommandLine);
+
+    // The settings file: read once during creation, written once at exit.
+    void LoadSettings();
+    void LoadBookmarks();
+    void SaveSettings();
+    void SaveBookmarks();
+    // SaveSettings, SaveBookmarks and the placement; the first write that fails is reported and
+    // ends the save.
+    void SaveAll();
+
+    // Handlers, named after the component and the event.
+    void FileListClick();
+    void FileListItemIndexChange();
+    void FileListSort(int column);
+    void FileListMenuPopup();
+    void DirListBoxChange();
+    void DirListBoxDriveError(const QString& drive, bool& retry);
+    void DirListBoxDirError(const QString& dir);
+    void FilePanelResize();
+    void DirPanelResize();
+    void SlideTimerTimer();
+    void LetterItemClick();
+    void WWWItemClick();
+    void AboutItemClick();
+    bool FormKeyDown(QKeyEvent* event);
+    void FormKeyUp(QKeyEvent* event);
+    bool ImgPanelKeyDown(QKeyEvent* event);
+    void ImgPanelMouseDown(QMouseEvent* event);
+    void ImgPanelMouseMove(QMouseEvent* event);
+    void ImgPanelMouseUp(QMouseEvent* event);
 
     // Components, named as the window's design names them.
-    QWidget* ToolPanel = nullptr;
+    TnfPanel* ToolPanel = nullptr;
     QFrame* MenuBevel = nullptr;
-    QWidget* MainPanel = nullptr;
-    QWidget* BrowsePanel = nullptr;
-    QWidget* DirPanel = nullptr;
-    QWidget* HSplitter = nullptr;
-    QWidget* FilePanel = nullptr;
-    QWidget* VSplitter = nullptr;
-    QWidget* ViewPanel = nullptr;
-    TSpecImagePanel* ImgPanel = nullptr;
+    QFrame* S1 = nullptr;
+    QFrame* S2 = nullptr;
+    QFrame* S3 = nullptr;
+    TToolbarButton97* BrowseBtn = nullptr;
+    TToolbarButton97* CopyBtn = nullptr;
+    TToolbarButton97* StretchBtn = nullptr;
+    TToolbarButton97* AutoSizeBtn = nullptr;
+    TToolbarButton97* TileBtn = nullptr;
+    TToolbarButton97* AnimateBtn = nullptr;
+    TToolbarButton97* PrevBtn = nullptr;
+    TToolbarButton97* NextBtn = nullptr;
+    TToolbarButton97* SlideShowBtn = nullptr;
+    TToolbarButton97* FullScreenBtn = nullptr;
+    TToolbarButton97* OptionsBtn = nullptr;
+    TnfPanel* MainPanel = nullptr;
+    TnfPanel* BrowsePanel = nullptr;
+    TnfPanel* DirPanel = nullptr;
+    TaSplitter* HSplitter = nullptr;
+    TnfPanel* FilePanel = nullptr;
+    TaSplitter* VSplitter = nullptr;
+    TnfPanel* ViewPanel = nullptr;
+    TQuickFileList* FileList = nullptr;
+    TaDirListBox* DirListBox = nullptr;
+    TaDriveComboBox* DriveComboBox = nullptr;
+    TCrImagePanel* ImgPanel = nullptr;
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
     TTimer* SlideTimer = nullptr;
     std::unique_ptr<TFormPlacement> FormPlacement;
     std::unique_ptr<TMRUManager> BmManager;
+
+    QMenu* FileListMenu = nullptr;
+    QMenu* ImagePopupMenu = nullptr;
+    QAction* CopyToItem = nullptr;
+    QAction* MoveToItem = nullptr;
+    QAction* RenameItem = nullptr;
+    QAction* DeleteItem = nullptr;
+    QAction* RunWithItem = nullptr;
+    QAction* PropItem = nullptr;
+    QAction* BrowserItem = nullptr;
+    QAction* ToolbarItem = nullptr;
+    QAction* StatusbarItem = nullptr;
+    QAction* StretchItem = nullptr;
+    QAction* AutoSizeItem = nullptr;
+    QAction* TileItem = nullptr;
+    QAction* AnimateItem = nullptr;
+    QAction* SlideShowItem = nullptr;
+    QAction* DetailsItem = nullptr;
+    QAction* byNameItem = nullptr;
+    QAction* bySizeItem = nullptr;
+    QAction* byTypeItem = nullptr;
+    QAction* byDateItem = nullptr;
+    QAction* CloseOpenFileItem = nullptr;
 
     // State, with the start values the window has once creation has finished.
     bool FApplying = false;
@@ -112,38 +211,26 @@ public:
     bool FNoSave = false;
     bool FFullScreenStart = false;
 
-    // The settings file: read once during creation, written once at exit.
-    void LoadSettings();
-    void LoadBookmarks();
-    void SaveSettings();
-    void SaveBookmarks();
-    // SaveSettings, SaveBookmarks and the placement; the first write that fails is reported and
-    // ends the save.
-    void SaveAll();
-
-    // Values the settings file holds for components that are not in the window yet; they travel
-    // back to the file unchanged.
-    QString FLastDir;
-    bool FInvertSort = false;
-    bool FPNGInterlaced = false;
-    TCrTIFFCompression FTIFFCompression = coLZW;
-    int FJPEGQuality = 80;
-    int FJPEGSmooth = 0;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormDestroy();
     void BuildLayout();
+    void BuildToolPanel();
+    void BuildBrowser();
+    void BuildView();
+    void BuildMenus();
+    void BuildPopupMenus();
+    void ConnectHandlers();
     void InitFields();
     void ApplyCharset();
     void HandleCommandLine();
     void StartIn(const QString& folder, bool slide);
     void QuitAtOnce();
-    bool FormKeyDown(QKeyEvent* event);
+    void ToggleWindowMaximized();
+    void FocusFileList();
 
     StartOptions FOptions;
     bool FQuitAtOnce = false;

@@ -7,7 +7,10 @@
 
 #include "app/Common.h"
 #include "app/Main.h"
-#include "display/ImgPanel.h"
+#include "browser/aFileCtrls.h"
+#include "browser/nfPanel.h"
+#include "browser/qFL.h"
+#include "display/CrPanel.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/ini/IniFile.h"
 #include "platform/mru/MRUManager.h"
@@ -21,6 +24,7 @@ const QString Image = QStringLiteral("Image");
 const QString File = QStringLiteral("File");
 const QString Programs = QStringLiteral("Programs");
 const QString Bookmarks = QStringLiteral("Bookmarks");
+const QString ColWidths = QStringLiteral("ColWidths");
 
 constexpr int MaxBookmarks = 10;
 
@@ -57,25 +61,29 @@ void TMainForm::LoadSettings()
         inRangeOr(ini.ReadInteger(Common, QStringLiteral("HDiv"), 168), 0, 16384, 168));
 
     const QString lastDir = ini.ReadString(File, QStringLiteral("LastDir"), QString());
-    FLastDir = (!lastDir.isEmpty() && QDir(lastDir).exists()) ? lastDir : QDir::currentPath();
+    if (!lastDir.isEmpty() && QDir(lastDir).exists())
+        DirListBox->SetDirectory(lastDir);
 
     SetBrowserVisible(ini.ReadBool(File, QStringLiteral("VisibleFileBrowser"), true));
     SetToolbarVisible(ini.ReadBool(File, QStringLiteral("VisibleToolBar"), true));
     SetStatusbarVisible(ini.ReadBool(File, QStringLiteral("VisibleStatusbar"), true));
     SetSortBy(inRangeOr(static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("SortBy"), 0)), 0,
                         3, 0));
-    FInvertSort = ini.ReadBool(File, QStringLiteral("InvertSort"), false);
+    FileList->InvertSort = ini.ReadBool(File, QStringLiteral("InvertSort"), false);
     SetDetails(ini.ReadBool(File, QStringLiteral("Details"), true));
+    FileList->LoadColumnWidths(&ini, ColWidths);
     FCvtType = static_cast<quint8>(inRangeOr(
         static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("CvtType"), 2)), 0,
         ConvertTypeCount - 1, 2));
 
-    FPNGInterlaced = ini.ReadBool(Image, QStringLiteral("PNGInterlaced"), false);
-    FTIFFCompression = static_cast<TCrTIFFCompression>(
+    ImgPanel->SetPNGInterlaced(ini.ReadBool(Image, QStringLiteral("PNGInterlaced"), false));
+    ImgPanel->SetTIFFCompression(static_cast<TCrTIFFCompression>(
         inRangeOr(ini.ReadInteger(Image, QStringLiteral("TIFFCompression"), coLZW), coNone,
-                  coPackBits, coLZW));
-    FJPEGQuality = inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGQuality"), 80), 0, 100, 80);
-    FJPEGSmooth = inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGSmooth"), 0), 0, 100, 0);
+                  coPackBits, coLZW)));
+    ImgPanel->SetJPEGQuality(
+        inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGQuality"), 80), 0, 100, 80));
+    ImgPanel->SetJPEGSmooth(
+        inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGSmooth"), 0), 0, 100, 0));
 
     FRepeatSlideShow = ini.ReadBool(Common, QStringLiteral("RepeatSlideShow"), true);
     FCharset = static_cast<quint8>(ini.ReadInteger(Common, QStringLiteral("Charset"), 1));
@@ -119,20 +127,21 @@ void TMainForm::SaveSettings()
     ini.WriteBool(Image, QStringLiteral("CenterImage"), FCenterImage);
     ini.WriteBool(Image, QStringLiteral("AutoSizeImage"), FAutoSizeImage);
     ini.WriteBool(Image, QStringLiteral("TileImage"), FTileImage);
-    ini.WriteString(File, QStringLiteral("LastDir"), FLastDir);
+    ini.WriteString(File, QStringLiteral("LastDir"), DirListBox->Directory());
     ini.WriteInteger(Common, QStringLiteral("WDiv"), BrowsePanel->width());
     ini.WriteInteger(Common, QStringLiteral("HDiv"), DirPanel->height());
     ini.WriteBool(File, QStringLiteral("VisibleFileBrowser"), FBrowserVisible);
     ini.WriteBool(File, QStringLiteral("VisibleToolBar"), FToolbarVisible);
     ini.WriteBool(File, QStringLiteral("VisibleStatusbar"), FStatusbarVisible);
     ini.WriteInteger(File, QStringLiteral("SortBy"), FSortBy);
-    ini.WriteBool(File, QStringLiteral("InvertSort"), FInvertSort);
+    ini.WriteBool(File, QStringLiteral("InvertSort"), FileList->InvertSort);
     ini.WriteBool(File, QStringLiteral("Details"), FDetails);
+    FileList->SaveColumnWidths(&ini, ColWidths);
     ini.WriteInteger(File, QStringLiteral("CvtType"), FCvtType);
-    ini.WriteBool(Image, QStringLiteral("PNGInterlaced"), FPNGInterlaced);
-    ini.WriteInteger(Image, QStringLiteral("TIFFCompression"), FTIFFCompression);
-    ini.WriteInteger(Image, QStringLiteral("JPEGQuality"), FJPEGQuality);
-    ini.WriteInteger(Image, QStringLiteral("JPEGSmooth"), FJPEGSmooth);
+    ini.WriteBool(Image, QStringLiteral("PNGInterlaced"), ImgPanel->PNGInterlaced());
+    ini.WriteInteger(Image, QStringLiteral("TIFFCompression"), ImgPanel->TIFFCompression());
+    ini.WriteInteger(Image, QStringLiteral("JPEGQuality"), ImgPanel->JPEGQuality());
+    ini.WriteInteger(Image, QStringLiteral("JPEGSmooth"), ImgPanel->JPEGSmooth());
     ini.WriteBool(Common, QStringLiteral("RepeatSlideShow"), FRepeatSlideShow);
     ini.WriteString(Common, QStringLiteral("Exts"), FExts);
     ini.WriteInteger(Image, QStringLiteral("ConvertPercent"), FConvertPercent);

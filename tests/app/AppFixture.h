@@ -11,6 +11,7 @@
 #include "app/Common.h"
 #include "app/Main.h"
 #include "display/ImageFileInfo.h"
+#include "platform/dialogs/MessageDlg.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -46,4 +47,6 @@ protected:
     }
 
     QTemporaryDir dir;
+    // Boxes are recorded and modal windows (the full-screen view of "/fs") closed at once.
+    TDialogResponder responder;
 };

@@ -1,7 +1,8 @@
 #include <QRegularExpression>
 
 #include "tests/app/AppFixture.h"
-#include "display/ImgPanel.h"
+#include "browser/nfPanel.h"
+#include "display/CrPanel.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/mru/MRUManager.h"
 #include "platform/timer/Timer.h"
@@ -49,9 +50,9 @@ TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKeyInOrder)
         EXPECT_TRUE(form->FCenterImage);
         EXPECT_TRUE(form->FAutoSizeImage);
         EXPECT_FALSE(form->FTileImage);
-        EXPECT_EQ(form->FTIFFCompression, coLZW);
-        EXPECT_EQ(form->FJPEGQuality, 80);
-        EXPECT_EQ(form->FJPEGSmooth, 0);
+        EXPECT_EQ(form->ImgPanel->TIFFCompression(), coLZW);
+        EXPECT_EQ(form->ImgPanel->JPEGQuality(), 80);
+        EXPECT_EQ(form->ImgPanel->JPEGSmooth(), 0);
         EXPECT_EQ(form->FConvertPercent, 100);
         EXPECT_EQ(form->FSortBy, 0);
         EXPECT_TRUE(form->FDetails);
@@ -95,8 +96,8 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSay)
         auto form = Create();
         EXPECT_EQ(form->SlideTimer->Interval(), 2000);
         EXPECT_EQ(form->FConvertPercent, 44);  // 300 kept in one byte
-        EXPECT_EQ(form->FJPEGQuality, 80);
-        EXPECT_EQ(form->FTIFFCompression, coLZW);
+        EXPECT_EQ(form->ImgPanel->JPEGQuality(), 80);
+        EXPECT_EQ(form->ImgPanel->TIFFCompression(), coLZW);
         EXPECT_EQ(form->FSortBy, 0);
         EXPECT_EQ(form->FCvtType, 2);
         EXPECT_EQ(form->BrowsePanel->width(), 156);
@@ -142,7 +143,7 @@ TEST_F(MainSettings, SwitchesThatSaveNothingChangeNoByte)
         WriteIni(original);
         {
             auto form = Create({QString::fromLatin1(sw)});
-            EXPECT_EQ(form->FJPEGQuality, 55);
+            EXPECT_EQ(form->ImgPanel->JPEGQuality(), 55);
         }
         EXPECT_EQ(ReadIni(), original) << sw;
     }
@@ -152,7 +153,6 @@ TEST_F(MainSettings, AFolderThatCannotBeWrittenStopsTheSaveWithAnErrorBox)
 {
     // Not writable even for root: the save fails at its first key.
     UseSettingsDir(QStringLiteral("/proc/self/fdinfo/"));
-    TDialogResponder responder;
     Create().reset();
     ASSERT_EQ(responder.Messages().size(), 1u);
     EXPECT_EQ(responder.Messages()[0].Text, "Unable to write to /proc/self/fdinfo/Tessel.ini");
