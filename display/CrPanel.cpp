@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cmath>
+
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Metafile.h"
 
@@ -152,4 +154,16 @@ bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo
 {
     QString errorText;
     return LoadImageFile(panel, fileName, info, errorText);
+}
+
+QSize ConversionSize(int width, int height, int percent)
+{
+    if (percent >= 100)
+        return QSize(0, 0);
+    // Extended precision, rounded in the default mode: halves go to the even neighbour.
+    const auto side = [percent](int size) { return static_cast<int>(std::nearbyint(size * 0.01L * percent)); };
+    const QSize size(side(width), side(height));
+    if (size.width() <= 0 || size.height() <= 0 || size == QSize(width, height))
+        return QSize(0, 0);
+    return size;
 }

@@ -3,6 +3,7 @@
 // (GIF, icons, metafiles and cursors through the picture layer, everything else through the codec
 // bridge) and saving the shown picture through the codec bridge.
 
+#include <QSize>
 #include <QString>
 
 #include "codec/Crde96.h"
@@ -57,3 +58,9 @@ bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo
 // The same; after a failed load errorText receives the reason ("File not found" for a refused
 // name).
 bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info, QString& errorText);
+
+// The size a conversion writes a width x height picture at for a percentage of its size: each
+// side times percent / 100, rounded with halves to the even neighbour. (0, 0), the picture's own
+// size, when the percentage is 100 or more, when the sides would not change, or when one of them
+// rounds to 0.
+QSize ConversionSize(int width, int height, int percent);

@@ -21,10 +21,6 @@ const QString CompressionOption = QStringLiteral("tiff-compression");
 const QString AppendOption = QStringLiteral("tiff-append");
 const QString NoDitherOption = QStringLiteral("no-dither");
 
-// The image panel's writer defaults.
-constexpr TCrJPEGQuality DefaultQuality = 80;
-constexpr TCrJPEGSmooth DefaultSmooth = 0;
-
 template <typename T>
 using Choices = std::vector<std::pair<QString, T>>;
 
@@ -104,14 +100,18 @@ std::optional<int> percentOf(const QCommandLineParser& parser, const QString& op
     return std::nullopt;
 }
 
-struct ConvertSettings {
-    TCrImageFormat format = ifJPEG;
-    TCrDepthChoice depth = dcAutomatic;
-    int screenDepth = 24;
-    TCrJPEGQuality quality = DefaultQuality;
-    TCrJPEGSmooth smooth = DefaultSmooth;
-    TCrTIFFCompression compression = coLZW;
-};
+}  // namespace
+
+bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count)
+{
+    if (arguments.size() == count)
+        return true;
+    printError(QStringLiteral("%1 takes %2 file name(s), %3 given")
+                   .arg(command)
+                   .arg(count)
+                   .arg(arguments.size()));
+    return false;
+}
 
 std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parser)
 {
@@ -130,19 +130,6 @@ std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parse
     return ConvertSettings{*format, *depth, ScreenDepthOfRaw(*screenDepth), *quality, *smooth,
                            *compression};
 }
-
-bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count)
-{
-    if (arguments.size() == count)
-        return true;
-    printError(QStringLiteral("%1 takes %2 file name(s), %3 given")
-                   .arg(command)
-                   .arg(count)
-                   .arg(arguments.size()));
-    return false;
-}
-
-}  // namespace
 
 void addOptions(QCommandLineParser& parser)
 {
