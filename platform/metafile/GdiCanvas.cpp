@@ -12,6 +12,7 @@ namespace {
 
 constexpr int MaxFontPixels = 4000;
 constexpr double MaxPenWidth = 32767;  // the widest pen Qt accepts
+constexpr double MaxTextCoordinate = 1 << 22;
 
 bool finite(const QTransform& t)
 {
@@ -742,6 +743,57 @@ const GdiCanvas::CachedFont& GdiCanvas::fontFor(double scale)
     return fontCache_;
 }
 
+namespace {
+
+// The whole run at once, or one character at a time where the record spaces them; positions and
+// widths in font pixels.
+struct TextPiece {
+    QString text;
+    double x;
+};
+struct TextLine {
+    std::vector<TextPiece> pieces;
+    double width = 0;
+};
+
+TextLine layoutText(const TextRun& run, const QFontMetricsF& metrics, double scale, double charExtra)
+{
+    TextLine line;
+    if (run.dx.empty() && charExtra == 0) {
+        line.pieces.push_back({run.text, 0});
+        line.width = metrics.horizontalAdvance(run.text);
+        return line;
+    }
+    for (qsizetype i = 0; i < run.text.size();) {
+        const qsizetype length = run.text[i].isHighSurrogate() && i + 1 < run.text.size() ? 2 : 1;
+        TextPiece piece{run.text.mid(i, length), line.width};
+        double advance = 0;
+        for (qsizetype j = i; j < i + length; ++j)
+            if (static_cast<std::size_t>(j) < run.dx.size())
+                advance += run.dx[static_cast<std::size_t>(j)] * scale;
+        if (static_cast<std::size_t>(i) >= run.dx.size())
+            advance = metrics.horizontalAdvance(piece.text) + charExtra * scale;
+        line.pieces.push_back(std::move(piece));
+        line.width += advance;
+        i += length;
+    }
+    return line;
+}
+
+// Font pixels at the reference point, turned by the escapement, upright on mirrored mappings.
+QTransform textSpaceAt(QPointF reference, const QTransform& full, double escapement, double scale)
+{
+    QTransform space;
+    space.translate(reference.x(), reference.y());
+    if (full.determinant() < 0)
+        space.scale(1, -1);
+    space.rotate(-std::fmod(escapement, 3600.0) / 10.0);
+    space.scale(1 / scale, 1 / scale);
+    return space;
+}
+
+}  // namespace
+
 void GdiCanvas::text(const TextRun& whole)
 {
     TextRun run = whole;
@@ -752,36 +804,12 @@ void GdiCanvas::text(const TextRun& whole)
     const double scale = std::clamp(unitScale(full, 0, 1), 1e-6, 1e6);
     const CachedFont& cached = fontFor(scale);
     const QFontMetricsF& metrics = *cached.metrics;
+    const TextLine line = layoutText(run, metrics, scale, state_.textCharExtra);
 
-    // The whole run at once, or one character at a time where the record spaces them.
-    struct Piece {
-        QString text;
-        double x;
-    };
-    std::vector<Piece> pieces;
-    double width = 0;
-    if (run.dx.empty() && state_.textCharExtra == 0) {
-        pieces.push_back({run.text, 0});
-        width = metrics.horizontalAdvance(run.text);
-    } else {
-        for (qsizetype i = 0; i < run.text.size();) {
-            const qsizetype length = run.text[i].isHighSurrogate() && i + 1 < run.text.size() ? 2 : 1;
-            Piece piece{run.text.mid(i, length), width};
-            double advance = 0;
-            for (qsizetype j = i; j < i + length; ++j)
-                if (static_cast<std::size_t>(j) < run.dx.size())
-                    advance += run.dx[static_cast<std::size_t>(j)] * scale;
-            if (static_cast<std::size_t>(i) >= run.dx.size())
-                advance = metrics.horizontalAdvance(piece.text) + state_.textCharExtra * scale;
-            pieces.push_back(std::move(piece));
-            width += advance;
-            i += length;
-        }
-    }
     double x0 = 0;
     switch (state_.textAlign & TA_CENTER) {
-    case TA_CENTER: x0 = -width / 2; break;
-    case TA_RIGHT: x0 = -width; break;
+    case TA_CENTER: x0 = -line.width / 2; break;
+    case TA_RIGHT: x0 = -line.width; break;
     default: break;
     }
     double baseline = metrics.ascent();
@@ -789,17 +817,11 @@ void GdiCanvas::text(const TextRun& whole)
         baseline = 0;
     else if (state_.textAlign & TA_BOTTOM)
         baseline = -metrics.descent();
-
-    QTransform textSpace;
-    textSpace.translate(reference.x(), reference.y());
-    if (full.determinant() < 0)
-        textSpace.scale(1, -1);
-    textSpace.rotate(-state_.font.escapement / 10.0);
-    textSpace.scale(1 / scale, 1 / scale);
+    const QTransform textSpace = textSpaceAt(reference, full, state_.font.escapement, scale);
 
     if (recording_) {
         QPainterPath glyphs;
-        for (const Piece& piece : pieces)
+        for (const TextPiece& piece : line.pieces)
             glyphs.addText(QPointF(x0 + piece.x, baseline), cached.qfont, piece.text);
         addToPath(textSpace.map(glyphs));
         return;
@@ -813,18 +835,23 @@ void GdiCanvas::text(const TextRun& whole)
         painter_.setClipRect(run.rect->normalized(), Qt::IntersectClip);
     painter_.setTransform(textSpace * full);
     if (state_.bkMode == OPAQUE)
-        painter_.fillRect(QRectF(x0, baseline - metrics.ascent(), width, metrics.height()),
+        painter_.fillRect(QRectF(x0, baseline - metrics.ascent(), line.width, metrics.height()),
                           state_.bkColor);
     painter_.setFont(cached.qfont);
     painter_.setPen(state_.textColor);
-    for (const Piece& piece : pieces)
-        painter_.drawText(QPointF(x0 + piece.x, baseline), piece.text);
+    const QTransform toDevice = textSpace * full;
+    for (const TextPiece& piece : line.pieces) {
+        // Qt's glyph positions are 26.6 fixed point: text far off the page is not drawn at all.
+        const QPointF at = toDevice.map(QPointF(x0 + piece.x, baseline));
+        if (std::abs(at.x()) < MaxTextCoordinate && std::abs(at.y()) < MaxTextCoordinate)
+            painter_.drawText(QPointF(x0 + piece.x, baseline), piece.text);
+    }
     painter_.restore();
 
     if (state_.textAlign & TA_UPDATECP) {
         const double along = (state_.textAlign & TA_CENTER) == TA_CENTER ? 0
-                             : (state_.textAlign & TA_RIGHT)            ? -width
-                                                                         : width;
+                             : (state_.textAlign & TA_RIGHT)            ? -line.width
+                                                                         : line.width;
         state_.position = textSpace.map(QPointF(along, 0)) - textSpace.map(QPointF()) + reference;
     }
 }

@@ -604,6 +604,18 @@ TEST(MetafileDamaged, FewBytesOfRunLengthsCannotAskForAHugeBitmap)
     EXPECT_EQ(at(image, 50, 25), White);  // the solid white stand-in of a pattern that was refused
 }
 
+// Found by the mutation test: Qt's glyph cache crashed on text placed a billion units off the
+// page with an escapement of over a million degrees.
+TEST(MetafileDamaged, TextFarOffThePageIsLeftOut)
+{
+    QFile file(qEnvironmentVariable("TESSELLA_SOURCE_DIR") +
+               "/tests/metafile/files/text-far-off-page-crashed-glyph-cache.emf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage image = render(file.readAll(), QSize(100, 50));
+    // Its mutated reference device (1,442,792 pixels in 1000 mm) squeezes the drawing out of sight.
+    EXPECT_EQ(countNear(image, image.rect(), White, 0), 100 * 50);
+}
+
 TEST(MetafileDamaged, DeepSaveStatesAndHugeObjectIndicesStayBounded)
 {
     EmfWriter w = emf();
