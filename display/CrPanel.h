@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
+
 #include "codec/Crde96.h"
 #include "display/GifPanel.h"
 #include "display/ImageFileInfo.h"
@@ -16,12 +18,13 @@ class TCrImagePanel : public TgImagePanel {
 public:
     using TgImagePanel::TgImagePanel;
 
+    // The writer options; quality and smoothing are kept within 0..100.
     bool Dither() const { return FDither; }
     void SetDither(bool value) { FDither = value; }
     TCrJPEGQuality JPEGQuality() const { return FJPEGQuality; }
-    void SetJPEGQuality(TCrJPEGQuality value) { FJPEGQuality = value; }
+    void SetJPEGQuality(TCrJPEGQuality value) { FJPEGQuality = std::clamp(value, 0, 100); }
     TCrJPEGSmooth JPEGSmooth() const { return FJPEGSmooth; }
-    void SetJPEGSmooth(TCrJPEGSmooth value) { FJPEGSmooth = value; }
+    void SetJPEGSmooth(TCrJPEGSmooth value) { FJPEGSmooth = std::clamp(value, 0, 100); }
     bool PNGInterlaced() const { return FPNGInterlaced; }
     void SetPNGInterlaced(bool value) { FPNGInterlaced = value; }
     TCrTIFFCompression TIFFCompression() const { return FTIFFCompression; }

@@ -1,5 +1,13 @@
 #include "display/ImageFileInfo.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr int TrueColorBits = 24;
+
+}  // namespace
+
 void TImageFileInfo::Clear()
 {
     FileName.clear();
@@ -11,10 +19,9 @@ void TImageFileInfo::Clear()
 
 qint64 TImageFileInfo::ColorCount() const
 {
-    // Depths beyond 62 bits cannot come from a real file; they count as unknown too.
-    if (BitsPerPixel <= 0 || BitsPerPixel > 62)
+    if (BitsPerPixel <= 0)
         return 0;
-    return qint64{1} << BitsPerPixel;
+    return qint64{1} << std::min(BitsPerPixel, TrueColorBits);
 }
 
 QString ColorCountText(qint64 count)

@@ -13,7 +13,8 @@ public:
     void Clear();
     // No image is loaded: nothing asked for yet, or the last load failed.
     bool IsEmpty() const { return Format == ifUnknown; }
-    // 2 to the power of BitsPerPixel; 0 when the depth is unknown.
+    // 2 to the power of BitsPerPixel; 0 when the depth is unknown. Depths above 24 bits carry
+    // alpha or finer samples of the same colours and count as 16777216 ("True color").
     qint64 ColorCount() const;
 
     QString FileName;

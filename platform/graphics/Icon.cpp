@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -330,9 +331,18 @@ TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type) : by
     if (count == 0)
         damaged(QStringLiteral("Icon file holds no image"));
     header.at(DirectoryHeaderSize, qint64{count} * DirectoryEntrySize);
-    entries_.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        entries_.push_back(readEntry(bytes_, i, type_));
+    // An entry that cannot be read is passed over, as long as another one can be shown.
+    std::optional<EInvalidGraphic> firstError;
+    for (int i = 0; i < count; ++i) {
+        try {
+            entries_.push_back(readEntry(bytes_, i, type_));
+        } catch (const EInvalidGraphic& error) {
+            if (!firstError)
+                firstError = error;
+        }
+    }
+    if (entries_.empty())
+        throw *firstError;
 }
 
 int TIconDirectory::StandardEntry() const

@@ -53,8 +53,9 @@ struct TIconEntry {
 
 enum TIconFileType { itIcon = 1, itCursor = 2 };
 
-// The directory of an icon or cursor file held in memory. Throws EInvalidGraphic when the header,
-// a directory entry or an image header is damaged or reaches past the data.
+// The directory of an icon or cursor file held in memory. Throws EInvalidGraphic when the header
+// is damaged or no entry has a readable image header within the data; entries that have none are
+// left out.
 class TIconDirectory {
 public:
     TIconDirectory(const QByteArray& bytes, TIconFileType type);

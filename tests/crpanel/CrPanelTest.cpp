@@ -289,7 +289,8 @@ TEST(ColorCount, CountsAndTextsByDepth)
         qint64 Count;
         const char* Text;
     } cases[] = {{0, 0, "0 colors"},      {1, 2, "2 colors"},         {4, 16, "16 colors"},
-                 {8, 256, "256 colors"}, {16, 65536, "65536 colors"}, {24, 16777216, "True color"}};
+                 {8, 256, "256 colors"}, {16, 65536, "65536 colors"}, {24, 16777216, "True color"},
+                 {32, 16777216, "True color"}, {48, 16777216, "True color"}, {-1, 0, "0 colors"}};
     for (const auto& c : cases) {
         TImageFileInfo info;
         info.BitsPerPixel = c.Bits;

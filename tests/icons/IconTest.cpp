@@ -175,6 +175,14 @@ TEST(IconDamage, EveryDamagedFileIsRefusedAndTheIconKept)
     }
 }
 
+TEST(IconDamage, AnUnreadableEntryIsPassedOverWhenAnotherCanBeShown)
+{
+    QByteArray bytes = iconFileBytes({{filledImage(32, 32, Red), 24, {}}, {filledImage(16, 16, Green), 24, {}}});
+    bytes = withU32(bytes, 6 + 12, 0x7fffffff);  // the 32 x 32 entry points past the end
+    const TIcon icon = loadedIcon(bytes);
+    EXPECT_EQ(icon.Width(), 16);
+}
+
 TEST(IconDamage, MissingFileIsRefused)
 {
     TIcon icon;
