@@ -20,6 +20,7 @@ namespace {
 
 constexpr int IconSize = 48;
 constexpr int VisibleCreditLines = 7;
+constexpr int FormWidthInCharacters = 64;
 
 QLabel* NewLabel(const QString& text, QWidget* parent)
 {
@@ -178,7 +179,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(creditsFrame, 1);
     layout->addLayout(buttons);
-    setSizeGripEnabled(false);
+    setMinimumWidth(fontMetrics().averageCharWidth() * FormWidthInCharacters);
 }
 
 void TAboutForm::ProgramIconDblClick()

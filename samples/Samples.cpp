@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "samples/Metafiles.h"
 #include "samples/Scenes.h"
 #include "samples/Writers.h"
 
@@ -84,8 +85,12 @@ std::vector<TSample> Catalogue(QSize photoSize)
     const auto landscape = [] { return Landscape(PictureSize); };
     const auto wheel = [] { return ColourWheel(PictureSize); };
     const auto shapes = [] { return Shapes(PictureSize); };
-    const auto bars = [](const QString& label) { return [=] { return ColourBars(PictureSize, label); }; };
-    const auto lineArt = [](const QString& label) { return [=] { return LineArt(PictureSize, label); }; };
+    const auto bars = [](const QString& label) {
+        return [=] { return ColourBars(PictureSize, label); };
+    };
+    const auto lineArt = [](const QString& label) {
+        return [=] { return LineArt(PictureSize, label); };
+    };
     const QString photoName =
         QStringLiteral("photo-%1x%2.jpg").arg(photoSize.width()).arg(photoSize.height());
 
@@ -103,7 +108,8 @@ std::vector<TSample> Catalogue(QSize photoSize)
                {.Depth = dcTrueColor, .JPEGQuality = 90}),
         Bridge("png-24bit.png", wheel, ifPNG, {.Depth = dcTrueColor}),
         Bridge("png-8bit.png", shapes, ifPNG, {.Depth = dc256Colors}),
-        Bridge("png-interlaced.png", landscape, ifPNG, {.Depth = dcTrueColor, .PNGInterlaced = true}),
+        Bridge("png-interlaced.png", landscape, ifPNG,
+               {.Depth = dcTrueColor, .PNGInterlaced = true}),
         Bridge("pcx-8bit.pcx", bars("PCX, 256 colours"), ifPCX, {.Depth = dc256Colors}),
         Bridge("pcx-24bit.pcx", landscape, ifPCX, {.Depth = dcTrueColor}),
         Bridge("tiff-lzw.tif", landscape, ifTIFF, {.Depth = dcTrueColor, .TIFFCompression = coLZW}),
@@ -112,12 +118,17 @@ std::vector<TSample> Catalogue(QSize photoSize)
         Bridge("tiff-fax.tif", lineArt("TIFF, CCITT fax"), ifTIFF,
                {.Depth = dcBlackWhite, .TIFFCompression = coFaxCCITT4}),
         Magick("targa.tga", wheel, "TGA"),
-        Magick("postscript.eps", [] { return Shapes(SmallSize); }, "EPS"),
+        Magick(
+            "postscript.eps", [] { return Shapes(SmallSize); }, "EPS"),
         Magick("photocd.pcd", landscape, "PCD"),
+        {"metafile.emf", WriteEnhancedMetafile},
+        {"metafile.wmf", WriteWindowsMetafile},
         Bytes("icon.ico", [] { return IconBytes(ProgramIcon()); }),
         Bytes("cursor.cur", [] { return CursorBytes(ArrowCursor(), CursorHotSpot); }),
         Bytes("cursor-animated.ani",
-              [] { return AnimatedCursorBytes(SpinningCursorFrames(), CursorHotSpot, CursorJiffies); }),
+              [] {
+                  return AnimatedCursorBytes(SpinningCursorFrames(), CursorHotSpot, CursorJiffies);
+              }),
     };
 }
 

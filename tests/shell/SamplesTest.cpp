@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -16,6 +17,9 @@
 #include <cstring>
 
 #include "codec/Crde96.h"
+#include "platform/cursors/CursorFile.h"
+#include "platform/graphics/Icon.h"
+#include "platform/graphics/Metafile.h"
 
 namespace {
 
@@ -68,7 +72,8 @@ const CodecSample CodecSamples[] = {
     {"postscript.eps", ifEPS, 24, "PostScript", QSize()},  // size as Ghostscript renders it
     {"photocd.pcd", ifPCD, 24, "Photo CD", QSize(768, 512)},
 };
-const char* const IconSamples[] = {"icon.ico", "cursor.cur", "cursor-animated.ani"};
+const char* const OtherSamples[] = {"icon.ico", "cursor.cur", "cursor-animated.ani",
+                                    "metafile.emf", "metafile.wmf"};
 
 class SamplesTest : public ::testing::Test {
 protected:
@@ -101,7 +106,7 @@ TEST_F(SamplesTest, WritesExactlyTheListedFilesAndNoTemporaryOnes)
     QStringList expected;
     for (const CodecSample& sample : CodecSamples)
         expected << QString::fromLatin1(sample.name);
-    for (const char* name : IconSamples)
+    for (const char* name : OtherSamples)
         expected << QString::fromLatin1(name);
     QStringList written = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
     expected.sort();
@@ -217,6 +222,42 @@ TEST_F(SamplesTest, AnimatedCursorIsARiffOfCursorFrames)
         ++seen;
     }
     EXPECT_EQ(seen, frames);
+}
+
+TEST_F(SamplesTest, ProgramsOwnIconAndCursorReadersTakeThem)
+{
+    TIcon icon;
+    ASSERT_NO_THROW(icon.LoadFromFile(PathOf("icon.ico")));
+    EXPECT_EQ(QSize(icon.Width(), icon.Height()), QSize(32, 32));
+    for (const char* name : {"cursor.cur", "cursor-animated.ani"}) {
+        SCOPED_TRACE(name);
+        TIconImage cursor;
+        ASSERT_NO_THROW(cursor = ReadCursorFile(PathOf(name)));
+        EXPECT_EQ(QSize(cursor.Width(), cursor.Height()), QSize(32, 32));
+        EXPECT_EQ(cursor.HotSpot, QPoint(2, 2));
+        EXPECT_EQ(qAlpha(cursor.Opaque.pixel(2, 2)), 255) << "the arrow's tip is at the hot spot";
+    }
+}
+
+TEST_F(SamplesTest, MetafilesPlayTheSameDrawing)
+{
+    for (const auto& [name, enhanced] :
+         {std::pair{"metafile.emf", true}, {"metafile.wmf", false}}) {
+        SCOPED_TRACE(name);
+        TMetafile metafile;
+        ASSERT_NO_THROW(metafile.LoadFromFile(PathOf(name)));
+        EXPECT_EQ(metafile.Enhanced(), enhanced);
+        ASSERT_EQ(QSize(metafile.Width(), metafile.Height()), QSize(640, 480));
+        QImage played(640, 480, QImage::Format_RGB32);
+        played.fill(Qt::black);
+        {
+            QPainter painter(&played);
+            metafile.Draw(painter, played.rect());
+        }
+        EXPECT_EQ(played.pixelColor(520, 90), QColor(255, 210, 60)) << "the sun";
+        EXPECT_EQ(played.pixelColor(20, 20), QColor(170, 210, 240)) << "the sky";
+        EXPECT_EQ(played.pixelColor(20, 460), QColor(90, 170, 80)) << "the meadow";
+    }
 }
 
 TEST(SamplesCommandLine, WrongArgumentsAreRefusedWithUsageStatus)

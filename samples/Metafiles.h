@@ -1,0 +1,13 @@
+#pragma once
+// A small vector drawing written as an enhanced metafile (EMF) and as a placeable Windows
+// metafile (WMF) through libUEMF: the same shapes, pens and brushes in both.
+
+#include <QString>
+
+namespace samples {
+
+// Both raise std::runtime_error when the file cannot be written; the file is then left as it was.
+void WriteEnhancedMetafile(const QString& path);
+void WriteWindowsMetafile(const QString& path);
+
+}  // namespace samples
