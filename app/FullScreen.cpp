@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "display/CrPanel.h"
@@ -252,6 +253,9 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
     form.ExitItem->setVisible(aborted);
     aborted = false;
 
+    // The whole screen, also where no window manager honours the full-screen state.
+    if (const QScreen* screen = mainPanel.screen())
+        form.setGeometry(screen->geometry());
     form.setWindowState(Qt::WindowFullScreen);
     if (RunModal(form) == TFullScreenForm::mrAbort)
         aborted = true;

@@ -258,8 +258,8 @@ void TMainForm::UpdateCaption()
     QString caption = QStringLiteral("Tessella");
     if (!FFileInfo->FileName.isEmpty())
         caption += QStringLiteral(" - ") + FFileInfo->FileName;
+    // The window's title is what the task bar shows for the program.
     setWindowTitle(caption);
-    QGuiApplication::setApplicationDisplayName(caption);
 }
 
 void TMainForm::UpdateImageStatus()

@@ -20,6 +20,25 @@ namespace listview {
 
 namespace {
 
+bool IsAltNavigation(const QKeyEvent& key)
+{
+    if (!(key.modifiers() & Qt::AltModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr int SmallIconSide = 16;
 constexpr int LargeIconSide = 32;
 
@@ -905,8 +924,15 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     } else if (onView && event->type() == QEvent::KeyPress) {
-        if (KeyPressing(static_cast<QKeyEvent*>(event)))
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyPressing(key))
             return true;
+        // Alt with a navigation key is a command of the window (such as Alt+Down for the next
+        // file), never a move of the list's own selection, as in the system list control.
+        if (IsAltNavigation(*key)) {
+            key->ignore();
+            return true;
+        }
     } else if (onView && event->type() == QEvent::ContextMenu &&
                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         // The menu key opens the popup at the focused row, or at the control's corner.
