@@ -1,7 +1,8 @@
 # Checks that #include lines follow the one-way dependencies of the layout:
 #   app -> options, files, codec, browser, display -> platform -> Qt/OS
 #   display may use codec (the codec-backed panel); only codec uses codeclib;
-#   codeclib and platform/gdi use no Qt; tool uses codec, display and platform.
+#   codeclib and platform/gdi use no Qt; tool uses codec, display and platform; the sample
+#   generator uses codec and platform.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckDependencies.cmake. Prints every offending line.
 
 if(NOT SOURCE_DIR)
@@ -19,7 +20,8 @@ set(allowed_files        platform platform/gdi)
 set(allowed_options      platform platform/gdi)
 set(allowed_app          options files codec browser display platform platform/gdi)
 set(allowed_tool         codec display platform platform/gdi)
-set(checked_modules platform/gdi codeclib platform display codec browser files options app tool)
+set(allowed_samples      codec platform platform/gdi)
+set(checked_modules platform/gdi codeclib platform display codec browser files options app tool samples)
 set(qt_free_modules platform/gdi codeclib)
 set(all_modules ${checked_modules} tests fuzz bench resources)
 
