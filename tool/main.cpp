@@ -24,7 +24,10 @@ const char* const Description =
     "  render IN OUT.png --size WxH [--center] [--stretch] [--fit] [--tile] [--autosize]\n"
     "         [--scale N] [--color RRGGBB] [--frame N] [--scroll X,Y] [--margin N]\n"
     "      Shows IN in an off-screen image panel, writes its client area to OUT.png and\n"
-    "      prints the picture rectangle and both scroll bars.\n"
+    "      prints the layout on one line: the picture rectangle before scrolling, the\n"
+    "      client size and each scroll bar, for example\n"
+    "      \"rect=0,100,400x200 client=400x400 hbar=hidden range=0 page=400 max=0 position=0\n"
+    "      vbar=hidden range=0 page=400 max=0 position=0\".\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong command line.";
 

@@ -187,6 +187,7 @@ TEST_F(CrPanel, TheHourglassShowsOnlyForFilesAbove30000Bytes)
     writeIcon(path("large.ico"), 30001);
     ASSERT_EQ(QFile(path("small.ico")).size(), 30000);
     ASSERT_TRUE(LoadImageFile(panel, path("small.ico"), info));
+    EXPECT_TRUE(panel.Changed);
     EXPECT_FALSE(panel.CursorDuringLoad.has_value());
     ASSERT_TRUE(LoadImageFile(panel, path("large.ico"), info));
     EXPECT_EQ(panel.CursorDuringLoad, Qt::WaitCursor);
