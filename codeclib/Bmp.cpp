@@ -267,25 +267,23 @@ void readRgbRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
 }
 
 // RLE8 and RLE4: runs and literal groups, with escapes for end of line, end of picture and a
-// jump. Pixels a jump passes over keep index 0. The data may end without the end marker.
-void readRleRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
+// jump; `put(x, row, index)` gets every pixel the data codes, inside the picture or not. Pixels
+// a jump passes over keep index 0. The data may end without the end marker once it has reached
+// the last row; data that stops before is truncated (ErrBadData).
+template <class Put>
+void walkRle(const Bytes& b, const Header& h, Put&& put)
 {
     const bool four = h.bits == 4;
     std::size_t at = h.dataOffset;
-    int x = 0;
+    std::int64_t x = 0;  // runs on one row can pass any width
     int row = 0;
-    auto put = [&](unsigned index) {
-        if (x < h.width && row < h.height)
-            out.scanLine(pictureRow(h, row))[x] = static_cast<std::uint8_t>(index);
-        ++x;
-    };
     while (row < h.height && b.has(at, 2)) {
         const unsigned count = b.u8(at);
         const unsigned value = b.u8(at + 1);
         at += 2;
         if (count > 0) {
             for (unsigned i = 0; i < count; ++i)
-                put(four ? (i % 2 ? value & 0xf : value >> 4) : value);
+                put(x++, row, four ? (i % 2 ? value & 0xf : value >> 4) : value);
             continue;
         }
         if (value == 0) {
@@ -301,18 +299,30 @@ void readRleRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             const auto literal = b.range(at, bytes);
             for (unsigned i = 0; i < value; ++i)
-                put(four ? (i % 2 ? literal[i / 2] & 0xf : literal[i / 2] >> 4) : literal[i]);
+                put(x++, row, four ? (i % 2 ? literal[i / 2] & 0xf : literal[i / 2] >> 4) : literal[i]);
             at += (bytes + 1) & ~std::size_t{1};  // literal groups are padded to a word
         }
     }
+    if (row < h.height - 1)
+        fail(ErrBadData);
 }
 
-// Uncompressed pixels have a known size: a file too short for them is refused before the
-// picture is allocated.
+void readRleRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
+{
+    walkRle(b, h, [&](std::int64_t x, int row, unsigned index) {
+        if (x < h.width && row < h.height)
+            out.scanLine(pictureRow(h, row))[x] = static_cast<std::uint8_t>(index);
+    });
+}
+
+// A file too short for its pixels is refused before the picture is allocated: uncompressed
+// pixels have a known size, run-length data is walked once without drawing.
 void checkPixelsPresent(const Bytes& b, const Header& h)
 {
-    if (h.compression == BiRle8 || h.compression == BiRle4)
+    if (h.compression == BiRle8 || h.compression == BiRle4) {
+        walkRle(b, h, [](std::int64_t, int, unsigned) {});
         return;
+    }
     const std::size_t stride = strideOf(h.width, h.bits);
     if (!b.has(h.dataOffset, stride * static_cast<std::size_t>(h.height)))
         fail(ErrBadData);

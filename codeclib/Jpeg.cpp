@@ -5,8 +5,10 @@
 // are turned into RGB. Read at 8 or 4 bits, colour pictures go through libjpeg's own two-pass
 // quantiser. A file that ends early, or whose entropy data stops short, is damage: libjpeg would
 // paint the rest grey and carry on, we refuse it.
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -62,13 +64,20 @@ void onMessage(j_common_ptr cinfo, int level)
 
 void silent(j_common_ptr) {}
 
-void limitScans(j_common_ptr cinfo)
+// Called by libjpeg once per row of MCUs, while it reads scans and while it puts out rows: stops
+// as soon as the data has run out (libjpeg would decode the rest of a huge picture from
+// nothing) and when a progressive file holds implausibly many scans.
+void watchProgress(j_common_ptr cinfo)
 {
+    ErrorManager& manager = managerOf(cinfo);
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (cinfo->is_decompressor && d->input_scan_number > MaxScans) {
-        managerOf(cinfo).status = ErrUnsupported;
-        std::longjmp(managerOf(cinfo).jump, 1);
-    }
+    if (manager.truncated)
+        manager.status = ErrBadData;
+    else if (cinfo->is_decompressor && d->input_scan_number > MaxScans)
+        manager.status = ErrUnsupported;
+    else
+        return;
+    std::longjmp(manager.jump, 1);
 }
 
 void setUpErrors(ErrorManager& manager)
@@ -95,7 +104,7 @@ public:
     {
         setUpErrors(errors_);
         cinfo_.err = &errors_.base;
-        progress_.progress_monitor = limitScans;
+        progress_.progress_monitor = watchProgress;
         guardedJpeg(errors_, [&] {
             jpeg_create_decompress(&cinfo_);
             created_ = true;
@@ -195,6 +204,27 @@ Output chooseOutput(jpeg_decompress_struct& c, const ReadRequest& request)
     return {24, false};
 }
 
+// Huffman coding spends at least one bit on every 8 x 8 block of every component (the DC code
+// of a progressive first scan; sequential scans add an end-of-block code): the data after the
+// first scan header must hold at least that, with a wide margin (1 byte per 64 blocks of the
+// least sampled component: at most an eighth of what even a flat picture needs). This refuses
+// a few bytes that declare a huge picture before its memory is taken. Arithmetic coding adapts its
+// probabilities and can code a flat picture in less, so it is left to the end-of-data check.
+void checkDataCoversBlocks(const jpeg_decompress_struct& c)
+{
+    if (c.arith_code)
+        return;
+    std::uint64_t fewestBlocks = UINT64_MAX;
+    for (int i = 0; i < c.num_components; ++i) {
+        const jpeg_component_info& component = c.comp_info[i];
+        const std::uint64_t blocks = std::uint64_t{component.width_in_blocks} *
+                                     component.height_in_blocks;
+        fewestBlocks = std::min(fewestBlocks, blocks);
+    }
+    if (c.src->bytes_in_buffer < fewestBlocks / 64)
+        fail(ErrBadData);
+}
+
 std::vector<gdi::Rgb> quantiserTable(const jpeg_decompress_struct& c)
 {
     std::vector<gdi::Rgb> table;
@@ -209,13 +239,17 @@ gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
     d.open(file.bytes());
     jpeg_decompress_struct& c = d.cinfo();
     const Output output = chooseOutput(c, request);
-    auto bitmap = std::make_shared<gdi::Bitmap>(static_cast<int>(c.image_width),
-                                                static_cast<int>(c.image_height), output.bits);
     const bool cmyk = c.out_color_space == JCS_CMYK;
     std::vector<std::uint8_t> cmykLine(cmyk ? static_cast<std::size_t>(c.image_width) * 4 : 0);
     std::vector<gdi::Rgb> table;
+    gdi::HBITMAP bitmap;
     guardedJpeg(d.errors(), [&] {
+        checkDataCoversBlocks(c);
+        // A progressive file is read whole here: its picture is allocated only once its data
+        // has proved to last.
         jpeg_start_decompress(&c);
+        bitmap = std::make_shared<gdi::Bitmap>(static_cast<int>(c.image_width),
+                                               static_cast<int>(c.image_height), output.bits);
         // Once the data has run out the rest would only be padding: stop there.
         while (c.output_scanline < c.output_height && !d.errors().truncated) {
             const int y = static_cast<int>(c.output_scanline);

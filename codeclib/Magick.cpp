@@ -133,11 +133,15 @@ gdi::HBITMAP rgbCopy(const Image& image, Exception& exception)
 }
 
 ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool pingOnly,
-              Exception& exception)
+              bool firstSceneOnly, Exception& exception)
 {
     if (bytes.empty())
         fail(ErrBadData);
     ImageInfoPtr info = infoFor(format);
+    if (firstSceneOnly) {
+        info->subimage = 0;
+        info->subrange = 1;
+    }
     ImagePtr image(pingOnly ? PingBlob(info.get(), bytes.data(), bytes.size(), exception.get())
                             : BlobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
     // A coder that stops early with an error may still hand back a partial picture: refuse it.
@@ -151,10 +155,11 @@ ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool ping
 
 }  // namespace
 
-gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits)
+gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
+                    bool firstSceneOnly)
 {
     Exception exception;
-    ImagePtr image = load(bytes, format, false, exception);
+    ImagePtr image = load(bytes, format, false, firstSceneOnly, exception);
     const bool fitsTable = image->storage_class == PseudoClass && image->colors > 0 &&
                            indexedBits > 0 && image->colors <= (1ul << indexedBits);
     if (fitsTable)
@@ -165,7 +170,7 @@ gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int
 Dimensions ping(std::span<const std::uint8_t> bytes, const char* format)
 {
     Exception exception;
-    ImagePtr image = load(bytes, format, true, exception);
+    ImagePtr image = load(bytes, format, true, false, exception);
     return {static_cast<int>(image->columns), static_cast<int>(image->rows)};
 }
 

@@ -12,9 +12,13 @@ namespace codeclib::magick {
 
 // Decodes the first picture of `bytes` with the coder `format` ("TGA", "PCD"). A colour-mapped
 // picture whose table fits `indexedBits` (1, 4 or 8; 0 for none) comes back indexed with its own
-// table; everything else comes back at 24 bits. Throws Failure: ErrTooLarge when a resource
-// limit stops the decoder, ErrBadData for any other decoder error.
-gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits);
+// table; everything else comes back at 24 bits. `firstSceneOnly` stops a coder that reads
+// pictures one after another (TGA) after the first, so the bytes behind it, whatever header they
+// hold, are never decoded; coders that use the scene selection otherwise (PCD: the resolution)
+// pass false. Throws Failure: ErrTooLarge when a resource limit stops the decoder, ErrBadData
+// for any other decoder error.
+gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
+                    bool firstSceneOnly);
 
 struct Dimensions {
     int width = 0;

@@ -39,7 +39,7 @@ gdi::HBITMAP pcdRead(const InputFile& file, const ReadRequest&)
 {
     if (!recognisePcd(file.bytes()))
         fail(ErrBadData);
-    return magick::decode(file.bytes(), "PCD", 0);
+    return magick::decode(file.bytes(), "PCD", 0, false);
 }
 
 }  // namespace

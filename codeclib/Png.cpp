@@ -75,6 +75,11 @@ void guardedPng(png_structp png, Status status, Work&& work)
     work();
 }
 
+// libpng refuses more than a million rows or columns by default, reading and writing; a legal
+// picture within gdi::MaxPixels can have more (24 x 8 million), and checkSize bounds every
+// picture before it is allocated, so libpng may take any size the format allows.
+void allowEverySize(png_structp png) { png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX); }
+
 class ReadStruct {
 public:
     ReadStruct()
@@ -87,6 +92,7 @@ public:
             png_destroy_read_struct(&png_, nullptr, nullptr);
             fail(ErrNoMemory);
         }
+        allowEverySize(png_);
     }
     ~ReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
     ReadStruct(const ReadStruct&) = delete;
@@ -271,6 +277,7 @@ public:
             png_destroy_write_struct(&png_, nullptr);
             fail(ErrNoMemory);
         }
+        allowEverySize(png_);
     }
     ~WriteStruct() { png_destroy_write_struct(&png_, &info_); }
     WriteStruct(const WriteStruct&) = delete;

@@ -127,7 +127,7 @@ FileInfo tgaInfo(const InputFile& file)
 gdi::HBITMAP tgaRead(const InputFile& file, const ReadRequest&)
 {
     const TgaHeader h = checkedHeader(file);
-    return magick::decode(file.bytes(), "TGA", h.colourMapped() || h.gray() ? 8 : 0);
+    return magick::decode(file.bytes(), "TGA", h.colourMapped() || h.gray() ? 8 : 0, true);
 }
 
 }  // namespace
