@@ -230,6 +230,17 @@ TEST_F(CrPanel, SavesAnIconAsShownOnThePanelColour)
     EXPECT_EQ(saved.pixel(28, 4), PanelRgb);
 }
 
+TEST_F(CrPanel, SavesAMetafileAtTheSizeItIsShown)
+{
+    writeWmf(path("drawing.wmf"));
+    ASSERT_TRUE(LoadImageFile(panel, path("drawing.wmf"), info));
+    panel.SetStretch(true);
+    const QImage saved = savedImage(panel, info, path("drawing.bmp"), 0, 0);
+    EXPECT_EQ(saved.size(), panel.ImageRect().size());
+    EXPECT_EQ(saved.size(), QSize(200, 150));
+    EXPECT_EQ(saved.pixel(100, 75), Red);
+}
+
 TEST_F(CrPanel, SavesTheGifImagesOwnFrameWhateverThePanelShows)
 {
     writeThreeFrameGif(path("anim.gif"));

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "IconWriter.h"
 #include "platform/cursors/CursorFile.h"
 #include "platform/graphics/Icon.h"
@@ -123,6 +125,47 @@ TEST(IconDraw, StretchesIntoTheRectangle)
     EXPECT_EQ(surface.pixel(60, 60), Green);
     EXPECT_TRUE(icon.Clone()->IsIcon());
     EXPECT_EQ(icon.Clone()->Width(), 16);
+}
+
+TEST(IconDraw, InvertingPixelsInvertAlsoWhenStretched)
+{
+    const TIcon icon = loadedIcon(iconFileBytes({{maskedImage(16, Red), 4, {}}}));
+    QImage surface(64, 64, QImage::Format_RGB32);
+    surface.fill(Background);
+    QPainter painter(&surface);
+    icon.Draw(painter, surface.rect());
+    painter.end();
+    EXPECT_EQ(surface.pixel(4, 4), Red);
+    EXPECT_EQ(surface.pixel(60, 4), Background);
+    EXPECT_EQ(surface.pixel(60, 60), qRgb(255 - 10, 255 - 100, 255 - 200));
+}
+
+// Every single-byte change and every truncation of a small file either loads or is refused;
+// none may crash, hang or read outside the data (the sanitizers watch).
+void expectRobust(const QByteArray& file, const std::function<void(const QByteArray&)>& read)
+{
+    const auto survive = [&](const QByteArray& bytes) {
+        try {
+            read(bytes);
+        } catch (const EInvalidGraphic&) {
+        }
+    };
+    for (int at = 0; at < file.size(); ++at) {
+        for (char value : {'\0', '\x7f', '\xff'}) {
+            QByteArray changed = file;
+            changed[at] = value;
+            survive(changed);
+        }
+        survive(file.left(at));
+    }
+}
+
+TEST(IconDamage, NoChangedOrCutByteBreaksTheReaders)
+{
+    const QByteArray icon = iconFileBytes({{maskedImage(8, Red), 4, {}}, {filledImage(4, 4, Green), 0, {}}});
+    expectRobust(icon, [](const QByteArray& bytes) { TIcon().LoadFromBytes(bytes); });
+    const QByteArray cursor = iconFileBytes({{maskedImage(8, qRgb(255, 255, 255)), 1, {2, 2}}}, ikCursor);
+    expectRobust(aniFileBytes({cursor, cursor}, {1, 0}), [](const QByteArray& bytes) { ReadCursorBytes(bytes); });
 }
 
 QByteArray withByte(QByteArray bytes, int at, char value)
