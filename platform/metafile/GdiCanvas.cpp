@@ -780,6 +780,14 @@ TextLine layoutText(const TextRun& run, const QFontMetricsF& metrics, double sca
     return line;
 }
 
+// Qt 6.4's glyph cache crashes on glyphs stretched far out of shape (a 1-pixel font a thousand
+// pixels wide) or placed far off the page; such text is filled as outlines instead.
+bool glyphCacheCopes(const QTransform& fontToDevice)
+{
+    const double x = unitScale(fontToDevice, 1, 0), y = unitScale(fontToDevice, 0, 1);
+    return x > 0.5 && x < 2 && y > 0.5 && y < 2;
+}
+
 // Font pixels at the reference point, turned by the escapement, upright on mirrored mappings.
 QTransform textSpaceAt(QPointF reference, const QTransform& full, double escapement, double scale)
 {
@@ -819,11 +827,14 @@ void GdiCanvas::text(const TextRun& whole)
         baseline = -metrics.descent();
     const QTransform textSpace = textSpaceAt(reference, full, state_.font.escapement, scale);
 
-    if (recording_) {
+    auto outlines = [&] {
         QPainterPath glyphs;
         for (const TextPiece& piece : line.pieces)
             glyphs.addText(QPointF(x0 + piece.x, baseline), cached.qfont, piece.text);
-        addToPath(textSpace.map(glyphs));
+        return glyphs;
+    };
+    if (recording_) {
+        addToPath(textSpace.map(outlines()));
         return;
     }
 
@@ -837,14 +848,19 @@ void GdiCanvas::text(const TextRun& whole)
     if (state_.bkMode == OPAQUE)
         painter_.fillRect(QRectF(x0, baseline - metrics.ascent(), line.width, metrics.height()),
                           state_.bkColor);
-    painter_.setFont(cached.qfont);
-    painter_.setPen(state_.textColor);
     const QTransform toDevice = textSpace * full;
-    for (const TextPiece& piece : line.pieces) {
-        // Qt's glyph positions are 26.6 fixed point: text far off the page is not drawn at all.
-        const QPointF at = toDevice.map(QPointF(x0 + piece.x, baseline));
-        if (std::abs(at.x()) < MaxTextCoordinate && std::abs(at.y()) < MaxTextCoordinate)
-            painter_.drawText(QPointF(x0 + piece.x, baseline), piece.text);
+    if (glyphCacheCopes(toDevice)) {
+        painter_.setFont(cached.qfont);
+        painter_.setPen(state_.textColor);
+        for (const TextPiece& piece : line.pieces) {
+            // Glyph positions are 26.6 fixed point: text far off the page is not drawn at all.
+            const QPointF at = toDevice.map(QPointF(x0 + piece.x, baseline));
+            if (std::abs(at.x()) < MaxTextCoordinate && std::abs(at.y()) < MaxTextCoordinate)
+                painter_.drawText(QPointF(x0 + piece.x, baseline), piece.text);
+        }
+    } else {
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        painter_.fillPath(outlines(), state_.textColor);
     }
     painter_.restore();
 

@@ -605,15 +605,21 @@ TEST(MetafileDamaged, FewBytesOfRunLengthsCannotAskForAHugeBitmap)
 }
 
 // Found by the mutation test: Qt's glyph cache crashed on text placed a billion units off the
-// page with an escapement of over a million degrees.
-TEST(MetafileDamaged, TextFarOffThePageIsLeftOut)
+// page with an escapement of over a million degrees, and on a 1-pixel font stretched a
+// thousandfold by a window of 100 x 61234. Both files play without crashing.
+TEST(MetafileDamaged, TextQtsGlyphCacheCannotTake)
 {
-    QFile file(qEnvironmentVariable("TESSELLA_SOURCE_DIR") +
-               "/tests/metafile/files/text-far-off-page-crashed-glyph-cache.emf");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QImage image = render(file.readAll(), QSize(100, 50));
-    // Its mutated reference device (1,442,792 pixels in 1000 mm) squeezes the drawing out of sight.
-    EXPECT_EQ(countNear(image, image.rect(), White, 0), 100 * 50);
+    struct Case { const char* file; int whitePixels; };
+    // The first one's reference device (1,442,792 pixels in 1000 mm) squeezes it out of sight.
+    for (Case c : {Case{"text-far-off-page-crashed-glyph-cache.emf", 100 * 50},
+                   Case{"text-stretched-thousandfold-crashed-glyph-cache.emf", -1}}) {
+        QFile file(qEnvironmentVariable("TESSELLA_SOURCE_DIR") + "/tests/metafile/files/" + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        const QImage image = render(file.readAll(), QSize(100, 50));
+        if (c.whitePixels >= 0) {
+            EXPECT_EQ(countNear(image, image.rect(), White, 0), c.whitePixels) << c.file;
+        }
+    }
 }
 
 TEST(MetafileDamaged, DeepSaveStatesAndHugeObjectIndicesStayBounded)
