@@ -70,11 +70,19 @@ InputFile::InputFile(const char* path) : path_(path ? path : "")
     data_.resize(done);
 }
 
+// Fuzz builds refuse pictures beyond a smaller size: a legal picture costs time and memory in
+// proportion to its size, and hundreds of megapixels under the sanitizers only slow the search.
+#ifdef TESSELLA_FUZZ_MAX_PIXELS
+constexpr std::int64_t PixelLimit = TESSELLA_FUZZ_MAX_PIXELS;
+#else
+constexpr std::int64_t PixelLimit = gdi::MaxPixels;
+#endif
+
 void checkSize(std::int64_t width, std::int64_t height)
 {
     if (width < 1 || height < 1)
         fail(ErrBadData);
-    if (width > gdi::MaxPixels || height > gdi::MaxPixels || width * height > gdi::MaxPixels)
+    if (width > PixelLimit || height > PixelLimit || width * height > PixelLimit)
         fail(ErrTooLarge);
 }
 
