@@ -1,7 +1,6 @@
 #include "browser/MaskSearch.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -31,47 +30,45 @@ QString WidenEntry(const QString& entry)
     return entry;
 }
 
-// Cuts a mask into tokens: every "*" and "?" alone, every run of other characters as one literal.
-QStringList MaskTokens(const QString& mask)
-{
-    QStringList tokens;
-    QString literal;
-    for (QChar c : mask) {
-        if (c == u'*' || c == u'?') {
-            if (!literal.isEmpty())
-                tokens.append(std::exchange(literal, QString()));
-            tokens.append(QString(c));
-        } else {
-            literal.append(c);
-        }
-    }
-    if (!literal.isEmpty())
-        tokens.append(literal);
-    return tokens;
-}
-
-bool NameFitsTokens(const QString& name, const QStringList& tokens)
+// Walks the mask once: "?" takes one character, "*" lets the next literal run be found anywhere
+// after the current place (a single forward search, never backtracking), every other run of
+// characters must stand at the current place. The runs are views into the mask: a file list
+// matches every name of a folder against every mask, so nothing is allocated here.
+bool NameFitsWildcards(QStringView name, QStringView mask)
 {
     qsizetype p = 0;
     bool starPending = false;
-    for (const QString& token : tokens) {
-        if (token == u"?") {
+    qsizetype i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask[i];
+        if (c == u'?') {
             if (p >= name.size())
                 return false;
             ++p;
-        } else if (token == u"*") {
+            ++i;
+            continue;
+        }
+        if (c == u'*') {
             starPending = true;
-        } else if (starPending) {
-            const qsizetype found = name.indexOf(token, p);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < mask.size() && mask[end] != u'*' && mask[end] != u'?')
+            ++end;
+        const QStringView literal = mask.sliced(i, end - i);
+        if (starPending) {
+            const qsizetype found = name.indexOf(literal, p);
             if (found < 0)
                 return false;
-            p = found + token.size();
+            p = found + literal.size();
             starPending = false;
         } else {
-            if (!QStringView(name).mid(p).startsWith(token))
+            if (!name.sliced(p).startsWith(literal))
                 return false;
-            p += token.size();
+            p += literal.size();
         }
+        i = end;
     }
     return starPending || p == name.size();
 }
@@ -116,7 +113,7 @@ bool NameFitsMask(const QString& name, const QString& mask, bool WholeName)
         return name.contains(u'.');
     if (!HasWildcard(mask))
         return WholeName ? name == mask : name.contains(mask);
-    return NameFitsTokens(name, MaskTokens(mask));
+    return NameFitsWildcards(name, mask);
 }
 
 bool NameFitsMaskList(const QString& name, const QStringList* list, bool WholeName,
