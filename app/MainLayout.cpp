@@ -426,9 +426,8 @@ void TMainForm::ConnectHandlers()
         [this](TaDirListBox&, const QString& drive, bool& retry) { DirListBoxDriveError(drive, retry); });
     connect(SlideTimer, &TTimer::OnTimer, this, [this] { SlideTimerTimer(); });
 
-    FilePanel->installEventFilter(this);
-    DirPanel->installEventFilter(this);
-    ImgPanel->installEventFilter(this);
-    // The window sees every key before the focused control.
+    // One application-wide filter: the window sees every key before the focused control, and the
+    // panels' resizes and the image's mouse events. A filter on a panel as well would hand it
+    // each of those events twice (Alt+F5 would toggle twice and so do nothing).
     qApp->installEventFilter(this);
 }

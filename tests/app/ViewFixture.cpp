@@ -1,0 +1,108 @@
+#include "tests/app/ViewFixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+#include <stdexcept>
+
+#include "browser/aFileCtrls.h"
+#include "browser/qFL.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/gif/GifWriter.h"
+
+namespace apptest {
+
+void writePicture(const QString& path, int width, int height, TCrImageFormat format, TCrDepthChoice depth)
+{
+    const TBitmap bitmap(width, height, QColor(40, 120, 200));
+    QString error;
+    if (!WriteImage(bitmap, path, format, depth, 24, 80, 0, false, coLZW, false, nullptr, error))
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + error.toStdString());
+}
+
+void writeGif(const QString& path, const GifFlags& flags)
+{
+    const QRect screen(0, 0, 8, 4);
+    GifSpec spec{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 0,
+                 flags.gif89, {}};
+    for (int i = 0; i < flags.frames; ++i) {
+        GifFrameSpec frame = solidFrame(screen, std::uint8_t(i % 4));
+        frame.interlaced = flags.interlaced;
+        frame.transparent = flags.transparent ? 3 : -1;
+        frame.delay = flags.frames > 1 ? 10 : 0;
+        spec.frames.push_back(frame);
+    }
+    writeGifFile(path, spec);
+}
+
+void writeDamaged(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.write(QByteArray("this is not a picture at all, just words. ").repeated(4));
+}
+
+}  // namespace apptest
+
+void ViewFixture::SetUp()
+{
+    AppFixture::SetUp();
+    pictures = dir.path() + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+}
+
+void ViewFixture::TearDown()
+{
+    if (form) {
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            menu->hide();
+        form->FNoSave = true;
+        form.reset();
+    }
+    AppFixture::TearDown();
+}
+
+void ViewFixture::OpenWindowOn(const QStringList& pngNames)
+{
+    for (const QString& name : pngNames)
+        apptest::writePicture(Picture(name), 16, 12, ifPNG);
+    OpenWindow();
+}
+
+void ViewFixture::OpenWindow()
+{
+    form = Create();
+    form->FNoSave = true;
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->DirListBox->SetDirectory(pictures);
+    ASSERT_EQ(AddBackslash(form->FileList->Directory()), AddBackslash(pictures));
+}
+
+void ViewFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+{
+    QAbstractItemView* view = form->FileList->CurrentView();
+    form->FileList->MakeVisible(row, false);
+    const QRect rect = form->FileList->ItemRect(row);
+    ASSERT_TRUE(rect.isValid()) << "row " << row;
+    QTest::mouseClick(view->viewport(), button, modifiers, rect.center());
+}
+
+void ViewFixture::Hold(Qt::Key modifierKey)
+{
+    const Qt::KeyboardModifier held = modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
+    QTest::keyPress(form->FileList->CurrentView(), modifierKey, held);
+}
+
+void ViewFixture::Release(Qt::Key modifierKey)
+{
+    QTest::keyRelease(form->FileList->CurrentView(), modifierKey, Qt::NoModifier);
+}
+
+QString ViewFixture::Status(int panel) const { return form->StatusPanels[panel]->text(); }
