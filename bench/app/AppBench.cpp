@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,18 +120,15 @@ void selectQuietly(TMainForm& form, int row)
     form.NoLoadOnSelect = false;
 }
 
-void expectShown(const TMainForm& form, const QString& path)
+// False, with the run marked failed, when the window shows another file than path.
+bool shows(benchmark::State& state, const TMainForm& form, const QString& path)
 {
-    if (form.FFileInfo->FileName != path)
-        throw std::runtime_error("the window shows \"" + form.FFileInfo->FileName.toStdString() +
-                                 "\" instead of " + path.toStdString());
-}
-
-// The panel's size shows that the window really gave the picture most of a full-HD screen.
-void countPanel(benchmark::State& state, const TMainForm& form)
-{
-    state.counters["panel_w"] = form.ImgPanel->width();
-    state.counters["panel_h"] = form.ImgPanel->height();
+    if (form.FFileInfo->FileName == path)
+        return true;
+    state.SkipWithError(("the window shows \"" + form.FFileInfo->FileName.toStdString() + "\" instead of " +
+                         path.toStdString())
+                            .c_str());
+    return false;
 }
 
 template <typename Work>
@@ -141,53 +139,101 @@ double secondsOf(Work work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bridge's decode of path at 24 bits, into a picture of its own, as the panel's load does it.
+double decodeSeconds(const QString& path)
+{
+    return secondsOf([&] {
+        TCrImage image;
+        QString error;
+        if (!ReadImageForScreen(path, 24, image, true, 1, nullptr, error))
+            throw std::runtime_error("cannot decode " + path.toStdString() + ": " + error.toStdString());
+        benchmark::DoNotOptimize(image.Handle->bits());
+    });
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Times act and the synchronous paint after it, once prepare has set the window up untimed. Each
+// iteration also decodes the shown file alone, so both figures meet the same load on the machine:
+// over_decode_ms is what the window adds to the decode, paint_ms the paint's share of the time.
+// The panel's size shows that the picture really got most of a full-HD window.
+template <typename Prepare, typename Act>
+void measureWindow(benchmark::State& state, const QString& shownPath, Prepare prepare, Act act)
+{
+    TMainForm& form = *scene().form;
+    const PaintCounter counter(form.ImgPanel);
+    double window = 0;
+    double paint = 0;
+    double decode = 0;
+    for (auto _ : state) {
+        prepare(form);
+        const double acting = secondsOf([&] { act(form); });
+        const int paintsBefore = counter.paints;
+        const double painting = secondsOf([&] { form.ImgPanel->repaint(); });
+        state.SetIterationTime(acting + painting);
+        if (counter.paints == paintsBefore) {
+            state.SkipWithError("the image panel did not paint");
+            return;
+        }
+        if (!shows(state, form, shownPath))
+            return;
+        window += acting + painting;
+        paint += painting;
+        decode += decodeSeconds(shownPath);
+    }
+    const double perIteration = 1e3 / double(state.iterations());
+    state.counters["decode_ms"] = decode * perIteration;
+    state.counters["over_decode_ms"] = (window - decode) * perIteration;
+    state.counters["paint_ms"] = paint * perIteration;
+    state.counters["panel_w"] = form.ImgPanel->width();
+    state.counters["panel_h"] = form.ImgPanel->height();
+}
+
 void BM_SelectToPaint(benchmark::State& state)
 {
-    Scene& s = scene();
-    TMainForm& form = *s.form;
-    for (auto _ : state) {
-        selectQuietly(form, 1);
-        form.CloseOpenFile();
-        form.ImgPanel->repaint();
-        state.SetIterationTime(secondsOf([&] {
-            form.FileList->SetItemIndex(0);
+    measureWindow(
+        state, scene().first,
+        [](TMainForm& form) {
+            selectQuietly(form, 1);
+            form.CloseOpenFile();
             form.ImgPanel->repaint();
-        }));
-        expectShown(form, s.first);
-    }
-    countPanel(state, form);
+        },
+        [](TMainForm& form) { form.FileList->SetItemIndex(0); });
 }
 
 void BM_AltDownToPaint(benchmark::State& state)
 {
-    Scene& s = scene();
-    TMainForm& form = *s.form;
-    for (auto _ : state) {
-        selectQuietly(form, 1);
-        form.FileList->SetItemIndex(0);
-        form.ImgPanel->repaint();
-        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
-        state.SetIterationTime(secondsOf([&] {
-            QTest::keyClick(focused, Qt::Key_Down, Qt::AltModifier);
+    measureWindow(
+        state, scene().second,
+        [](TMainForm& form) {
+            selectQuietly(form, 1);
+            form.FileList->SetItemIndex(0);
             form.ImgPanel->repaint();
-        }));
-        expectShown(form, s.second);
-    }
-    countPanel(state, form);
+        },
+        [](TMainForm& form) {
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+            QTest::keyClick(focused, Qt::Key_Down, Qt::AltModifier);
+        });
 }
 
 void BM_BridgeDecode(benchmark::State& state)
 {
-    const QString file = scene().first;
-    for (auto _ : state) {
-        state.SetIterationTime(secondsOf([&] {
-            TCrImage image;
-            QString error;
-            if (!ReadImageForScreen(file, 24, image, true, 1, nullptr, error))
-                throw std::runtime_error(error.toStdString());
-            benchmark::DoNotOptimize(image.Handle->bits());
-        }));
-    }
+    const QString path = scene().first;
+    for (auto _ : state)
+        state.SetIterationTime(decodeSeconds(path));
 }
 
 }  // namespace
