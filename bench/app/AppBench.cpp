@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,8 +41,8 @@ constexpr int JpegQuality = 90;
 
 unsigned channel(double value) { return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 255.0))); }
 
-// Sky-to-ground gradients, a lit disc, rippled texture and grain, so the file compresses like a
-// camera's; variant shifts the scene so the two files differ.
+// Sky-to-ground gradients, a lit disc, coarse and fine texture and sensor grain, so the file
+// compresses like a camera's (about 7.5 MB at quality 90); variant shifts the scene so the two files differ.
 std::unique_ptr<TBitmap> photo(int variant)
 {
     auto handle = std::make_shared<gdi::Bitmap>(PhotoWidth, PhotoHeight, 24);
@@ -55,8 +56,9 @@ std::unique_ptr<TBitmap> photo(int variant)
             grain ^= grain << 13;
             grain ^= grain >> 17;
             grain ^= grain << 5;
-            const double noise = double(grain % 13) - 6.0;
-            const double ripple = 14 * std::sin(u * 140 + 5 * std::cos(v * 21)) * std::sin(v * 55 + u * 9);
+            const double noise = double(grain % 25) - 12.0;
+            const double ripple = 14 * std::sin(u * 140 + 5 * std::cos(v * 21)) * std::sin(v * 55 + u * 9) +
+                                  9 * std::sin(u * 1900 + 40 * std::sin(v * 37)) * std::sin(v * 1300 + u * 60);
             const double d = std::hypot(u - centre, (v - 0.45) * 1.5);
             const double glow = d < 0.18 ? 110 * (1 - d / 0.18) : 0;
             const double horizon = v < 0.55 ? 1.0 : 0.55;
@@ -101,6 +103,8 @@ struct Scene {
         QApplication::setActiveWindow(form.get());
         if (!QTest::qWaitForWindowActive(form.get()))
             throw std::runtime_error("the main window never became active");
+        if (form->size() != QSize(WindowWidth, WindowHeight))
+            throw std::runtime_error("the main window did not take the full-HD size");
         if (!form->FAutoSizeImage || form->FileList->ItemCount() != 2)
             throw std::runtime_error("the window does not list the two photos fitted");
     }
@@ -112,7 +116,7 @@ Scene& scene()
     return made;
 }
 
-// Selects row without loading it and clears the view, so the next selection starts from nothing.
+// Selects row without loading it, so that the next selection loads the file it selects.
 void selectQuietly(TMainForm& form, int row)
 {
     form.NoLoadOnSelect = true;
@@ -198,6 +202,7 @@ void measureWindow(benchmark::State& state, const QString& shownPath, Prepare pr
     state.counters["decode_ms"] = decode * perIteration;
     state.counters["over_decode_ms"] = (window - decode) * perIteration;
     state.counters["paint_ms"] = paint * perIteration;
+    state.counters["file_MB"] = double(QFileInfo(shownPath).size()) / 1e6;
     state.counters["panel_w"] = form.ImgPanel->width();
     state.counters["panel_h"] = form.ImgPanel->height();
 }
