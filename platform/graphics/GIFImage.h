@@ -4,8 +4,6 @@
 // one frame, alone or over what lies below it.
 
 #include "platform/graphics/Graphics.h"
-// EInvalidGraphic, the picture layer's error for a damaged file.
-#include "platform/graphics/Metafile.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/graphics/Color.h"
 
@@ -18,6 +19,13 @@ enum TGraphicKind { gkBitmap, gkIcon, gkMetafile, gkGIFImage };
 
 // Whether changing a flag tells the graphic's owner.
 enum class TNotify { nyChange, nyQuiet };
+// A file that is not a whole, readable picture of the graphic's class; carries only its message.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    explicit EInvalidGraphic(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromStdString(what()); }
+};
+
 
 class TGraphic {
 public:

@@ -4,8 +4,6 @@
 // reader also claims TGA files that lack their footer, so the directory is parsed here.
 
 #include "platform/graphics/Graphics.h"
-// EInvalidGraphic, the picture layer's error for a damaged file.
-#include "platform/graphics/Metafile.h"
 
 #include <QByteArray>
 #include <QImage>

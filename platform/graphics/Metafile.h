@@ -14,13 +14,6 @@ namespace metafile {
 class Document;
 }
 
-// A file that is not a whole, readable picture of the graphic's class; carries only its message.
-class EInvalidGraphic : public std::runtime_error {
-public:
-    explicit EInvalidGraphic(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromStdString(what()); }
-};
-
 class TMetafile : public TGraphic {
 public:
     TMetafile() = default;
