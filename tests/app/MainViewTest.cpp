@@ -168,7 +168,20 @@ TEST_F(FailedLoad, AFileGoneSinceTheListWasReadLeavesThePreviousPictureAndStatus
 
 // --- caption and status texts -----------------------------------------------------------------
 
-using StatusTexts = ViewFixture;
+class StatusTexts : public ViewFixture {
+protected:
+    // Shows the file and compares the caption and the three panels.
+    void ExpectStatus(const QString& path, const QString& size, const QString& format, const QString& detail)
+    {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(form->OpenImage(path));
+        EXPECT_EQ(form->windowTitle(), "Tessella - " + path);
+        EXPECT_EQ(Status(0), size);
+        EXPECT_EQ(Status(1), format);
+        EXPECT_EQ(Status(2), detail);
+        EXPECT_FALSE(form->StatusPanels[0]->font().bold());
+    }
+};
 
 TEST_F(StatusTexts, CodecPicturesShowSizeColoursFormatAndDetail)
 {
@@ -187,18 +200,12 @@ TEST_F(StatusTexts, CodecPicturesShowSizeColoursFormatAndDetail)
         writePicture(Picture(c.name), 64, 48, c.format, c.depth);
     OpenWindow();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         const QString path = Picture(c.name);
-        ASSERT_TRUE(form->OpenImage(path));
         TCrImageFormat format = ifUnknown;
         QString formatName, detail;
         int bits = 0;
         ASSERT_TRUE(GetImageFileInfo(path, format, formatName, detail, bits));
-        EXPECT_EQ(form->windowTitle(), "Tessella - " + path);
-        EXPECT_EQ(Status(0), c.size);
-        EXPECT_EQ(Status(1), c.formatName);
-        EXPECT_EQ(Status(2), detail.trimmed().toLower() == "none" ? QString() : detail);
-        EXPECT_FALSE(form->StatusPanels[0]->font().bold());
+        ExpectStatus(path, c.size, c.formatName, detail.trimmed().toLower() == "none" ? QString() : detail);
     }
 }
 
@@ -233,14 +240,22 @@ TEST_F(StatusTexts, GifsShowTheirColoursVersionAndFlags)
     for (const Case& c : cases)
         writeGif(Picture(c.name), c.flags);
     OpenWindow();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(form->OpenImage(Picture(c.name)));
-        EXPECT_EQ(Status(0), "8x4, 4 colors");
-        EXPECT_EQ(Status(1), c.version);
-        EXPECT_EQ(Status(2), c.flagsText);
-        EXPECT_FALSE(form->StatusPanels[0]->font().bold());
-    }
+    for (const Case& c : cases)
+        ExpectStatus(Picture(c.name), "8x4, 4 colors", c.version, c.flagsText);
+}
+
+TEST_F(StatusTexts, IconsAndCursorsShowTheirSizeAndFormatOnly)
+{
+    const struct {
+        const char* name;
+        bool cursor;
+        const char* formatName;
+    } cases[] = {{"mark.ico", false, "ICO"}, {"pointer.cur", true, "CUR"}};
+    for (const auto& c : cases)
+        writeIcon(Picture(c.name), c.cursor);
+    OpenWindow();
+    for (const auto& c : cases)
+        ExpectStatus(Picture(c.name), "32x32", c.formatName, "");
 }
 
 TEST(GifFlagsText, JoinsTheFlagsWithACommaAndTwoBlanks)
@@ -315,6 +330,33 @@ TEST_F(Toggles, EachSetterMovesItsItemButtonAndPartAndDoesNothingForTheSameValue
         (f.*c.setter)(value);
         f.FApplying = false;
         EXPECT_EQ((f.*c.item)->isChecked(), value) << "the same value while applying";
+    }
+}
+
+TEST_F(Toggles, SortByTicksItsRadioItemAndSortsTheList)
+{
+    OpenWindowOn({"a.png"});
+    QAction* TMainForm::*items[] = {&TMainForm::byNameItem, &TMainForm::bySizeItem, &TMainForm::byTypeItem,
+                                    &TMainForm::byDateItem};
+    for (int value : {2, 3, 1, 0, 9}) {
+        SCOPED_TRACE(value);
+        const TqColumn before = form->FileList->SortColumn();
+        form->SetSortBy(value);
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(((*form).*items[column])->isChecked(), column == value);
+        EXPECT_EQ(form->FileList->SortColumn(), value < 4 ? TqColumn(value) : before);
+    }
+}
+
+TEST_F(Toggles, FlatButtonsShowTheSeparatorLines)
+{
+    OpenWindow();
+    for (bool flat : {false, true}) {
+        form->SetFlatButtons(flat);
+        EXPECT_EQ(form->BrowseBtn->Flat(), flat);
+        EXPECT_EQ(form->OptionsBtn->Flat(), flat);
+        for (QFrame* line : {form->S1, form->S2, form->S3})
+            EXPECT_EQ(line->isHidden(), !flat) << line->objectName().toStdString();
     }
 }
 
@@ -512,6 +554,19 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
         EXPECT_EQ(horz->Position(), c.to.x());
         EXPECT_EQ(vert->Position(), c.to.y());
     }
+}
+
+TEST_F(ImageScrolling, AltDownShowsTheNextFileAndScrollsItsPictureToo)
+{
+    writePicture(Picture("next.png"), 900, 700, ifPNG);
+    form->RefreshDir();
+    form->FileList->SetItemIndex(0);
+    ASSERT_EQ(Shown(), Picture("large.png"));
+    form->ImgPanel->setFocus();
+    ScrollTo(0, 0);
+    pressKey(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Shown(), Picture("next.png"));
+    EXPECT_EQ(vert->Position(), 8);
 }
 
 TEST_F(ImageScrolling, DraggingMovesTheViewByTheMouseDelta)

@@ -175,6 +175,15 @@ TEST_F(SlideShow, SpaceDoesNotPauseAShowThatIsOff)
     QTest::keyRelease(form->ImgPanel, Qt::Key_Space);
 }
 
+TEST_F(SlideShow, AnEmptyListStepsNowhereWhileTheShowStaysOn)
+{
+    OpenWindow();
+    form->SetSlideShow(true);
+    form->SlideTimerTimer();
+    EXPECT_EQ(form->FileList->ItemIndex(), -1);
+    ExpectShow(true);
+}
+
 TEST_F(SlideShow, AStepOntoADamagedFileShowsTheFailedLoadAndGoesOn)
 {
     writeDamaged(Picture("2.png"));
@@ -196,6 +205,9 @@ TEST_F(FullScreen, TheMainListFollowsTheFileTheViewEndedOn)
 {
     OpenWindowOn(FiveFiles);
     ClickRow(1);
+    form->SetStretchImage(true);
+    form->SetTileImage(true);
+    form->FFsColor = clRed;
     const int mainWidth = form->ImgPanel->Picture()->Width();
     bool ran = false;
     responder.OnDialog = [&](QDialog& dialog) {
@@ -209,6 +221,9 @@ TEST_F(FullScreen, TheMainListFollowsTheFileTheViewEndedOn)
         EXPECT_EQ(view.ImgPanel->Picture()->Width(), mainWidth) << "a copy of the main picture";
         EXPECT_FALSE(view.ImgPanel->Fit());
         EXPECT_FALSE(view.ImgPanel->Tile());
+        EXPECT_FALSE(view.ImgPanel->Stretch());
+        EXPECT_TRUE(view.ImgPanel->Center());
+        EXPECT_EQ(view.ImgPanel->Color(), clRed);
         sendKey(view, Qt::Key_Down);
         sendKey(view, Qt::Key_Down);
         EXPECT_EQ(view.FCurIndex, 3);
@@ -219,6 +234,52 @@ TEST_F(FullScreen, TheMainListFollowsTheFileTheViewEndedOn)
     EXPECT_TRUE(ran);
     EXPECT_EQ(form->FileList->ItemIndex(), 3);
     EXPECT_EQ(Shown(), Picture("4.png"));
+}
+
+TEST_F(FullScreen, IconsLoadThemselvesAnyOtherFileStartsWithTheMainPicture)
+{
+    writeIcon(Picture("b.ico"));
+    apptest::writePicture(Picture("c.png"), 40, 30, ifPNG);
+    OpenWindowOn({"a.png"});
+    ClickRow(0);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ClickRow(row, Qt::ControlModifier);
+        ASSERT_EQ(Shown(), Picture("a.png"));
+        responder.OnDialog = [&](QDialog& dialog) {
+            auto& view = dynamic_cast<TFullScreenForm&>(dialog);
+            if (row == 1) {
+                EXPECT_EQ(view.FFileInfo->FileName, Picture("b.ico"));
+                EXPECT_EQ(view.ImgPanel->Picture()->Width(), 32);
+            } else {
+                EXPECT_TRUE(view.FFileInfo->FileName.isEmpty());
+                EXPECT_EQ(view.ImgPanel->Picture()->Width(), 16) << "the main window's picture";
+            }
+            return int(QDialog::Rejected);
+        };
+        form->ShowFullScreen(false, false);
+        EXPECT_EQ(Shown(), Picture("a.png")) << "the same row: the main picture stays";
+    }
+}
+
+TEST_F(FullScreen, DoubleClickButtonAndMenuItemOpenIt)
+{
+    OpenWindowOn({"a.png"});
+    ClickRow(0);
+    int runs = 0;
+    responder.OnDialog = [&](QDialog& dialog) {
+        ++runs;
+        EXPECT_NE(dynamic_cast<TFullScreenForm*>(&dialog), nullptr);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseDClick(form->ImgPanel, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    QTest::mouseClick(form->FullScreenBtn, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    QAction* item = form->findChild<QAction*>("FullScreenItem");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(runs, 3);
 }
 
 TEST_F(FullScreen, EndingOnTheStartFileLeavesTheMainWindowAlone)

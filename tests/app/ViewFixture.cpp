@@ -13,6 +13,7 @@
 #include "browser/qFL.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/gif/GifWriter.h"
+#include "tests/icons/IconWriter.h"
 
 namespace apptest {
 
@@ -37,6 +38,12 @@ void writeGif(const QString& path, const GifFlags& flags)
         spec.frames.push_back(frame);
     }
     writeGifFile(path, spec);
+}
+
+void writeIcon(const QString& path, bool cursor)
+{
+    writeFile(path, iconFileBytes({{filledImage(32, 32, qRgba(0, 160, 0, 255)), 24, QPoint(2, 2)}},
+                                  cursor ? ikCursor : ikIcon));
 }
 
 void writeDamaged(const QString& path)

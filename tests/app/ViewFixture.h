@@ -22,6 +22,8 @@ struct GifFlags {
     int frames = 1;
 };
 void writeGif(const QString& path, const GifFlags& flags);
+// A 32 x 32 icon or cursor of one colour.
+void writeIcon(const QString& path, bool cursor = false);
 // A file named like a picture that holds only words.
 void writeDamaged(const QString& path);
 
