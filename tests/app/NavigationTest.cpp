@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "app/FullScreen.h"
 #include "browser/qFL.h"
@@ -315,6 +316,52 @@ TEST_F(FullScreen, PreviousAndNextStopAtTheEndsOfTheNames)
     EXPECT_EQ(form->FileList->ItemIndex(), 1);
 }
 
+TEST_F(FullScreen, ItsSlideShowWrapsAroundAndItsMenuOffersOnlyPossibleSteps)
+{
+    OpenWindowOn({"a.png", "b.png", "c.png"});
+    form->FRepeatSlideShow = false;
+    ClickRow(1);
+    responder.OnDialog = [&](QDialog& dialog) {
+        auto& view = dynamic_cast<TFullScreenForm&>(dialog);
+        for (int expected : {2, 0, 1, 2}) {
+            emit view.SlideTimer->OnTimer(view.SlideTimer);
+            EXPECT_EQ(view.FCurIndex, expected);
+            EXPECT_EQ(view.FFileInfo->FileName, Picture(view.FNames[expected]));
+        }
+        struct Menu {
+            int index;
+            bool previous, next;
+        } menus[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+        for (const Menu& m : menus) {
+            view.FCurIndex = m.index;
+            emit view.FullScreenPopupMenu->aboutToShow();
+            EXPECT_EQ(view.PrevItem->isEnabled(), m.previous) << m.index;
+            EXPECT_EQ(view.NextItem->isEnabled(), m.next) << m.index;
+        }
+        return int(QDialog::Rejected);
+    };
+    form->ShowFullScreen(false, false);
+    EXPECT_EQ(form->FileList->ItemIndex(), 2);
+}
+
+TEST_F(FullScreen, ADamagedFileLeavesAnEmptyPictureAndSteppingGoesOn)
+{
+    writeDamaged(Picture("b.png"));
+    OpenWindowOn({"a.png", "c.png"});
+    ClickRow(0);
+    responder.OnDialog = [&](QDialog& dialog) {
+        auto& view = dynamic_cast<TFullScreenForm&>(dialog);
+        view.NextImage();
+        EXPECT_EQ(view.FCurIndex, 1);
+        EXPECT_EQ(view.ImgPanel->Picture()->Graphic(), nullptr);
+        view.NextImage();
+        EXPECT_EQ(view.FCurIndex, 2);
+        EXPECT_EQ(view.ImgPanel->Picture()->Width(), 16);
+        return int(QDialog::Rejected);
+    };
+    form->ShowFullScreen(false, false);
+}
+
 TEST_F(FullScreen, ExitOrEscapeFromACommandLineStartReportsTheAbort)
 {
     OpenWindowOn({"a.png", "b.png"});
@@ -329,6 +376,7 @@ TEST_F(FullScreen, ExitOrEscapeFromACommandLineStartReportsTheAbort)
         {"Escape from the command line", true, [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, true},
         {"Escape from the window", false, [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, false},
         {"Normal mode", true, [](TFullScreenForm& view) { view.NormalModeItem->trigger(); }, false},
+        {"double click", true, [](TFullScreenForm& view) { QTest::mouseDClick(view.ImgPanel, Qt::LeftButton); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
