@@ -61,16 +61,20 @@ TEST_F(PrevNext, NextWithoutASelectionSelectsTheFirstRow)
     EXPECT_EQ(Shown(), Picture("a.png"));
 }
 
-TEST_F(PrevNext, AltDownAndAltUpStepWhileTheImageHasTheFocus)
+TEST_F(PrevNext, AltDownAndAltUpStepOneRowWhereverTheFocusIs)
 {
     OpenWindowOn({"a.png", "b.png", "c.png"});
-    form->FileList->SetItemIndex(0);
-    form->ImgPanel->setFocus();
-    QTest::keyClick(form->ImgPanel, Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
-    QTest::keyClick(form->ImgPanel, Qt::Key_Up, Qt::AltModifier);
-    EXPECT_EQ(form->FileList->ItemIndex(), 0);
+    for (QWidget* focus : {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        form->FileList->SetItemIndex(0);
+        focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(form->FileList->ItemIndex(), 1);
+        EXPECT_EQ(Shown(), Picture("b.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+        EXPECT_EQ(form->FileList->ItemIndex(), 0);
+        EXPECT_EQ(Shown(), Picture("a.png"));
+    }
 }
 
 TEST_F(PrevNext, AnEmptyListStepsNowhere)
