@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ViewerPanel.h"
 #include "display/CrPanel.h"
 #include "display/ImageFileInfo.h"
 #include "platform/cursors/ScreenCursors.h"
@@ -29,14 +30,7 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
     setStyleSheet(QStringLiteral("TFullScreenForm { background: black; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ImgPanel = new TCrImagePanel(this);
-    ImgPanel->setObjectName(QStringLiteral("ImgPanel"));
-    ImgPanel->SetCenter(true);
-    ImgPanel->SetAutoScroll(true);
-    ImgPanel->HorzScrollBar()->SetTracking(true);
-    ImgPanel->VertScrollBar()->SetTracking(true);
-    ImgPanel->SetAnimate(true);
-    ImgPanel->SetDither(true);
+    ImgPanel = CreateViewerPanel(this);
     ImgPanel->SetStretch(false);
     ImgPanel->SetFit(false);
     ImgPanel->SetTile(false);

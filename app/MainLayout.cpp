@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/Main.h"
+#include "app/ViewerPanel.h"
 #include "browser/aFileCtrls.h"
 #include "browser/aSplit.h"
 #include "browser/nfPanel.h"
@@ -255,14 +256,7 @@ void TMainForm::BuildView()
     ViewPanel->SetNoCopyBitsWhenPosChanging(true);
     ViewPanel->SetEraseBackground(false);
     QVBoxLayout* column = columnLayout(ViewPanel, ViewPanel->FrameWidth());
-    ImgPanel = new TCrImagePanel(ViewPanel);
-    ImgPanel->setObjectName(QStringLiteral("ImgPanel"));
-    ImgPanel->SetCenter(true);
-    ImgPanel->SetAutoScroll(true);
-    ImgPanel->HorzScrollBar()->SetTracking(true);
-    ImgPanel->VertScrollBar()->SetTracking(true);
-    ImgPanel->SetAnimate(true);
-    ImgPanel->SetDither(true);
+    ImgPanel = CreateViewerPanel(ViewPanel);
     ImgPanel->SetJPEGQuality(80);
     ImgPanel->SetJPEGSmooth(0);
     ImgPanel->SetPNGInterlaced(false);

@@ -8,6 +8,7 @@
 // the offscreen platform, with a settings folder in a temporary directory and "/ds", so nothing
 // is written anywhere else.
 
+#include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -247,14 +248,5 @@ BENCHMARK(BM_SelectToPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kMi
 BENCHMARK(BM_AltDownToPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeDecode)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    scene().form.reset();
-    return 0;
-}
+// The window goes while the application still exists.
+const bool windowFreed = (AfterBenchmarks() = [] { scene().form.reset(); }, true);

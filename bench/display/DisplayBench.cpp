@@ -1,6 +1,7 @@
 // Painting a large picture in a full-HD panel: at 100 % only the visible part may cost anything, so
 // the time must not grow with the picture; fitted, the whole picture is drawn scaled down.
 
+#include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -74,13 +75,3 @@ BENCHMARK(BM_PaintFitted)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFittedFresh)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTiled)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 // folder (readdir plus stat of every entry, as "ls -l" does). Folders of 1,000, 10,000 and
 // 100,000 files with varied names and sizes are created once, in a temporary folder.
 
+#include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -105,14 +106,5 @@ BENCHMARK(BM_Rescan)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TestFolders();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The folders are made before the first benchmark, so no benchmark counts their creation.
+const bool foldersMade = (BeforeBenchmarks() = [] { TestFolders(); }, true);

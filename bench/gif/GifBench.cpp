@@ -4,6 +4,7 @@
 // small patches over a full first frame (how encoders write most animations) and whole frames
 // that each keep the one before (the worst case), plus a run through all frames and the decode.
 
+#include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -139,13 +140,3 @@ BENCHMARK(BM_PlayThroughPatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayThroughWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Arg(int(Shape::Patches))->Arg(int(Shape::WholeFrames))->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,16 @@
+#include "app/ViewerPanel.h"
+
+#include "display/CrPanel.h"
+
+TCrImagePanel* CreateViewerPanel(QWidget* parent)
+{
+    auto* panel = new TCrImagePanel(parent);
+    panel->setObjectName(QStringLiteral("ImgPanel"));
+    panel->SetCenter(true);
+    panel->SetAutoScroll(true);
+    panel->HorzScrollBar()->SetTracking(true);
+    panel->VertScrollBar()->SetTracking(true);
+    panel->SetAnimate(true);
+    panel->SetDither(true);
+    return panel;
+}
