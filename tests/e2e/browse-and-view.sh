@@ -7,10 +7,7 @@ tessel=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-session.sh"
 
-work=$(mktemp -d)
-pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
-cp "$tessel" "$work/Tessel"
+fresh_copy "$tessel"
 pics="$work/Pictures"
 mkdir "$pics"
 convert -size 300x200 xc:'#FF0000' "$pics/a-red.png"

@@ -6,11 +6,7 @@ tessel=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-session.sh"
 
-work=$(mktemp -d)
-pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
-# The settings live beside the executable: a copy in a fresh folder starts from nothing.
-cp "$tessel" "$work/Tessel"
+fresh_copy "$tessel"
 start_xvfb
 # A real window on the Xvfb display, whatever the test runner chose for unit tests.
 export QT_QPA_PLATFORM=xcb

@@ -52,4 +52,14 @@ wait_exit() {
   return 1
 }
 
+# fresh_copy TESSEL: copies the program into a new folder, $work, where it finds no settings (they
+# live beside the executable) and leaves its own; $work, the program ($pid, once started) and
+# Xvfb go when the script ends.
+fresh_copy() {
+  work=$(mktemp -d)
+  pid=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
+  cp "$1" "$work/Tessel"
+}
+
 screenshot() { import -window root "$1" 2>/dev/null; }
