@@ -76,9 +76,16 @@ void guardedPng(png_structp png, Status status, Work&& work)
 }
 
 // libpng refuses more than a million rows or columns by default, reading and writing; a legal
-// picture within gdi::MaxPixels can have more (24 x 8 million), and checkSize bounds every
-// picture before it is allocated, so libpng may take any size the format allows.
-void allowEverySize(png_structp png) { png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX); }
+// picture within gdi::MaxPixels can have more rows (24 x 8 million), and checkSize bounds every
+// picture before it is allocated. Reading keeps the limit on columns: libpng allocates its row
+// buffers from the header's width before any data proves it (8 bytes a pixel, twice). Writing
+// takes every size the format allows: the bitmap exists already.
+constexpr png_uint_32 MaxReadColumns = 1'000'000;
+
+void limitSize(png_structp png, png_uint_32 maxColumns)
+{
+    png_set_user_limits(png, maxColumns, PNG_UINT_31_MAX);
+}
 
 class ReadStruct {
 public:
@@ -92,7 +99,7 @@ public:
             png_destroy_read_struct(&png_, nullptr, nullptr);
             fail(ErrNoMemory);
         }
-        allowEverySize(png_);
+        limitSize(png_, MaxReadColumns);
     }
     ~ReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
     ReadStruct(const ReadStruct&) = delete;
@@ -277,7 +284,7 @@ public:
             png_destroy_write_struct(&png_, nullptr);
             fail(ErrNoMemory);
         }
-        allowEverySize(png_);
+        limitSize(png_, PNG_UINT_31_MAX);
     }
     ~WriteStruct() { png_destroy_write_struct(&png_, &info_); }
     WriteStruct(const WriteStruct&) = delete;
