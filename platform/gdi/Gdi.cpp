@@ -1,7 +1,9 @@
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace gdi {
@@ -29,8 +31,11 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel)
         throw std::invalid_argument("bitmap too large");
     stride_ = strideFor(width, bitsPerPixel);
     const std::size_t size = stride_ * static_cast<std::size_t>(height);
-    data_.reset(new std::uint8_t[size]);
-    std::memset(data_.get(), 0, size);
+    // calloc, not new + memset: large blocks come straight from the system already zeroed, so a
+    // decoder that fills every row touches the memory once instead of twice.
+    data_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+    if (!data_)
+        throw std::bad_alloc();
     if (indexed())
         table_ = grayTable(bitsPerPixel);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -79,7 +80,10 @@ private:
     int height_;
     int bits_;
     std::size_t stride_;
-    std::unique_ptr<std::uint8_t[]> data_;
+    struct FreeBits {
+        void operator()(std::uint8_t* bits) const { std::free(bits); }
+    };
+    std::unique_ptr<std::uint8_t[], FreeBits> data_;
     std::vector<Rgb> table_;
 };
 using HBITMAP = std::shared_ptr<Bitmap>;
