@@ -2,6 +2,7 @@
 .PHONY: run test bench fuzz deps build-release build-asan build-fuzz clean
 
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell nproc)
 RUN_ARGS ?= $(CURDIR)/build/release/samples
 
 deps:
@@ -30,7 +31,7 @@ bench: build-release
 	@scripts/run-bench build/release
 
 fuzz: build-fuzz
-	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build
