@@ -34,9 +34,9 @@ std::vector<gdi::Rgb> colorRamp()
 }
 
 // Noise whose every ninth pixel is the transparent index 0, so frames below show through.
-GifFrameSpec noiseFrame(const QRect& bounds, std::uint32_t seed)
+GifFrameLayout noiseFrame(const QRect& bounds, std::uint32_t seed)
 {
-    GifFrameSpec frame;
+    GifFrameLayout frame;
     frame.bounds = bounds;
     frame.disposal = 1;
     frame.delay = 4;
@@ -56,12 +56,12 @@ QRect patchAt(int index)
 
 QByteArray makeAnimation(Shape shape)
 {
-    GifSpec spec{Side, Side, colorRamp(), 1, true, {}};
+    GifLayout layout{Side, Side, colorRamp(), 1, true, {}};
     for (int i = 0; i < Frames; ++i) {
         const bool whole = i == 0 || shape == Shape::WholeFrames;
-        spec.frames.push_back(noiseFrame(whole ? QRect(0, 0, Side, Side) : patchAt(i), std::uint32_t(i + 1)));
+        layout.frames.push_back(noiseFrame(whole ? QRect(0, 0, Side, Side) : patchAt(i), std::uint32_t(i + 1)));
     }
-    return writeGif(spec);
+    return writeGif(layout);
 }
 
 const QByteArray& animation(Shape shape)

@@ -28,16 +28,16 @@ void writePicture(const QString& path, int width, int height, TCrImageFormat for
 void writeGif(const QString& path, const GifFlags& flags)
 {
     const QRect screen(0, 0, 8, 4);
-    GifSpec spec{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 0,
+    GifLayout layout{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 0,
                  flags.gif89, {}};
     for (int i = 0; i < flags.frames; ++i) {
-        GifFrameSpec frame = solidFrame(screen, std::uint8_t(i % 4));
+        GifFrameLayout frame = solidFrame(screen, std::uint8_t(i % 4));
         frame.interlaced = flags.interlaced;
         frame.transparent = flags.transparent ? 3 : -1;
         frame.delay = flags.frames > 1 ? 10 : 0;
-        spec.frames.push_back(frame);
+        layout.frames.push_back(frame);
     }
-    writeGifFile(path, spec);
+    writeGifFile(path, layout);
 }
 
 void writeIcon(const QString& path, bool cursor)

@@ -24,14 +24,14 @@ void writeQtImage(const QString& path, int width, int height, const char* format
 void writeThreeFrameGif(const QString& path)
 {
     const QRect screen(0, 0, 8, 4);
-    GifSpec spec{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 3, true, {}};
+    GifLayout layout{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 3, true, {}};
     for (std::uint8_t index : {0, 1, 2}) {
-        GifFrameSpec frame = solidFrame(screen, index);
+        GifFrameLayout frame = solidFrame(screen, index);
         frame.disposal = 1;
         frame.delay = 10;
-        spec.frames.push_back(frame);
+        layout.frames.push_back(frame);
     }
-    writeGifFile(path, spec);
+    writeGifFile(path, layout);
 }
 
 void writeIcon(const QString& path, qint64 padToSize)

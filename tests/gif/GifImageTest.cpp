@@ -17,21 +17,21 @@ const std::vector<gdi::Rgb> FourColors{Red, Green, Blue, White};
 
 // Two frames over an 8 x 4 screen: a full green one, then a blue 2 x 3 one at (5, 1) with its own
 // two-colour table, interlaced, transparent index 1.
-GifSpec twoFrames()
+GifLayout twoFrames()
 {
-    GifSpec spec{8, 4, FourColors, 2, true, {}};
-    GifFrameSpec first = solidFrame(QRect(0, 0, 8, 4), 1);
+    GifLayout layout{8, 4, FourColors, 2, true, {}};
+    GifFrameLayout first = solidFrame(QRect(0, 0, 8, 4), 1);
     first.delay = 7;
     first.disposal = 1;
-    GifFrameSpec second = solidFrame(QRect(5, 1, 2, 3), 0);
+    GifFrameLayout second = solidFrame(QRect(5, 1, 2, 3), 0);
     second.pixels[1] = 1;
     second.delay = 0;
     second.disposal = 3;
     second.transparent = 1;
     second.interlaced = true;
     second.localTable = {Blue, gdi::rgb(10, 20, 30)};
-    spec.frames = {first, second};
-    return spec;
+    layout.frames = {first, second};
+    return layout;
 }
 
 TGIFImage load(const QByteArray& bytes)
@@ -120,7 +120,7 @@ TEST(GifImage, ReadsTheFactsOfEveryFrame)
 
 TEST(GifImage, TellsTheVersionFromTheHeader)
 {
-    GifSpec old = twoFrames();
+    GifLayout old = twoFrames();
     old.gif89 = false;
     EXPECT_EQ(load(writeGif(old)).Version(), gv87a);
     EXPECT_EQ(load(writeGif(old)).Frame(1).TransparentIndex(), -1);
@@ -129,15 +129,15 @@ TEST(GifImage, TellsTheVersionFromTheHeader)
 
 TEST(GifImage, PutsInterlacedRowsInDisplayOrder)
 {
-    GifSpec spec{3, 11, FourColors, 0, true, {}};
-    GifFrameSpec frame;
+    GifLayout layout{3, 11, FourColors, 0, true, {}};
+    GifFrameLayout frame;
     frame.bounds = QRect(0, 0, 3, 11);
     frame.interlaced = true;
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 3; ++x)
             frame.pixels.push_back(std::uint8_t((y + x) % 4));
-    spec.frames = {frame};
-    const TGIFImage image = load(writeGif(spec));
+    layout.frames = {frame};
+    const TGIFImage image = load(writeGif(layout));
     EXPECT_TRUE(image.Interlaced());
     EXPECT_EQ(image.Frame(0).Pixels(), frame.pixels);
 }
@@ -145,7 +145,7 @@ TEST(GifImage, PutsInterlacedRowsInDisplayOrder)
 TEST(GifImage, RefusesDamagedFilesAndKeepsWhatItHeld)
 {
     const QByteArray good = writeGif(twoFrames());
-    GifSpec noFrame = twoFrames();
+    GifLayout noFrame = twoFrames();
     noFrame.frames.clear();
     const struct {
         const char* name;
@@ -181,26 +181,26 @@ TEST(GifImage, RefusesDamagedFilesAndKeepsWhatItHeld)
 
 TEST(GifImage, RefusesMoreFramesThanTheLimit)
 {
-    GifSpec spec{1, 1, {Red, Green}, 0, false, {}};
-    spec.frames.assign(std::size_t(TGIFImage::MaxFrames) + 1, solidFrame(QRect(0, 0, 1, 1), 1));
-    EXPECT_THROW(load(writeGif(spec)), EInvalidGraphic);
-    spec.frames.pop_back();
-    EXPECT_EQ(load(writeGif(spec)).FrameCount(), TGIFImage::MaxFrames);
+    GifLayout layout{1, 1, {Red, Green}, 0, false, {}};
+    layout.frames.assign(std::size_t(TGIFImage::MaxFrames) + 1, solidFrame(QRect(0, 0, 1, 1), 1));
+    EXPECT_THROW(load(writeGif(layout)), EInvalidGraphic);
+    layout.frames.pop_back();
+    EXPECT_EQ(load(writeGif(layout)).FrameCount(), TGIFImage::MaxFrames);
 }
 
 TEST(GifImage, KeepsTheFramesDecodedBeforeTheDamage)
 {
     // Noise, so the compressed data spans many of the file's 255-byte blocks.
-    GifSpec spec{64, 64, FourColors, 0, true, {}};
-    GifFrameSpec frame;
+    GifLayout layout{64, 64, FourColors, 0, true, {}};
+    GifFrameLayout frame;
     frame.bounds = QRect(0, 0, 64, 64);
     std::uint32_t noise = 12345;
     for (int i = 0; i < 64 * 64; ++i) {
         noise = noise * 1103515245u + 12345u;
         frame.pixels.push_back(std::uint8_t((noise >> 16) % 4));
     }
-    spec.frames = {frame, frame, frame};
-    const QByteArray whole = writeGif(spec);
+    layout.frames = {frame, frame, frame};
+    const QByteArray whole = writeGif(layout);
     const int frameBytes = (whole.size() - 13 - 12 - 1) / 3;
 
     const TGIFImage cutInSecond = load(whole.left(13 + 12 + frameBytes + frameBytes / 2));
@@ -289,7 +289,7 @@ TEST(GifImage, DrawsItsCurrentFrameWithAndWithoutTransparency)
 
 TEST(GifImage, WithoutAGlobalTableCountsTheFirstFramesOwnColours)
 {
-    GifFrameSpec only = solidFrame(QRect(0, 0, 2, 2), 1);
+    GifFrameLayout only = solidFrame(QRect(0, 0, 2, 2), 1);
     only.localTable = {Red, Green, Blue, White, Red, Green, Blue, White};
     const TGIFImage image = load(writeGif({2, 2, {}, 0, true, {only}}));
     EXPECT_EQ(image.ColorCount(), 8);

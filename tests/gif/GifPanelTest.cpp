@@ -21,16 +21,16 @@ const QRgb Blue = qRgb(0, 0, 255);
 const QRgb White = qRgb(255, 255, 255);
 const std::vector<gdi::Rgb> FourColors{Red, Green, Blue, White};
 
-GifFrameSpec frame(const QRect& bounds, std::uint8_t index, int disposal = 0, int delay = 0)
+GifFrameLayout frame(const QRect& bounds, std::uint8_t index, int disposal = 0, int delay = 0)
 {
-    GifFrameSpec f = solidFrame(bounds, index);
+    GifFrameLayout f = solidFrame(bounds, index);
     f.disposal = disposal;
     f.delay = delay;
     return f;
 }
 
 // Three full-screen frames, red, green, blue, with the given delays.
-GifSpec threeFrames(int delay0 = 10, int delay1 = 0, int delay2 = 30)
+GifLayout threeFrames(int delay0 = 10, int delay1 = 0, int delay2 = 30)
 {
     const QRect screen(0, 0, 8, 4);
     return {8, 4, FourColors, W, true,
@@ -50,10 +50,10 @@ protected:
         panel.OnChange = [this](TgImagePanel&) { ++changes; };
     }
 
-    TGIFImage& Load(const GifSpec& spec, int imageFrame = 0)
+    TGIFImage& Load(const GifLayout& layout, int imageFrame = 0)
     {
         auto gif = std::make_unique<TGIFImage>();
-        gif->LoadFromBytes(writeGif(spec));
+        gif->LoadFromBytes(writeGif(layout));
         gif->SetFrameIndex(imageFrame);
         TGIFImage& image = *gif;
         panel.Picture()->AdoptGraphic(std::move(gif));
@@ -120,7 +120,7 @@ TEST_F(GifPanel, FullScreenFrameRestoredToBackgroundHidesEverythingBeforeIt)
 
 TEST_F(GifPanel, TransparentPixelsShowTheFramesBelowOnlyWhileGifTransparent)
 {
-    GifFrameSpec top = frame(QRect(0, 0, 4, 4), B);
+    GifFrameLayout top = frame(QRect(0, 0, 4, 4), B);
     for (int y = 0; y < 4; ++y)
         top.pixels[std::size_t(y * 4)] = top.pixels[std::size_t(y * 4 + 1)] = R;
     top.transparent = R;
@@ -138,7 +138,7 @@ TEST_F(GifPanel, TransparentPixelsShowTheFramesBelowOnlyWhileGifTransparent)
 
 TEST_F(GifPanel, TransparentStillShowsThePanelColourOrItsTransparentColour)
 {
-    GifFrameSpec only = frame(QRect(2, 0, 4, 4), B);
+    GifFrameLayout only = frame(QRect(2, 0, 4, 4), B);
     for (int y = 0; y < 4; ++y)
         only.pixels[std::size_t(y * 4)] = R;
     only.transparent = R;
@@ -156,7 +156,7 @@ TEST_F(GifPanel, TransparentStillShowsThePanelColourOrItsTransparentColour)
 
 TEST_F(GifPanel, OpaquePixelOfTheTransparentColourStaysPainted)
 {
-    GifFrameSpec only = frame(QRect(0, 0, 4, 4), B);
+    GifFrameLayout only = frame(QRect(0, 0, 4, 4), B);
     only.pixels[0] = 0;
     only.pixels[1] = 1;
     only.transparent = 0;
@@ -167,7 +167,7 @@ TEST_F(GifPanel, OpaquePixelOfTheTransparentColourStaysPainted)
 
 TEST_F(GifPanel, TwoColourTransparentStillIsDrawnAsItStands)
 {
-    GifFrameSpec only = frame(QRect(0, 0, 4, 4), 1);
+    GifFrameLayout only = frame(QRect(0, 0, 4, 4), 1);
     only.pixels[0] = 0;
     only.transparent = 0;
     Load({4, 4, {Red, Green}, 1, true, {only}});
@@ -367,13 +367,13 @@ TEST_F(GifPanel, DestroyingAPlayingPanelFiresNothing)
 // its frames) or raises EInvalidGraphic; nothing else escapes, and sanitizers watch every access.
 TEST_F(GifPanel, DamagedFilesLoadOrRaiseAndWhatLoadsPaints)
 {
-    GifSpec spec = threeFrames();
-    spec.frames[1].bounds = QRect(2, 1, 5, 3);
-    spec.frames[1].pixels.resize(15, W);
-    spec.frames[1].interlaced = true;
-    spec.frames[1].transparent = W;
-    spec.frames[2].disposal = 2;
-    const QByteArray whole = writeGif(spec);
+    GifLayout layout = threeFrames();
+    layout.frames[1].bounds = QRect(2, 1, 5, 3);
+    layout.frames[1].pixels.resize(15, W);
+    layout.frames[1].interlaced = true;
+    layout.frames[1].transparent = W;
+    layout.frames[2].disposal = 2;
+    const QByteArray whole = writeGif(layout);
     std::vector<QByteArray> damaged;
     for (int n = 0; n < whole.size(); ++n)
         damaged.push_back(whole.left(n));

@@ -56,7 +56,7 @@ std::vector<int> rowsInFileOrder(int height, bool interlaced)
     return rows;
 }
 
-void putControlBlock(GifFileType* gif, const GifFrameSpec& frame)
+void putControlBlock(GifFileType* gif, const GifFrameLayout& frame)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = frame.disposal;
@@ -67,7 +67,7 @@ void putControlBlock(GifFileType* gif, const GifFrameSpec& frame)
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, length, block), "control block");
 }
 
-void putFrame(GifFileType* gif, const GifFrameSpec& frame, bool gif89)
+void putFrame(GifFileType* gif, const GifFrameLayout& frame, bool gif89)
 {
     if (gif89)
         putControlBlock(gif, frame);
@@ -84,15 +84,15 @@ void putFrame(GifFileType* gif, const GifFrameSpec& frame, bool gif89)
 
 }  // namespace
 
-GifFrameSpec solidFrame(const QRect& bounds, std::uint8_t index)
+GifFrameLayout solidFrame(const QRect& bounds, std::uint8_t index)
 {
-    GifFrameSpec frame;
+    GifFrameLayout frame;
     frame.bounds = bounds;
     frame.pixels.assign(std::size_t(bounds.width() * bounds.height()), index);
     return frame;
 }
 
-QByteArray writeGif(const GifSpec& spec)
+QByteArray writeGif(const GifLayout& layout)
 {
     QByteArray bytes;
     int error = 0;
@@ -100,11 +100,11 @@ QByteArray writeGif(const GifSpec& spec)
     if (!gif)
         throw std::runtime_error("cannot start a GIF");
     try {
-        EGifSetGifVersion(gif, spec.gif89);
-        const ColorMap global = colorMap(spec.globalTable);
-        check(EGifPutScreenDesc(gif, spec.width, spec.height, 8, spec.background, global.get()), "screen");
-        for (const GifFrameSpec& frame : spec.frames)
-            putFrame(gif, frame, spec.gif89);
+        EGifSetGifVersion(gif, layout.gif89);
+        const ColorMap global = colorMap(layout.globalTable);
+        check(EGifPutScreenDesc(gif, layout.width, layout.height, 8, layout.background, global.get()), "screen");
+        for (const GifFrameLayout& frame : layout.frames)
+            putFrame(gif, frame, layout.gif89);
     } catch (...) {
         EGifCloseFile(gif, &error);
         throw;
@@ -113,9 +113,9 @@ QByteArray writeGif(const GifSpec& spec)
     return bytes;
 }
 
-void writeGifFile(const QString& path, const GifSpec& spec)
+void writeGifFile(const QString& path, const GifLayout& layout)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeGif(spec)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeGif(layout)) < 0)
         throw std::runtime_error("cannot write a GIF file");
 }

@@ -11,7 +11,7 @@
 
 #include "platform/gdi/Gdi.h"
 
-struct GifFrameSpec {
+struct GifFrameLayout {
     QRect bounds;
     std::vector<std::uint8_t> pixels;  // bounds.width() x bounds.height() indices, row by row
     int delay = 0;                     // hundredths of a second
@@ -21,17 +21,17 @@ struct GifFrameSpec {
     std::vector<gdi::Rgb> localTable;  // none when empty; 2, 4, ... 256 entries
 };
 
-struct GifSpec {
+struct GifLayout {
     int width = 0;
     int height = 0;
     std::vector<gdi::Rgb> globalTable;  // none when empty
     int background = 0;
     bool gif89 = true;  // GIF89a with a control block before each frame, else GIF87a without
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrameLayout> frames;
 };
 
 // A frame of one colour index.
-GifFrameSpec solidFrame(const QRect& bounds, std::uint8_t index);
+GifFrameLayout solidFrame(const QRect& bounds, std::uint8_t index);
 
-QByteArray writeGif(const GifSpec& spec);
-void writeGifFile(const QString& path, const GifSpec& spec);
+QByteArray writeGif(const GifLayout& layout);
+void writeGifFile(const QString& path, const GifLayout& layout);

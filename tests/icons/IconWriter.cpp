@@ -75,10 +75,10 @@ void putMaskRow(QByteArray& out, const QImage& image, int y)
     out.append(row);
 }
 
-QByteArray bmpImage(const IconImageSpec& spec)
+QByteArray bmpImage(const IconImageLayout& layout)
 {
-    const QImage& image = spec.Image;
-    const int bpp = spec.BitsPerPixel;
+    const QImage& image = layout.Image;
+    const int bpp = layout.BitsPerPixel;
     const std::vector<QRgb> table = bpp <= 8 ? colorTableOf(image, bpp) : std::vector<QRgb>{};
     QByteArray out;
     put32(out, 40);
@@ -118,7 +118,7 @@ void putChunk(QByteArray& out, const char* id, const QByteArray& data)
 
 }  // namespace
 
-QByteArray iconFileBytes(const std::vector<IconImageSpec>& images, IconFileKind kind)
+QByteArray iconFileBytes(const std::vector<IconImageLayout>& images, IconFileKind kind)
 {
     QByteArray header;
     put16(header, 0);
@@ -126,14 +126,14 @@ QByteArray iconFileBytes(const std::vector<IconImageSpec>& images, IconFileKind 
     put16(header, std::uint32_t(images.size()));
     QByteArray data;
     const std::uint32_t dataStart = 6 + 16 * std::uint32_t(images.size());
-    for (const IconImageSpec& spec : images) {
-        const QByteArray image = spec.BitsPerPixel == 0 ? pngImage(spec.Image) : bmpImage(spec);
-        header.append(char(spec.Image.width() & 0xff));
-        header.append(char(spec.Image.height() & 0xff));
+    for (const IconImageLayout& layout : images) {
+        const QByteArray image = layout.BitsPerPixel == 0 ? pngImage(layout.Image) : bmpImage(layout);
+        header.append(char(layout.Image.width() & 0xff));
+        header.append(char(layout.Image.height() & 0xff));
         header.append(char(0));
         header.append(char(0));
-        put16(header, kind == ikCursor ? std::uint32_t(spec.HotSpot.x()) : 1);
-        put16(header, kind == ikCursor ? std::uint32_t(spec.HotSpot.y()) : std::uint32_t(spec.BitsPerPixel));
+        put16(header, kind == ikCursor ? std::uint32_t(layout.HotSpot.x()) : 1);
+        put16(header, kind == ikCursor ? std::uint32_t(layout.HotSpot.y()) : std::uint32_t(layout.BitsPerPixel));
         put32(header, std::uint32_t(image.size()));
         put32(header, dataStart + std::uint32_t(data.size()));
         data.append(image);
