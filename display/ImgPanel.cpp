@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -661,7 +662,13 @@ void TCustomSpecImagePanel::paintEvent(QPaintEvent*)
     painter.translate(client.topLeft());
     FCanvas = &painter;
     const Finally unbind([this] { FCanvas = nullptr; });
-    Paint();
+    // This is where an error of a paint reaches the window system, and Qt lets no exception
+    // pass out of a paint event: the panel shows its colour instead of ending the program.
+    try {
+        Paint();
+    } catch (const std::exception&) {
+        painter.fillRect(QRect(QPoint(0, 0), client.size()), PaintColor());
+    }
 }
 
 void TCustomSpecImagePanel::resizeEvent(QResizeEvent* event)

@@ -623,6 +623,16 @@ TEST_F(Panel, IconAndMetafilePicturesAreRenderedOnTheColour)
     EXPECT_FALSE(panel.CreatePictureBitmap());
 }
 
+TEST_F(Panel, AnErrorThatLeavesThePaintShowsThePanelColourInsteadOfEndingTheProgram)
+{
+    // Any graphic but an icon or metafile is drawn by itself; its error leaves DrawPicture.
+    panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkGIFImage, QSize(100, 100), true));
+    const QImage pixels = clientPixels(panel);
+    EXPECT_EQ(pixels.pixel(50, 50), PanelRgb);
+    EXPECT_EQ(pixels.pixel(300, 300), PanelRgb);
+    EXPECT_FALSE(panel.Drawing());
+}
+
 TEST_F(Panel, PictureThatFailsToRenderShowsABlankSquare)
 {
     panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 100), true));
