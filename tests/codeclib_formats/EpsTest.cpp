@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "tests/codeclib_formats/Fixtures.h"
@@ -40,8 +42,10 @@ Bytes dosEps(const std::string& postScript, bool withPreview)
     put32(bytes, 20, withPreview ? 30 : 0);
     put32(bytes, 24, static_cast<std::uint32_t>(preview.size()));
     bytes[28] = bytes[29] = 0xff;
-    bytes.insert(bytes.end(), preview.begin(), preview.end());
-    bytes.insert(bytes.end(), postScript.begin(), postScript.end());
+    // Appended element by element: g++ 12 at -O3 misreads an insert after a fixed-size vector
+    // as a copy out of bounds (-Warray-bounds).
+    std::copy(preview.begin(), preview.end(), std::back_inserter(bytes));
+    std::copy(postScript.begin(), postScript.end(), std::back_inserter(bytes));
     return bytes;
 }
 

@@ -87,7 +87,10 @@ Bytes tgaFile(const TgaCase& c)
                  0, 0, 0, 0, Width, 0, Height, 0, static_cast<std::uint8_t>(c.pixelBits),
                  static_cast<std::uint8_t>((c.origin == Origin::TopDown ? 0x20 : 0) |
                                            (c.pixelBits == 32 ? 8 : c.pixelBits == 16 ? 1 : 0))};
-    out.insert(out.end(), {'t', 'e', 's', 't'});  // the image ID field
+    // The image ID field, appended element by element: g++ 12 at -O3 misreads an insert after the
+    // fixed-size header as a copy out of bounds (-Warray-bounds).
+    for (const char letter : {'t', 'e', 's', 't'})
+        out.push_back(static_cast<std::uint8_t>(letter));
     for (int i = 0; i < mapLength; ++i)
         out.insert(out.end(), {static_cast<std::uint8_t>(gdi::blue(ColourMap[i])),
                                static_cast<std::uint8_t>(gdi::green(ColourMap[i])),
