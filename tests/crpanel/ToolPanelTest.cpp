@@ -4,31 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../icons/IconWriter.h"
+#include "tests/support/ToolRun.h"
 #include "CrPanelFiles.h"
 
 namespace {
 
 using namespace crtest;
-
-struct ToolRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-ToolRun tool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QString::fromLocal8Bit(qgetenv("TESSELLA_BINARY_DIR")) + "/tool/tessel-tool", arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // One scroll bar's part of render's line.
 struct Bar {

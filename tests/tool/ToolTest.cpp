@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -12,24 +11,9 @@
 
 #include <cstdlib>
 
+#include "tests/support/ToolRun.h"
+
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun tool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QString::fromLocal8Bit(qgetenv("TESSELLA_BINARY_DIR")) + "/tool/tessel-tool",
-                  arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QString seed(const QString& relative)
 {
@@ -99,10 +83,10 @@ TEST_F(Tool, InfoPrintsCodeNameBitsAndDetail)
     };
     for (const auto& [file, pattern] : cases) {
         const ToolRun run = tool({"info", seed(file)});
-        EXPECT_EQ(run.exitCode, 0) << file << run.err.toStdString();
-        EXPECT_TRUE(QRegularExpression(pattern).match(run.out).hasMatch())
-            << file << ": " << run.out.toStdString();
-        EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(run.ExitCode, 0) << file << run.Err.toStdString();
+        EXPECT_TRUE(QRegularExpression(pattern).match(run.Out).hasMatch())
+            << file << ": " << run.Out.toStdString();
+        EXPECT_EQ(run.Err, QString());
     }
 }
 
@@ -114,10 +98,10 @@ TEST_F(Tool, InfoOfWhatIsNoImageFailsWithTheCodecText)
     text.close();
     for (const QString& file : {path("missing.png"), text.fileName()}) {
         const ToolRun run = tool({"info", file});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, QString());
-        EXPECT_TRUE(run.err.startsWith("tessel-tool: " + file + ": ")) << run.err.toStdString();
-        EXPECT_GT(run.err.trimmed().size(), QString("tessel-tool: " + file + ": ").size());
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, QString());
+        EXPECT_TRUE(run.Err.startsWith("tessel-tool: " + file + ": ")) << run.Err.toStdString();
+        EXPECT_GT(run.Err.trimmed().size(), QString("tessel-tool: " + file + ": ").size());
     }
 }
 
@@ -138,12 +122,12 @@ TEST_F(Tool, ConvertRoundTripsKeepThePixels)
     for (const Case& c : cases) {
         const QString written = path(QStringLiteral("out.%1").arg(c.format));
         const ToolRun convert = tool({"convert", seed("png/rgb.png"), written, "--format", c.format});
-        ASSERT_EQ(convert.exitCode, 0) << c.format << convert.err.toStdString();
-        EXPECT_EQ(convert.out + convert.err, QString());
-        EXPECT_TRUE(tool({"info", written}).out.startsWith(c.infoStart)) << c.format;
+        ASSERT_EQ(convert.ExitCode, 0) << c.format << convert.Err.toStdString();
+        EXPECT_EQ(convert.Out + convert.Err, QString());
+        EXPECT_TRUE(tool({"info", written}).Out.startsWith(c.infoStart)) << c.format;
 
         const QString back = path(QStringLiteral("back-%1.png").arg(c.format));
-        ASSERT_EQ(tool({"convert", written, back, "--format", "png", "--depth", "24"}).exitCode, 0);
+        ASSERT_EQ(tool({"convert", written, back, "--format", "png", "--depth", "24"}).ExitCode, 0);
         const QImage result(back);
         ASSERT_EQ(result.size(), original.size()) << c.format;
         const Difference difference = differenceOf(original, result);
@@ -172,10 +156,10 @@ TEST_F(Tool, ConvertDepthsAndReadDepth)
     for (const auto& c : cases) {
         const QString written = path(QStringLiteral("d%1").arg(n++));
         const ToolRun run = tool(QStringList{"convert", seed("png/rgb.png"), written} + c.options);
-        ASSERT_EQ(run.exitCode, 0) << c.options.join(' ').toStdString() << run.err.toStdString();
+        ASSERT_EQ(run.ExitCode, 0) << c.options.join(' ').toStdString() << run.Err.toStdString();
         const ToolRun info = tool({"info", written});
-        EXPECT_TRUE(info.out.startsWith(c.infoStart))
-            << c.options.join(' ').toStdString() << ": " << info.out.toStdString();
+        EXPECT_TRUE(info.Out.startsWith(c.infoStart))
+            << c.options.join(' ').toStdString() << ": " << info.Out.toStdString();
     }
 }
 
@@ -187,36 +171,36 @@ TEST_F(Tool, ConvertWriterOptions)
     for (const auto& [name, tag] : compressions) {
         const QString written = path(QStringLiteral("%1.tif").arg(name));
         ASSERT_EQ(tool({"convert", source, written, "--format", "tif", "--tiff-compression", name})
-                      .exitCode,
+                      .ExitCode,
                   0);
         EXPECT_EQ(compressionOf(written), tag) << name;
     }
     const QString fax = path("fax.tif");
     ASSERT_EQ(tool({"convert", seed("bmp/mono.bmp"), fax, "--format", "tif", "--depth", "1",
                     "--tiff-compression", "fax4"})
-                  .exitCode,
+                  .ExitCode,
               0);
     EXPECT_EQ(compressionOf(fax), COMPRESSION_CCITTFAX4);
 
     const QString pages = path("pages.tif");
-    ASSERT_EQ(tool({"convert", source, pages, "--format", "tif"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", source, pages, "--format", "tif"}).ExitCode, 0);
     ASSERT_EQ(tool({"convert", seed("gif/pal.gif"), pages, "--format", "tif", "--tiff-append"})
-                  .exitCode,
+                  .ExitCode,
               0);
     EXPECT_EQ(pagesOf(pages), 2);
 
     const QString interlaced = path("interlaced.png");
-    ASSERT_EQ(tool({"convert", source, interlaced, "--format", "png", "--interlaced"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", source, interlaced, "--format", "png", "--interlaced"}).ExitCode, 0);
     QFile png(interlaced);
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     EXPECT_EQ(png.read(29).at(28), 1);  // the interlace method byte of the header chunk
 
     const QString low = path("low.jpg");
     const QString high = path("high.jpg");
-    ASSERT_EQ(tool({"convert", source, low, "--format", "jpg", "--quality", "5"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", source, low, "--format", "jpg", "--quality", "5"}).ExitCode, 0);
     ASSERT_EQ(tool({"convert", source, high, "--format", "jpg", "--quality", "100", "--smooth",
                     "0"})
-                  .exitCode,
+                  .ExitCode,
               0);
     EXPECT_LT(QFile(low).size(), QFile(high).size());
 }
@@ -249,9 +233,9 @@ TEST_F(Tool, WrongCommandLinesExitWithTwoAndSayWhy)
     };
     for (const auto& c : cases) {
         const ToolRun run = tool(c.arguments);
-        EXPECT_EQ(run.exitCode, 2) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says)))
-            << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.says)))
+            << c.arguments.join(' ').toStdString() << ": " << run.Err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
 }
@@ -260,22 +244,22 @@ TEST_F(Tool, CodecFailuresExitWithOneAndWriteNothing)
 {
     const QString out = path("out.png");
     const ToolRun missing = tool({"convert", path("missing.jpg"), out, "--format", "png"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.startsWith("tessel-tool: " + path("missing.jpg") + ": "));
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.startsWith("tessel-tool: " + path("missing.jpg") + ": "));
     EXPECT_FALSE(QFile::exists(out));
 
     const QString nowhere = path("no/folder/out.png");
     const ToolRun unwritable = tool({"convert", seed("png/rgb.png"), nowhere, "--format", "png"});
-    EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_TRUE(unwritable.err.startsWith("tessel-tool: " + nowhere + ": "));
+    EXPECT_EQ(unwritable.ExitCode, 1);
+    EXPECT_TRUE(unwritable.Err.startsWith("tessel-tool: " + nowhere + ": "));
 }
 
 TEST(ToolHelp, DocumentsBothCommands)
 {
     const ToolRun run = tool({"--help"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.ExitCode, 0);
     for (const char* text : {"info FILE", "convert IN OUT", "--format", "--depth", "--read-depth",
                              "--quality", "--smooth", "--interlaced", "--tiff-compression",
                              "--tiff-append"})
-        EXPECT_TRUE(run.out.contains(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(run.Out.contains(QString::fromUtf8(text))) << text;
 }
