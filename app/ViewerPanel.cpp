@@ -1,6 +1,6 @@
 #include "app/ViewerPanel.h"
 
-#include "display/CrPanel.h"
+#include "display/CodecImagePanel.h"
 
 TCrImagePanel* CreateViewerPanel(QWidget* parent)
 {

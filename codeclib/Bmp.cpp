@@ -185,12 +185,12 @@ FileInfo infoBmp(const InputFile& file)
     return info;
 }
 
-std::vector<gdi::Rgb> readTable(const Bytes& b, const Header& h)
+std::vector<image::Rgb> readTable(const Bytes& b, const Header& h)
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     for (std::size_t i = 0; i < h.tableCount; ++i) {
         const auto e = b.range(h.tableOffset + i * h.tableEntry, 3);
-        table.push_back(gdi::rgb(e[2], e[1], e[0]));
+        table.push_back(image::rgb(e[2], e[1], e[0]));
     }
     return table;
 }
@@ -198,7 +198,7 @@ std::vector<gdi::Rgb> readTable(const Bytes& b, const Header& h)
 // The picture row that file row `row` fills: bitmaps are stored bottom-up unless marked.
 int pictureRow(const Header& h, int row) { return h.topDown ? row : h.height - 1 - row; }
 
-void readIndexedRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
+void readIndexedRows(const Bytes& b, const Header& h, image::Bitmap& out)
 {
     const std::size_t stride = strideOf(h.width, h.bits);
     const int perByte = 8 / h.bits;
@@ -227,20 +227,20 @@ unsigned overWhite(unsigned value, unsigned alpha)
 
 // An alpha channel is composited over white, as for PNG. Files whose alpha is 0 throughout
 // (writers that fill the mask but not the channel) are shown opaque.
-void applyAlpha(const std::vector<std::uint8_t>& alpha, gdi::Bitmap& out)
+void applyAlpha(const std::vector<std::uint8_t>& alpha, image::Bitmap& out)
 {
     if (std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a == 0; }))
         return;
     for (int y = 0; y < out.height(); ++y) {
-        gdi::Rgb* line = out.rgbLine(y);
+        image::Rgb* line = out.rgbLine(y);
         const std::uint8_t* a = alpha.data() + static_cast<std::size_t>(y) * out.width();
         for (int x = 0; x < out.width(); ++x)
-            line[x] = gdi::rgb(overWhite(gdi::red(line[x]), a[x]), overWhite(gdi::green(line[x]), a[x]),
-                               overWhite(gdi::blue(line[x]), a[x]));
+            line[x] = image::rgb(overWhite(image::red(line[x]), a[x]), overWhite(image::green(line[x]), a[x]),
+                               overWhite(image::blue(line[x]), a[x]));
     }
 }
 
-void readRgbRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
+void readRgbRows(const Bytes& b, const Header& h, image::Bitmap& out)
 {
     const std::size_t bytesPerPixel = static_cast<std::size_t>(h.bits / 8);
     const std::size_t stride = strideOf(h.width, h.bits);
@@ -249,15 +249,15 @@ void readRgbRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
     for (int row = 0; row < h.height; ++row) {
         const auto line = b.range(h.dataOffset + static_cast<std::size_t>(row) * stride, stride);
         const int y = pictureRow(h, row);
-        gdi::Rgb* target = out.rgbLine(y);
+        image::Rgb* target = out.rgbLine(y);
         for (std::size_t x = 0; x < static_cast<std::size_t>(h.width); ++x) {
             const std::uint8_t* p = &line[x * bytesPerPixel];
             if (h.bits == 24) {
-                target[x] = gdi::rgb(p[2], p[1], p[0]);
+                target[x] = image::rgb(p[2], p[1], p[0]);
                 continue;
             }
             const std::uint32_t v = pixelValue(p, h.bits);
-            target[x] = gdi::rgb(red.value(v), green.value(v), blue.value(v));
+            target[x] = image::rgb(red.value(v), green.value(v), blue.value(v));
             if (h.alphaMask)
                 alpha[static_cast<std::size_t>(y) * h.width + x] = static_cast<std::uint8_t>(opacity.value(v));
         }
@@ -307,7 +307,7 @@ void walkRle(const Bytes& b, const Header& h, Put&& put)
         fail(ErrBadData);
 }
 
-void readRleRows(const Bytes& b, const Header& h, gdi::Bitmap& out)
+void readRleRows(const Bytes& b, const Header& h, image::Bitmap& out)
 {
     walkRle(b, h, [&](std::int64_t x, int row, unsigned index) {
         if (x < h.width && row < h.height)
@@ -328,13 +328,13 @@ void checkPixelsPresent(const Bytes& b, const Header& h)
         fail(ErrBadData);
 }
 
-gdi::HBITMAP readBmp(const InputFile& file, const ReadRequest&)
+image::SharedBitmap readBmp(const InputFile& file, const ReadRequest&)
 {
     const Bytes b(file.bytes());
     const Header h = parseHeader(b);
     checkPixelsPresent(b, h);
     if (h.bits <= 8) {
-        auto out = std::make_shared<gdi::Bitmap>(h.width, h.height, pictureBits(h.bits));
+        auto out = std::make_shared<image::Bitmap>(h.width, h.height, pictureBits(h.bits));
         out->setColorTable(readTable(b, h));
         if (h.compression == BiRgb)
             readIndexedRows(b, h, *out);
@@ -342,7 +342,7 @@ gdi::HBITMAP readBmp(const InputFile& file, const ReadRequest&)
             readRleRows(b, h, *out);
         return out;
     }
-    auto out = std::make_shared<gdi::Bitmap>(h.width, h.height, 24);
+    auto out = std::make_shared<image::Bitmap>(h.width, h.height, 24);
     readRgbRows(b, h, *out);
     return out;
 }
@@ -360,7 +360,7 @@ void putU32(std::vector<std::uint8_t>& v, std::uint32_t x)
 }
 
 // Uncompressed, bottom-up, with a BITMAPINFOHEADER: the form every reader takes.
-void writeBmp(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
+void writeBmp(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
 {
     const int bits = bitmap.bitsPerPixel();
     const std::size_t stride = strideOf(bitmap.width(), bits);
@@ -388,7 +388,7 @@ void writeBmp(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
     putU32(out, static_cast<std::uint32_t>(tableSize / 4));
     putU32(out, 0);
     if (bitmap.indexed()) {
-        for (const gdi::Rgb c : bitmap.colorTable())
+        for (const image::Rgb c : bitmap.colorTable())
             putU32(out, c & 0xffffffu);
     }
     for (int y = bitmap.height() - 1; y >= 0; --y) {
@@ -397,10 +397,10 @@ void writeBmp(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
         std::uint8_t* line = out.data() + start;
         for (int x = 0; x < bitmap.width(); ++x) {
             if (bits == 24) {
-                const gdi::Rgb c = bitmap.rgbLine(y)[x];
-                line[x * 3] = static_cast<std::uint8_t>(gdi::blue(c));
-                line[x * 3 + 1] = static_cast<std::uint8_t>(gdi::green(c));
-                line[x * 3 + 2] = static_cast<std::uint8_t>(gdi::red(c));
+                const image::Rgb c = bitmap.rgbLine(y)[x];
+                line[x * 3] = static_cast<std::uint8_t>(image::blue(c));
+                line[x * 3 + 1] = static_cast<std::uint8_t>(image::green(c));
+                line[x * 3 + 2] = static_cast<std::uint8_t>(image::red(c));
                 continue;
             }
             const int perByte = 8 / bits;

@@ -17,58 +17,58 @@ namespace codeclib {
 
 namespace {
 
-gdi::HBITMAP newBitmap(int width, int height, int bits)
+image::SharedBitmap newBitmap(int width, int height, int bits)
 {
     checkSize(width, height);
-    return std::make_shared<gdi::Bitmap>(width, height, bits);
+    return std::make_shared<image::Bitmap>(width, height, bits);
 }
 
 // Reads a picture's lines as opaque colours; indexed pictures go through a 256-entry lookup in
-// which an index beyond the table shows black, as gdi::Bitmap::pixel does.
+// which an index beyond the table shows black, as image::Bitmap::pixel does.
 class LineReader {
 public:
-    explicit LineReader(const gdi::Bitmap& bitmap)
+    explicit LineReader(const image::Bitmap& bitmap)
         : bitmap_(bitmap), line_(static_cast<std::size_t>(bitmap.width()))
     {
-        lookup_.fill(gdi::rgb(0, 0, 0));
+        lookup_.fill(image::rgb(0, 0, 0));
         const auto& table = bitmap.colorTable();
         for (std::size_t i = 0; i < table.size() && i < lookup_.size(); ++i)
             lookup_[i] = table[i] | 0xff000000u;
     }
-    const gdi::Rgb* line(int y)
+    const image::Rgb* line(int y)
     {
         if (bitmap_.indexed()) {
             const std::uint8_t* indexes = bitmap_.scanLine(y);
             for (std::size_t x = 0; x < line_.size(); ++x)
                 line_[x] = lookup_[indexes[x]];
         } else {
-            const gdi::Rgb* colours = bitmap_.rgbLine(y);
+            const image::Rgb* colours = bitmap_.rgbLine(y);
             for (std::size_t x = 0; x < line_.size(); ++x)
                 line_[x] = colours[x] | 0xff000000u;
         }
         return line_.data();
     }
-    gdi::Rgb colourOf(std::uint8_t index) const { return lookup_[index]; }
+    image::Rgb colourOf(std::uint8_t index) const { return lookup_[index]; }
 
 private:
-    const gdi::Bitmap& bitmap_;
-    std::array<gdi::Rgb, 256> lookup_{};
-    std::vector<gdi::Rgb> line_;
+    const image::Bitmap& bitmap_;
+    std::array<image::Rgb, 256> lookup_{};
+    std::vector<image::Rgb> line_;
 };
 
-gdi::HBITMAP toRgb(const gdi::Bitmap& source)
+image::SharedBitmap toRgb(const image::Bitmap& source)
 {
-    gdi::HBITMAP result = newBitmap(source.width(), source.height(), 24);
+    image::SharedBitmap result = newBitmap(source.width(), source.height(), 24);
     LineReader reader(source);
-    const std::size_t bytes = sizeof(gdi::Rgb) * static_cast<std::size_t>(source.width());
+    const std::size_t bytes = sizeof(image::Rgb) * static_cast<std::size_t>(source.width());
     for (int y = 0; y < source.height(); ++y)
         std::memcpy(result->rgbLine(y), reader.line(y), bytes);
     return result;
 }
 
-using ColourIndex = std::unordered_map<gdi::Rgb, std::uint8_t>;
+using ColourIndex = std::unordered_map<image::Rgb, std::uint8_t>;
 
-bool addColour(ColourIndex& colours, gdi::Rgb c, std::size_t limit)
+bool addColour(ColourIndex& colours, image::Rgb c, std::size_t limit)
 {
     if (colours.contains(c))
         return true;
@@ -79,7 +79,7 @@ bool addColour(ColourIndex& colours, gdi::Rgb c, std::size_t limit)
 }
 
 // Which of the 256 indexes an indexed picture uses.
-std::array<bool, 256> usedIndexes(const gdi::Bitmap& source)
+std::array<bool, 256> usedIndexes(const image::Bitmap& source)
 {
     std::array<bool, 256> used{};
     for (int y = 0; y < source.height(); ++y) {
@@ -91,7 +91,7 @@ std::array<bool, 256> usedIndexes(const gdi::Bitmap& source)
 }
 
 // The picture's colours, each with its index in a new table, when there are at most `limit`.
-bool collectColours(const gdi::Bitmap& source, std::size_t limit, ColourIndex& colours)
+bool collectColours(const image::Bitmap& source, std::size_t limit, ColourIndex& colours)
 {
     if (source.indexed()) {
         const LineReader reader(source);
@@ -103,7 +103,7 @@ bool collectColours(const gdi::Bitmap& source, std::size_t limit, ColourIndex& c
     }
     LineReader reader(source);
     for (int y = 0; y < source.height(); ++y) {
-        const gdi::Rgb* line = reader.line(y);
+        const image::Rgb* line = reader.line(y);
         for (int x = 0; x < source.width(); ++x)
             if ((x == 0 || line[x] != line[x - 1]) && !addColour(colours, line[x], limit))
                 return false;
@@ -111,10 +111,10 @@ bool collectColours(const gdi::Bitmap& source, std::size_t limit, ColourIndex& c
     return true;
 }
 
-gdi::HBITMAP exactIndexed(const gdi::Bitmap& source, int bits, const ColourIndex& colours)
+image::SharedBitmap exactIndexed(const image::Bitmap& source, int bits, const ColourIndex& colours)
 {
-    gdi::HBITMAP result = newBitmap(source.width(), source.height(), bits);
-    std::vector<gdi::Rgb> table(colours.size());
+    image::SharedBitmap result = newBitmap(source.width(), source.height(), bits);
+    std::vector<image::Rgb> table(colours.size());
     for (const auto& [colour, index] : colours)
         table[index] = colour;
     result->setColorTable(std::move(table));
@@ -134,7 +134,7 @@ gdi::HBITMAP exactIndexed(const gdi::Bitmap& source, int bits, const ColourIndex
                 out[x] = remap[in[x]];
             continue;
         }
-        const gdi::Rgb* line = reader.line(y);
+        const image::Rgb* line = reader.line(y);
         for (int x = 0; x < source.width(); ++x)
             out[x] = x > 0 && line[x] == line[x - 1] ? out[x - 1] : colours.at(line[x]);
     }
@@ -153,11 +153,11 @@ struct ResultDeleter {
 
 void rgbaRow(liq_color out[], int row, int width, void* user)
 {
-    const gdi::Rgb* line = static_cast<const gdi::Bitmap*>(user)->rgbLine(row);
+    const image::Rgb* line = static_cast<const image::Bitmap*>(user)->rgbLine(row);
     for (int x = 0; x < width; ++x)
-        out[x] = {static_cast<unsigned char>(gdi::red(line[x])),
-                  static_cast<unsigned char>(gdi::green(line[x])),
-                  static_cast<unsigned char>(gdi::blue(line[x])), 255};
+        out[x] = {static_cast<unsigned char>(image::red(line[x])),
+                  static_cast<unsigned char>(image::green(line[x])),
+                  static_cast<unsigned char>(image::blue(line[x])), 255};
 }
 
 void check(liq_error error)
@@ -169,13 +169,13 @@ void check(liq_error error)
 
 // libimagequant's speed 1-10 trades table quality for time; its default (4) takes seconds on a
 // photo of tens of megapixels, so large pictures get a faster setting.
-int speedFor(const gdi::Bitmap& rgb)
+int speedFor(const image::Bitmap& rgb)
 {
     const std::int64_t pixels = std::int64_t{rgb.width()} * rgb.height();
     return pixels > 4'000'000 ? 10 : pixels > 1'000'000 ? 8 : 4;
 }
 
-gdi::HBITMAP quantise(const gdi::Bitmap& rgb, int bits, bool dither)
+image::SharedBitmap quantise(const image::Bitmap& rgb, int bits, bool dither)
 {
     std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr)
@@ -184,7 +184,7 @@ gdi::HBITMAP quantise(const gdi::Bitmap& rgb, int bits, bool dither)
     check(liq_set_speed(attr.get(), speedFor(rgb)));
     // liq reads the rows through the callback only; it never writes them.
     std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
-        attr.get(), rgbaRow, const_cast<gdi::Bitmap*>(&rgb), rgb.width(), rgb.height(), 0));
+        attr.get(), rgbaRow, const_cast<image::Bitmap*>(&rgb), rgb.width(), rgb.height(), 0));
     if (!image)
         fail(ErrNoMemory);
     liq_result* raw = nullptr;
@@ -192,32 +192,32 @@ gdi::HBITMAP quantise(const gdi::Bitmap& rgb, int bits, bool dither)
     std::unique_ptr<liq_result, ResultDeleter> result(raw);
     check(liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f));
 
-    gdi::HBITMAP out = newBitmap(rgb.width(), rgb.height(), bits);
+    image::SharedBitmap out = newBitmap(rgb.width(), rgb.height(), bits);
     std::vector<unsigned char*> rows(static_cast<std::size_t>(rgb.height()));
     for (int y = 0; y < rgb.height(); ++y)
         rows[static_cast<std::size_t>(y)] = out->scanLine(y);
     check(liq_write_remapped_image_rows(result.get(), image.get(), rows.data()));
     const liq_palette* palette = liq_get_palette(result.get());
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     for (unsigned i = 0; i < palette->count; ++i)
-        table.push_back(gdi::rgb(palette->entries[i].r, palette->entries[i].g,
+        table.push_back(image::rgb(palette->entries[i].r, palette->entries[i].g,
                                  palette->entries[i].b));
     out->setColorTable(std::move(table));
     return out;
 }
 
 // Black and white: a threshold at mid-grey, or Floyd-Steinberg error diffusion when dithering.
-gdi::HBITMAP blackAndWhite(const gdi::Bitmap& source, bool dither)
+image::SharedBitmap blackAndWhite(const image::Bitmap& source, bool dither)
 {
-    gdi::HBITMAP out = newBitmap(source.width(), source.height(), 1);
-    out->setColorTable({gdi::rgb(0, 0, 0), gdi::rgb(255, 255, 255)});
+    image::SharedBitmap out = newBitmap(source.width(), source.height(), 1);
+    out->setColorTable({image::rgb(0, 0, 0), image::rgb(255, 255, 255)});
     const std::size_t width = static_cast<std::size_t>(source.width());
     std::vector<int> error(width + 2, 0);
     std::vector<int> nextError(width + 2, 0);
     LineReader reader(source);
     for (int y = 0; y < source.height(); ++y) {
         std::uint8_t* line = out->scanLine(y);
-        const gdi::Rgb* colours = reader.line(y);
+        const image::Rgb* colours = reader.line(y);
         std::fill(nextError.begin(), nextError.end(), 0);
         for (std::size_t x = 0; x < width; ++x) {
             const int grey = static_cast<int>(luminance(colours[x])) +
@@ -241,21 +241,21 @@ bool validDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits =
 
 }  // namespace
 
-gdi::HPALETTE paletteOf(const gdi::Bitmap& bitmap)
+image::SharedPalette paletteOf(const image::Bitmap& bitmap)
 {
     if (!bitmap.indexed())
         return nullptr;
-    return std::make_shared<gdi::Palette>(bitmap.colorTable());
+    return std::make_shared<image::Palette>(bitmap.colorTable());
 }
 
-bool isGrayTable(const std::vector<gdi::Rgb>& table)
+bool isGrayTable(const std::vector<image::Rgb>& table)
 {
-    return std::all_of(table.begin(), table.end(), [](gdi::Rgb c) {
-        return gdi::red(c) == gdi::green(c) && gdi::green(c) == gdi::blue(c);
+    return std::all_of(table.begin(), table.end(), [](image::Rgb c) {
+        return image::red(c) == image::green(c) && image::green(c) == image::blue(c);
     });
 }
 
-gdi::HBITMAP convertDepth(const gdi::HBITMAP& bitmap, int bitsPerPixel, bool dither,
+image::SharedBitmap convertDepth(const image::SharedBitmap& bitmap, int bitsPerPixel, bool dither,
                           bool keepSmaller)
 {
     if (!bitmap)

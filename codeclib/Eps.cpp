@@ -290,7 +290,7 @@ void renderToPpm(const std::string& input, const std::string& output, rlim_t out
 }
 
 // "P6", width, height, maximum 255, one whitespace, then the RGB triples.
-gdi::HBITMAP decodePpm(const std::vector<std::uint8_t>& bytes)
+image::SharedBitmap decodePpm(const std::vector<std::uint8_t>& bytes)
 {
     const std::string_view text = asText(bytes);
     if (!text.starts_with("P6"))
@@ -317,12 +317,12 @@ gdi::HBITMAP decodePpm(const std::vector<std::uint8_t>& bytes)
     ++at;  // the single whitespace before the pixels
     const Bytes in({bytes.data(), bytes.size()});
     const auto pixels = in.range(at, static_cast<std::size_t>(width) * height * 3);
-    auto bitmap = std::make_shared<gdi::Bitmap>(static_cast<int>(width), static_cast<int>(height), 24);
+    auto bitmap = std::make_shared<image::Bitmap>(static_cast<int>(width), static_cast<int>(height), 24);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width * 3;
-        gdi::Rgb* out = bitmap->rgbLine(y);
+        image::Rgb* out = bitmap->rgbLine(y);
         for (int x = 0; x < width; ++x)
-            out[x] = gdi::rgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            out[x] = image::rgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
     }
     return bitmap;
 }
@@ -331,7 +331,7 @@ gdi::HBITMAP decodePpm(const std::vector<std::uint8_t>& bytes)
 rlim_t outputLimitFor(std::span<const std::uint8_t> postScriptBytes)
 {
     BoundingBox box;
-    std::int64_t pixels = gdi::MaxPixels;
+    std::int64_t pixels = image::MaxPixels;
     if (boundingBoxOf(asText(postScriptBytes), box)) {
         checkSize(box.width(), box.height());
         pixels = (box.width() + 2) * (box.height() + 2);
@@ -339,7 +339,7 @@ rlim_t outputLimitFor(std::span<const std::uint8_t> postScriptBytes)
     return static_cast<rlim_t>(pixels * 3 + 64);
 }
 
-gdi::HBITMAP epsRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap epsRead(const InputFile& file, const ReadRequest&)
 {
     if (!recogniseEps(file.bytes()))
         fail(ErrBadData);

@@ -59,9 +59,9 @@ struct FormatCodec {
     FileInfo (*info)(const InputFile& file);
     // Returns the picture at the file's own depth or already at the requested one; the surface
     // brings it to the requested depth afterwards (convertDepth).
-    gdi::HBITMAP (*read)(const InputFile& file, const ReadRequest& request);
+    image::SharedBitmap (*read)(const InputFile& file, const ReadRequest& request);
     // nullptr for formats that are only read.
-    void (*write)(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options);
+    void (*write)(const char* path, const image::Bitmap& bitmap, const WriteOptions& options);
 };
 
 const FormatCodec& bmpCodec();
@@ -79,10 +79,10 @@ const FormatCodec& pcdCodec();
 // (a threshold, or error diffusion when dithering). 24 always expands; with `keepSmaller` an
 // indexed picture asked for more indexed bits stays as it is. The same handle comes back when
 // the depth already matches. Throws Failure.
-gdi::HBITMAP convertDepth(const gdi::HBITMAP& bitmap, int bitsPerPixel, bool dither,
+image::SharedBitmap convertDepth(const image::SharedBitmap& bitmap, int bitsPerPixel, bool dither,
                           bool keepSmaller);
 
-// Throws Failure{ErrTooLarge} when width x height exceeds gdi::MaxPixels, Failure{ErrBadData}
+// Throws Failure{ErrTooLarge} when width x height exceeds image::MaxPixels, Failure{ErrBadData}
 // when a side is < 1. Call it before allocating the picture.
 void checkSize(std::int64_t width, std::int64_t height);
 

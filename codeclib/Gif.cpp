@@ -19,7 +19,7 @@ namespace codeclib {
 
 namespace {
 
-constexpr gdi::Rgb White = gdi::rgb(255, 255, 255);
+constexpr image::Rgb White = image::rgb(255, 255, 255);
 
 bool recogniseGif(std::span<const std::uint8_t> bytes)
 {
@@ -61,17 +61,17 @@ struct Scan {
     bool interlaced = false;
     int transparent = -1;
     GifImageDesc frame{};
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     std::vector<std::uint8_t> pixels;  // the first frame's indexes, frame width x height
 };
 
-std::vector<gdi::Rgb> tableOf(const ColorMapObject* map)
+std::vector<image::Rgb> tableOf(const ColorMapObject* map)
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     if (!map)
-        return gdi::grayTable(8);  // no colour table at all: a grey ramp stands in
+        return image::grayTable(8);  // no colour table at all: a grey ramp stands in
     for (int i = 0; i < map->ColorCount && i < 256; ++i)
-        table.push_back(gdi::rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+        table.push_back(image::rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
     return table;
 }
 
@@ -225,12 +225,12 @@ FileInfo infoGif(const InputFile& file)
     return info;
 }
 
-gdi::HBITMAP readGif(const InputFile& file, const ReadRequest&)
+image::SharedBitmap readGif(const InputFile& file, const ReadRequest&)
 {
     Scan scan = scanGif(file, true);
     checkSize(scan.screenWidth, scan.screenHeight);
     const int fill = prepareTable(scan);
-    auto bitmap = std::make_shared<gdi::Bitmap>(scan.screenWidth, scan.screenHeight,
+    auto bitmap = std::make_shared<image::Bitmap>(scan.screenWidth, scan.screenHeight,
                                                 bitsFor(scan.table.size()));
     bitmap->setColorTable(scan.table);
     bitmap->fillIndex(static_cast<std::uint8_t>(fill));
@@ -262,7 +262,7 @@ struct MapDeleter {
 };
 
 // One frame, no extensions: GIF87a. The table is padded to the depth's size with black.
-void writeGif(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
+void writeGif(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
 {
     if (!bitmap.indexed() || bitmap.width() > 65535 || bitmap.height() > 65535)
         fail(bitmap.indexed() ? ErrTooLarge : ErrBadDepth);
@@ -271,9 +271,9 @@ void writeGif(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
     if (!map)
         fail(ErrNoMemory);
     for (std::size_t i = 0; i < bitmap.colorTable().size(); ++i) {
-        const gdi::Rgb c = bitmap.colorTable()[i];
-        map->Colors[i] = {static_cast<GifByteType>(gdi::red(c)), static_cast<GifByteType>(gdi::green(c)),
-                          static_cast<GifByteType>(gdi::blue(c))};
+        const image::Rgb c = bitmap.colorTable()[i];
+        map->Colors[i] = {static_cast<GifByteType>(image::red(c)), static_cast<GifByteType>(image::green(c)),
+                          static_cast<GifByteType>(image::blue(c))};
     }
     std::vector<std::uint8_t> encoded;
     int error = 0;

@@ -75,7 +75,7 @@ InputFile::InputFile(const char* path) : path_(path ? path : "")
 #ifdef TESSELLA_FUZZ_MAX_PIXELS
 constexpr std::int64_t PixelLimit = TESSELLA_FUZZ_MAX_PIXELS;
 #else
-constexpr std::int64_t PixelLimit = gdi::MaxPixels;
+constexpr std::int64_t PixelLimit = image::MaxPixels;
 #endif
 
 void checkSize(std::int64_t width, std::int64_t height)

@@ -26,7 +26,7 @@ namespace codeclib {
 namespace {
 
 // The decoder's working memory beyond the picture itself (progressive coefficients, quantiser
-// tables): far above any picture within gdi::MaxPixels, far below what a hostile file could ask.
+// tables): far above any picture within image::MaxPixels, far below what a hostile file could ask.
 constexpr long MaxDecoderMemory = 3L << 30;
 // A progressive file may split its data into many scans; real files use about ten.
 constexpr int MaxScans = 1000;
@@ -167,12 +167,12 @@ FileInfo infoJpeg(const InputFile& file)
 }
 
 // Adobe applications write CMYK inverted (0 is full ink) and mark it with their APP14 segment.
-void cmykToRgb(const std::uint8_t* cmyk, gdi::Rgb* line, int width, bool inverted)
+void cmykToRgb(const std::uint8_t* cmyk, image::Rgb* line, int width, bool inverted)
 {
     for (int x = 0; x < width; ++x, cmyk += 4) {
         const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
         auto channel = [&](unsigned v) { return ((inverted ? v : 255u - v) * k + 127) / 255; };
-        line[x] = gdi::rgb(channel(cmyk[0]), channel(cmyk[1]), channel(cmyk[2]));
+        line[x] = image::rgb(channel(cmyk[0]), channel(cmyk[1]), channel(cmyk[2]));
     }
 }
 
@@ -225,15 +225,15 @@ void checkDataCoversBlocks(const jpeg_decompress_struct& c)
         fail(ErrBadData);
 }
 
-std::vector<gdi::Rgb> quantiserTable(const jpeg_decompress_struct& c)
+std::vector<image::Rgb> quantiserTable(const jpeg_decompress_struct& c)
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     for (int i = 0; i < c.actual_number_of_colors; ++i)
-        table.push_back(gdi::rgb(c.colormap[0][i], c.colormap[1][i], c.colormap[2][i]));
+        table.push_back(image::rgb(c.colormap[0][i], c.colormap[1][i], c.colormap[2][i]));
     return table;
 }
 
-gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
+image::SharedBitmap readJpeg(const InputFile& file, const ReadRequest& request)
 {
     Decompressor d;
     d.open(file.bytes());
@@ -241,14 +241,14 @@ gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
     const Output output = chooseOutput(c, request);
     const bool cmyk = c.out_color_space == JCS_CMYK;
     std::vector<std::uint8_t> cmykLine(cmyk ? static_cast<std::size_t>(c.image_width) * 4 : 0);
-    std::vector<gdi::Rgb> table;
-    gdi::HBITMAP bitmap;
+    std::vector<image::Rgb> table;
+    image::SharedBitmap bitmap;
     guardedJpeg(d.errors(), [&] {
         checkDataCoversBlocks(c);
         // A progressive file is read whole here: its picture is allocated only once its data
         // has proved to last.
         jpeg_start_decompress(&c);
-        bitmap = std::make_shared<gdi::Bitmap>(static_cast<int>(c.image_width),
+        bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.image_width),
                                                static_cast<int>(c.image_height), output.bits);
         // Once the data has run out the rest would only be padding: stop there.
         while (c.output_scanline < c.output_height && !d.errors().truncated) {
@@ -269,7 +269,7 @@ gdi::HBITMAP readJpeg(const InputFile& file, const ReadRequest& request)
     if (output.quantised)
         bitmap->setColorTable(std::move(table));
     else if (bitmap->indexed())
-        bitmap->setColorTable(gdi::grayTable(8));
+        bitmap->setColorTable(image::grayTable(8));
     return bitmap;
 }
 
@@ -311,7 +311,7 @@ private:
 
 // Colour as baseline YCbCr 4:2:0 from the bitmap's words directly; grayscale through one line of
 // luminance.
-void writeJpeg(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+void writeJpeg(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
 {
     if (bitmap.indexed())
         fail(ErrBadDepth);
@@ -334,7 +334,7 @@ void writeJpeg(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& 
         jpeg_start_compress(&c, TRUE);
         while (c.next_scanline < c.image_height) {
             const int y = static_cast<int>(c.next_scanline);
-            const gdi::Rgb* line = bitmap.rgbLine(y);
+            const image::Rgb* line = bitmap.rgbLine(y);
             for (std::size_t x = 0; x < grayLine.size(); ++x)
                 grayLine[x] = static_cast<std::uint8_t>(luminance(line[x]));
             JSAMPROW row = gray ? grayLine.data()

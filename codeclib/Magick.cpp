@@ -13,7 +13,7 @@ namespace codeclib::magick {
 
 namespace {
 
-// The pixel limit stops a picture beyond gdi::MaxPixels before the coder allocates its pixels;
+// The pixel limit stops a picture beyond image::MaxPixels before the coder allocates its pixels;
 // the memory limit bounds what one decode may hold (8 bytes per pixel at 16-bit quanta). No
 // disk-backed pixel cache: a picture that does not fit in memory is refused, never spilled to /tmp.
 constexpr magick_int64_t MemoryLimit = 4LL << 30;
@@ -31,7 +31,7 @@ void setUp()
         DestroyExceptionInfo(&exception);
         SetErrorHandler(silentHandler);
         SetWarningHandler(silentHandler);
-        SetMagickResourceLimit(PixelsResource, gdi::MaxPixels);
+        SetMagickResourceLimit(PixelsResource, image::MaxPixels);
         SetMagickResourceLimit(WidthResource, 1 << 20);
         SetMagickResourceLimit(HeightResource, 1 << 20);
         SetMagickResourceLimit(MemoryResource, MemoryLimit);
@@ -88,15 +88,15 @@ int bitsForColours(unsigned long colours)
     return colours <= 16 ? 4 : 8;
 }
 
-gdi::HBITMAP indexedCopy(const Image& image, Exception& exception, int bits)
+image::SharedBitmap indexedCopy(const Image& image, Exception& exception, int bits)
 {
     const int width = static_cast<int>(image.columns);
     const int height = static_cast<int>(image.rows);
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, bits);
-    std::vector<gdi::Rgb> table;
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, bits);
+    std::vector<image::Rgb> table;
     for (unsigned long i = 0; i < image.colors; ++i) {
         const PixelPacket& c = image.colormap[i];
-        table.push_back(gdi::rgb(ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green),
+        table.push_back(image::rgb(ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green),
                                  ScaleQuantumToChar(c.blue)));
     }
     bitmap->setColorTable(std::move(table));
@@ -113,19 +113,19 @@ gdi::HBITMAP indexedCopy(const Image& image, Exception& exception, int bits)
     return bitmap;
 }
 
-gdi::HBITMAP rgbCopy(const Image& image, Exception& exception)
+image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
 {
     const int width = static_cast<int>(image.columns);
     const int height = static_cast<int>(image.rows);
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 24);
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
     for (int y = 0; y < height; ++y) {
         const PixelPacket* pixels =
             AcquireImagePixels(&image, 0, y, image.columns, 1, exception.get());
         if (!pixels)
             exception.raise();
-        gdi::Rgb* line = bitmap->rgbLine(y);
+        image::Rgb* line = bitmap->rgbLine(y);
         for (int x = 0; x < width; ++x)
-            line[x] = gdi::rgb(ScaleQuantumToChar(pixels[x].red),
+            line[x] = image::rgb(ScaleQuantumToChar(pixels[x].red),
                                ScaleQuantumToChar(pixels[x].green),
                                ScaleQuantumToChar(pixels[x].blue));
     }
@@ -155,7 +155,7 @@ ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool ping
 
 }  // namespace
 
-gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
+image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
                     bool firstSceneOnly)
 {
     Exception exception;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/gdi/Gdi.h"
+#include "image/Bitmap.h"
 
 namespace codeclib::magick {
 
@@ -17,7 +17,7 @@ namespace codeclib::magick {
 // hold, are never decoded; coders that use the scene selection otherwise (PCD: the resolution)
 // pass false. Throws Failure: ErrTooLarge when a resource limit stops the decoder, ErrBadData
 // for any other decoder error.
-gdi::HBITMAP decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
+image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
                     bool firstSceneOnly);
 
 struct Dimensions {

@@ -35,7 +35,7 @@ FileInfo pcdInfo(const InputFile& file)
     return info;
 }
 
-gdi::HBITMAP pcdRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap pcdRead(const InputFile& file, const ReadRequest&)
 {
     if (!recognisePcd(file.bytes()))
         fail(ErrBadData);

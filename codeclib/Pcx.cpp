@@ -102,23 +102,23 @@ FileInfo pcxInfo(const InputFile& file)
 }
 
 // The standard 16 colours of the EGA, for files that carry no palette of their own.
-const std::vector<gdi::Rgb>& egaPalette()
+const std::vector<image::Rgb>& egaPalette()
 {
-    static const std::vector<gdi::Rgb> table = {
-        gdi::rgb(0, 0, 0),       gdi::rgb(0, 0, 170),     gdi::rgb(0, 170, 0),
-        gdi::rgb(0, 170, 170),   gdi::rgb(170, 0, 0),     gdi::rgb(170, 0, 170),
-        gdi::rgb(170, 85, 0),    gdi::rgb(170, 170, 170), gdi::rgb(85, 85, 85),
-        gdi::rgb(85, 85, 255),   gdi::rgb(85, 255, 85),   gdi::rgb(85, 255, 255),
-        gdi::rgb(255, 85, 85),   gdi::rgb(255, 85, 255),  gdi::rgb(255, 255, 85),
-        gdi::rgb(255, 255, 255)};
+    static const std::vector<image::Rgb> table = {
+        image::rgb(0, 0, 0),       image::rgb(0, 0, 170),     image::rgb(0, 170, 0),
+        image::rgb(0, 170, 170),   image::rgb(170, 0, 0),     image::rgb(170, 0, 170),
+        image::rgb(170, 85, 0),    image::rgb(170, 170, 170), image::rgb(85, 85, 85),
+        image::rgb(85, 85, 255),   image::rgb(85, 255, 85),   image::rgb(85, 255, 255),
+        image::rgb(255, 85, 85),   image::rgb(255, 85, 255),  image::rgb(255, 255, 85),
+        image::rgb(255, 255, 255)};
     return table;
 }
 
-std::vector<gdi::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::size_t count)
+std::vector<image::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::size_t count)
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     for (std::size_t i = 0; i < count; ++i)
-        table.push_back(gdi::rgb(in.u8(offset + 3 * i), in.u8(offset + 3 * i + 1),
+        table.push_back(image::rgb(in.u8(offset + 3 * i), in.u8(offset + 3 * i + 1),
                                  in.u8(offset + 3 * i + 2)));
     return table;
 }
@@ -127,7 +127,7 @@ std::vector<gdi::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::size_
 // them, older files are gray. Monochrome pictures are black and white whatever the header says.
 // Other pictures keep their colours in the header, except version 3 ("no palette information")
 // and files whose header palette is blank, which mean the EGA colours.
-std::vector<gdi::Rgb> paletteOf(const Bytes& in, const PcxHeader& h)
+std::vector<image::Rgb> paletteOf(const Bytes& in, const PcxHeader& h)
 {
     if (h.depth() == 8) {
         const std::size_t marker = in.size() >= 769 ? in.size() - 769 : 0;
@@ -135,14 +135,14 @@ std::vector<gdi::Rgb> paletteOf(const Bytes& in, const PcxHeader& h)
             return rgbTriples(in, marker + 1, 256);
         if (h.version == 5)
             fail(ErrBadData);
-        return gdi::grayTable(8);
+        return image::grayTable(8);
     }
     const std::size_t colours = std::size_t{1} << (h.bitsPerPlane * h.planes);
     if (colours == 2)
-        return {gdi::rgb(0, 0, 0), gdi::rgb(255, 255, 255)};
-    std::vector<gdi::Rgb> header = rgbTriples(in, 16, colours);
+        return {image::rgb(0, 0, 0), image::rgb(255, 255, 255)};
+    std::vector<image::Rgb> header = rgbTriples(in, 16, colours);
     const bool blank = std::all_of(header.begin(), header.end(),
-                                   [&](gdi::Rgb c) { return c == header.front(); });
+                                   [&](image::Rgb c) { return c == header.front(); });
     if (h.version == 3 || blank)
         return {egaPalette().begin(), egaPalette().begin() + static_cast<long>(colours)};
     return header;
@@ -187,13 +187,13 @@ int sampleAt(const std::uint8_t* plane, int x, int bits)
     return (plane[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
 }
 
-void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, gdi::Bitmap& bitmap, int y)
+void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, image::Bitmap& bitmap, int y)
 {
     const auto plane = [&](int p) { return line.data() + static_cast<std::size_t>(p) * h.bytesPerLine; };
     if (h.depth() == 24) {
-        gdi::Rgb* out = bitmap.rgbLine(y);
+        image::Rgb* out = bitmap.rgbLine(y);
         for (int x = 0; x < h.width; ++x)
-            out[x] = gdi::rgb(plane(0)[x], plane(1)[x], plane(2)[x]);
+            out[x] = image::rgb(plane(0)[x], plane(1)[x], plane(2)[x]);
         return;
     }
     std::uint8_t* out = bitmap.scanLine(y);
@@ -205,11 +205,11 @@ void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, gdi::B
     }
 }
 
-gdi::HBITMAP pcxRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap pcxRead(const InputFile& file, const ReadRequest&)
 {
     const PcxHeader h = checkedHeader(file);
     const Bytes in(file.bytes());
-    auto bitmap = std::make_shared<gdi::Bitmap>(h.width, h.height, h.depth());
+    auto bitmap = std::make_shared<image::Bitmap>(h.width, h.height, h.depth());
     if (bitmap->indexed())
         bitmap->setColorTable(paletteOf(in, h));
     RunLengthReader stream(in);
@@ -245,7 +245,7 @@ void put16(std::vector<std::uint8_t>& out, std::size_t offset, int value)
     out[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xff);
 }
 
-std::vector<std::uint8_t> headerFor(const gdi::Bitmap& bitmap, Layout layout, int bytesPerLine)
+std::vector<std::uint8_t> headerFor(const image::Bitmap& bitmap, Layout layout, int bytesPerLine)
 {
     std::vector<std::uint8_t> header(HeaderSize, 0);
     header[0] = Manufacturer;
@@ -260,9 +260,9 @@ std::vector<std::uint8_t> headerFor(const gdi::Bitmap& bitmap, Layout layout, in
     if (bitmap.bitsPerPixel() == 4) {
         const auto& table = bitmap.colorTable();
         for (std::size_t i = 0; i < std::min<std::size_t>(16, table.size()); ++i) {
-            header[16 + 3 * i] = static_cast<std::uint8_t>(gdi::red(table[i]));
-            header[17 + 3 * i] = static_cast<std::uint8_t>(gdi::green(table[i]));
-            header[18 + 3 * i] = static_cast<std::uint8_t>(gdi::blue(table[i]));
+            header[16 + 3 * i] = static_cast<std::uint8_t>(image::red(table[i]));
+            header[17 + 3 * i] = static_cast<std::uint8_t>(image::green(table[i]));
+            header[18 + 3 * i] = static_cast<std::uint8_t>(image::blue(table[i]));
         }
     }
     header[65] = static_cast<std::uint8_t>(layout.planes);
@@ -272,21 +272,21 @@ std::vector<std::uint8_t> headerFor(const gdi::Bitmap& bitmap, Layout layout, in
 }
 
 // A monochrome PCX shows a set bit white: the bit is set for the brighter of the two colours.
-int whiteIndex(const gdi::Bitmap& bitmap)
+int whiteIndex(const image::Bitmap& bitmap)
 {
     const auto& table = bitmap.colorTable();
     return table.size() == 2 && luminance(table[0]) > luminance(table[1]) ? 0 : 1;
 }
 
 // The bytes of plane `plane` of row y, bytesPerLine long (padding is zero).
-void planeBytes(const gdi::Bitmap& bitmap, int y, int plane, std::vector<std::uint8_t>& out)
+void planeBytes(const image::Bitmap& bitmap, int y, int plane, std::vector<std::uint8_t>& out)
 {
     std::fill(out.begin(), out.end(), 0);
     const int width = bitmap.width();
     switch (bitmap.bitsPerPixel()) {
     case 24: {
         const int shift = 16 - 8 * plane;
-        const gdi::Rgb* in = bitmap.rgbLine(y);
+        const image::Rgb* in = bitmap.rgbLine(y);
         for (int x = 0; x < width; ++x)
             out[x] = static_cast<std::uint8_t>((in[x] >> shift) & 0xff);
         break;
@@ -328,18 +328,18 @@ void appendRunLength(std::vector<std::uint8_t>& out, const std::vector<std::uint
     }
 }
 
-void appendPalette(std::vector<std::uint8_t>& out, const std::vector<gdi::Rgb>& table)
+void appendPalette(std::vector<std::uint8_t>& out, const std::vector<image::Rgb>& table)
 {
     out.push_back(0x0c);
     for (std::size_t i = 0; i < 256; ++i) {
-        const gdi::Rgb c = i < table.size() ? table[i] : gdi::rgb(0, 0, 0);
-        out.insert(out.end(), {static_cast<std::uint8_t>(gdi::red(c)),
-                               static_cast<std::uint8_t>(gdi::green(c)),
-                               static_cast<std::uint8_t>(gdi::blue(c))});
+        const image::Rgb c = i < table.size() ? table[i] : image::rgb(0, 0, 0);
+        out.insert(out.end(), {static_cast<std::uint8_t>(image::red(c)),
+                               static_cast<std::uint8_t>(image::green(c)),
+                               static_cast<std::uint8_t>(image::blue(c))});
     }
 }
 
-void pcxWrite(const char* path, const gdi::Bitmap& bitmap, const WriteOptions&)
+void pcxWrite(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
 {
     const Layout layout = layoutFor(bitmap.bitsPerPixel());
     const int bytesPerLine = ((bitmap.width() * layout.bitsPerPlane + 15) / 16) * 2;  // even

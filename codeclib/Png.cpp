@@ -76,7 +76,7 @@ void guardedPng(png_structp png, Status status, Work&& work)
 }
 
 // libpng refuses more than a million rows or columns by default, reading and writing; a legal
-// picture within gdi::MaxPixels can have more rows (24 x 8 million), and checkSize bounds every
+// picture within image::MaxPixels can have more rows (24 x 8 million), and checkSize bounds every
 // picture before it is allocated. Reading keeps the limit on columns: libpng allocates its row
 // buffers from the header's width before any data proves it (8 bytes a pixel, twice). Writing
 // takes every size the format allows: the bitmap exists already.
@@ -169,9 +169,9 @@ void setUpTransforms(png_structp png, png_infop info, Shape& shape)
     png_read_update_info(png, info);
 }
 
-std::vector<gdi::Rgb> indexedTable(png_structp png, png_infop info, const Shape& shape)
+std::vector<image::Rgb> indexedTable(png_structp png, png_infop info, const Shape& shape)
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     png_bytep alphas = nullptr;
     int alphaCount = 0;
     png_color_16p key = nullptr;
@@ -184,7 +184,7 @@ std::vector<gdi::Rgb> indexedTable(png_structp png, png_infop info, const Shape&
             fail(ErrBadData);
         for (int i = 0; i < count; ++i) {
             const unsigned a = alphas && i < alphaCount ? alphas[i] : 255;
-            table.push_back(gdi::rgb(overWhite(entries[i].red, a), overWhite(entries[i].green, a),
+            table.push_back(image::rgb(overWhite(entries[i].red, a), overWhite(entries[i].green, a),
                                      overWhite(entries[i].blue, a)));
         }
         return table;
@@ -193,13 +193,13 @@ std::vector<gdi::Rgb> indexedTable(png_structp png, png_infop info, const Shape&
     for (unsigned v = 0; v < levels; ++v) {
         const unsigned grey = v * 255 / (levels - 1);
         const bool transparent = key && key->gray == v;
-        table.push_back(transparent ? gdi::rgb(255, 255, 255) : gdi::rgb(grey, grey, grey));
+        table.push_back(transparent ? image::rgb(255, 255, 255) : image::rgb(grey, grey, grey));
     }
     return table;
 }
 
 // A palette index beyond the table is damage that libpng lets through.
-void checkIndexes(const gdi::Bitmap& bitmap)
+void checkIndexes(const image::Bitmap& bitmap)
 {
     const std::size_t count = bitmap.colorTable().size();
     for (int y = 0; y < bitmap.height(); ++y)
@@ -208,7 +208,7 @@ void checkIndexes(const gdi::Bitmap& bitmap)
                 fail(ErrBadData);
 }
 
-gdi::HBITMAP readPng(const InputFile& file, const ReadRequest&)
+image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
 {
     ReadStruct read;
     png_structp png = read.png();
@@ -221,7 +221,7 @@ gdi::HBITMAP readPng(const InputFile& file, const ReadRequest&)
     });
     checkSize(shape.width, shape.height);
 
-    auto bitmap = std::make_shared<gdi::Bitmap>(shape.width, shape.height,
+    auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height,
                                                 shape.layout == Layout::Rgba ? 24 : shape.bits);
     // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
     // straight into the bitmap's lines.
@@ -246,10 +246,10 @@ gdi::HBITMAP readPng(const InputFile& file, const ReadRequest&)
         checkIndexes(*bitmap);
         break;
     case Layout::Gray:
-        bitmap->setColorTable(gdi::grayTable(8));
+        bitmap->setColorTable(image::grayTable(8));
         break;
     case Layout::GrayAlpha:
-        bitmap->setColorTable(gdi::grayTable(8));
+        bitmap->setColorTable(image::grayTable(8));
         for (int y = 0; y < shape.height; ++y) {
             const std::uint8_t* ga = rows[static_cast<std::size_t>(y)];
             std::uint8_t* line = bitmap->scanLine(y);
@@ -259,12 +259,12 @@ gdi::HBITMAP readPng(const InputFile& file, const ReadRequest&)
         break;
     case Layout::Rgba:
         for (int y = 0; y < shape.height; ++y) {
-            gdi::Rgb* line = bitmap->rgbLine(y);
+            image::Rgb* line = bitmap->rgbLine(y);
             for (int x = 0; x < shape.width; ++x) {
-                const gdi::Rgb c = line[x];
+                const image::Rgb c = line[x];
                 const unsigned a = c >> 24;
-                line[x] = gdi::rgb(overWhite(gdi::red(c), a), overWhite(gdi::green(c), a),
-                                   overWhite(gdi::blue(c), a));
+                line[x] = image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
+                                   overWhite(image::blue(c), a));
             }
         }
         break;
@@ -311,14 +311,14 @@ void flushMemory(png_structp) {}
 
 // The PLTE chunk: the colour table, lengthened with black so that every index the picture uses
 // has an entry (a PNG decoder must refuse an index beyond the palette).
-std::vector<png_color> paletteFor(const gdi::Bitmap& bitmap)
+std::vector<png_color> paletteFor(const image::Bitmap& bitmap)
 {
     std::vector<png_color> palette;
     if (!bitmap.indexed())
         return palette;
-    for (const gdi::Rgb c : bitmap.colorTable())
-        palette.push_back({static_cast<png_byte>(gdi::red(c)), static_cast<png_byte>(gdi::green(c)),
-                           static_cast<png_byte>(gdi::blue(c))});
+    for (const image::Rgb c : bitmap.colorTable())
+        palette.push_back({static_cast<png_byte>(image::red(c)), static_cast<png_byte>(image::green(c)),
+                           static_cast<png_byte>(image::blue(c))});
     std::size_t used = 1;
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x)
@@ -329,7 +329,7 @@ std::vector<png_color> paletteFor(const gdi::Bitmap& bitmap)
     return palette;
 }
 
-void writePng(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+void writePng(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
 {
     WriteStruct write;
     png_structp png = write.png();

@@ -14,8 +14,8 @@ namespace {
 bool validDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
 
 struct ReadOut {
-    HBITMAP* bitmap;
-    HPALETTE* palette;
+    SharedBitmap* bitmap;
+    SharedPalette* palette;
 };
 
 // Reads `fileName` with `codec`, which must be the codec that the file information picks: a
@@ -33,7 +33,7 @@ Status readWith(const FormatCodec& codec, const char* fileName, std::int16_t bit
         if (recogniseFormat(file.bytes()) != &codec)
             fail(ErrUnknownFormat);
         const ReadRequest request{bitsPerPixel, dither != 0};
-        HBITMAP picture = codec.read(file, request);
+        SharedBitmap picture = codec.read(file, request);
         if (!picture)
             fail(ErrBadData);
         if (bitsPerPixel != 0)
@@ -48,7 +48,7 @@ Status readWith(const FormatCodec& codec, const char* fileName, std::int16_t bit
 // Brings the bitmap to the depth the file gets (dithering where colours must be dropped) and
 // hands it to the codec, which writes through a temporary file. The bitmap carries its own
 // colour table, so the writers' palette argument adds nothing and is not read.
-Status writeWith(const FormatCodec& codec, const char* fileName, HBITMAP bitmap,
+Status writeWith(const FormatCodec& codec, const char* fileName, SharedBitmap bitmap,
                  int bitmapBits, const WriteOptions& options)
 {
     return guarded([&] {
@@ -58,7 +58,7 @@ Status writeWith(const FormatCodec& codec, const char* fileName, HBITMAP bitmap,
             fail(ErrCreate);
         if (!codec.write)
             fail(ErrUnsupported);
-        const HBITMAP converted = convertDepth(bitmap, bitmapBits, true, false);
+        const SharedBitmap converted = convertDepth(bitmap, bitmapBits, true, false);
         codec.write(fileName, *converted, options);
     });
 }
@@ -72,7 +72,7 @@ WriteOptions withDepth(int bitsPerPixel)
 
 // Writers that take the depth as it stands: 1, 4, 8 or 24.
 Status writePlain(const FormatCodec& codec, const char* fileName, std::int16_t bitsPerPixel,
-                  HBITMAP bitmap)
+                  SharedBitmap bitmap)
 {
     if (!validDepth(bitsPerPixel))
         return ErrBadDepth;
@@ -97,78 +97,78 @@ void put(std::int16_t* out, int value)
 }  // namespace
 
 Status readbmpfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t, std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t, std::int32_t)
 {
     return readWith(bmpCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readpngfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t, std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t, std::int32_t)
 {
     return readWith(pngCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readpcxfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t, std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t, std::int32_t)
 {
     return readWith(pcxCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readtgafile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t, std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t, std::int32_t)
 {
     return readWith(tgaCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readepsfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t, std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t, std::int32_t)
 {
     return readWith(epsCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readjpgfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t,
-                   std::int16_t dither, HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t,
+                   std::int16_t dither, SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t,
                    std::int32_t)
 {
     return readWith(jpegCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readpcdfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   std::int16_t, HBITMAP* bitmap, HPALETTE* palette, void*, std::int32_t,
+                   std::int16_t, SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t,
                    std::int32_t)
 {
     return readWith(pcdCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readtiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   std::int32_t, std::int32_t, HBITMAP* bitmap, HPALETTE* palette, void*,
+                   std::int32_t, std::int32_t, SharedBitmap* bitmap, SharedPalette* palette, void*,
                    std::int32_t, std::int32_t)
 {
     return readWith(tiffCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
 
 Status readgiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   HBITMAP* bitmap, HPALETTE* palette, std::int16_t* extra, void*, std::int32_t,
+                   SharedBitmap* bitmap, SharedPalette* palette, std::int16_t* extra, void*, std::int32_t,
                    std::int32_t)
 {
     return readWith(gifCodec(), fileName, bitsPerPixel, dither, {bitmap, palette}, extra);
 }
 
-Status writebmpfile(const char* fileName, std::int16_t bitsPerPixel, HBITMAP bitmap, HPALETTE,
+Status writebmpfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
                     void*, std::int32_t, std::int32_t)
 {
     return writePlain(bmpCodec(), fileName, bitsPerPixel, std::move(bitmap));
 }
 
 // GIF holds at most 256 colours: 24 bits are quantised to 8.
-Status writegiffile(const char* fileName, std::int16_t bitsPerPixel, HBITMAP bitmap, HPALETTE,
+Status writegiffile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
                     void*, std::int32_t, std::int32_t)
 {
     return writePlain(gifCodec(), fileName, bitsPerPixel == 24 ? 8 : bitsPerPixel,
                       std::move(bitmap));
 }
 
-Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, HBITMAP bitmap, HPALETTE,
+Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
                     void*, std::int32_t, std::int32_t)
 {
     return writePlain(pcxCodec(), fileName, bitsPerPixel, std::move(bitmap));
@@ -176,7 +176,7 @@ Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, HBITMAP bit
 
 // The JPEG codec gets a 24-bit bitmap; bits per pixel 1 asks it for grayscale.
 Status writejpgfile(const char* fileName, std::int16_t quality, std::int16_t smoothing,
-                    std::int16_t bitsPerPixel, HBITMAP bitmap, HPALETTE, void*, std::int32_t,
+                    std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette, void*, std::int32_t,
                     std::int32_t)
 {
     if (quality < 0 || quality > 100 || smoothing < 0 || smoothing > 100)
@@ -188,7 +188,7 @@ Status writejpgfile(const char* fileName, std::int16_t quality, std::int16_t smo
 }
 
 Status writepngfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t interlace,
-                    HBITMAP bitmap, HPALETTE, void*, std::int32_t, std::int32_t)
+                    SharedBitmap bitmap, SharedPalette, void*, std::int32_t, std::int32_t)
 {
     if (!validDepth(bitsPerPixel))
         return ErrBadDepth;
@@ -198,7 +198,7 @@ Status writepngfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_
 }
 
 Status writetiffile(const char* fileName, std::int16_t compression, std::int16_t bitsPerPixel,
-                    std::int16_t append, HBITMAP bitmap, HPALETTE, void*, std::int32_t,
+                    std::int16_t append, SharedBitmap bitmap, SharedPalette, void*, std::int32_t,
                     std::int32_t)
 {
     if (!validDepth(bitsPerPixel))

@@ -124,7 +124,7 @@ FileInfo tgaInfo(const InputFile& file)
     return info;
 }
 
-gdi::HBITMAP tgaRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap tgaRead(const InputFile& file, const ReadRequest&)
 {
     const TgaHeader h = checkedHeader(file);
     return magick::decode(file.bytes(), "TGA", h.colourMapped() || h.gray() ? 8 : 0, true);

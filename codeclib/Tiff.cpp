@@ -57,7 +57,7 @@ void silenceGlobalHandlers()
 }
 
 // No single allocation inside libtiff beyond what the largest accepted picture needs.
-constexpr tmsize_t MaxSingleAllocation = 4 * gdi::MaxPixels;
+constexpr tmsize_t MaxSingleAllocation = 4 * image::MaxPixels;
 
 struct OptionsDeleter {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
@@ -249,7 +249,7 @@ FileInfo tiffInfo(const InputFile& file)
     return info;
 }
 
-std::vector<gdi::Rgb> paletteTable(TIFF* tiff, int bitsPerSample)
+std::vector<image::Rgb> paletteTable(TIFF* tiff, int bitsPerSample)
 {
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;
@@ -262,22 +262,22 @@ std::vector<gdi::Rgb> paletteTable(TIFF* tiff, int bitsPerSample)
                           std::all_of(green, green + count, [](auto v) { return v < 256; }) &&
                           std::all_of(blue, blue + count, [](auto v) { return v < 256; });
     const int shift = eightBit ? 0 : 8;
-    std::vector<gdi::Rgb> table(count);
+    std::vector<image::Rgb> table(count);
     for (std::size_t i = 0; i < count; ++i)
-        table[i] = gdi::rgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift);
+        table[i] = image::rgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift);
     return table;
 }
 
 // Sample values index the table as they stand; "white is zero" turns the ramp around.
-std::vector<gdi::Rgb> grayLevels(const Layout& layout)
+std::vector<image::Rgb> grayLevels(const Layout& layout)
 {
     const int bits = std::min<int>(layout.bitsPerSample, 8);
     const int levels = 1 << bits;
-    std::vector<gdi::Rgb> table(levels);
+    std::vector<image::Rgb> table(levels);
     for (int i = 0; i < levels; ++i) {
         const int value = layout.photometric == PHOTOMETRIC_MINISWHITE ? levels - 1 - i : i;
         const unsigned gray = static_cast<unsigned>(value * 255 / (levels - 1));
-        table[i] = gdi::rgb(gray, gray, gray);
+        table[i] = image::rgb(gray, gray, gray);
     }
     return table;
 }
@@ -297,11 +297,11 @@ void unpackSamples(const std::uint8_t* in, int bitsPerSample, std::uint8_t* out,
     }
 }
 
-gdi::HBITMAP readIndexed(const Handle& handle, const Layout& layout)
+image::SharedBitmap readIndexed(const Handle& handle, const Layout& layout)
 {
     TIFF* tiff = handle.get();
     const int width = static_cast<int>(layout.width);
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, static_cast<int>(layout.height),
+    auto bitmap = std::make_shared<image::Bitmap>(width, static_cast<int>(layout.height),
                                                 layout.indexedBits());
     bitmap->setColorTable(layout.palette() ? paletteTable(tiff, layout.bitsPerSample)
                                            : grayLevels(layout));
@@ -331,7 +331,7 @@ struct RgbaImage {
 };
 
 // libtiff's RGBA reader, in bands so that only one band of raster is held beside the bitmap.
-gdi::HBITMAP readRgba(const Handle& handle, const Layout& layout)
+image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
 {
     TIFF* tiff = handle.get();
     char message[1024] = {};
@@ -342,7 +342,7 @@ gdi::HBITMAP readRgba(const Handle& handle, const Layout& layout)
     rgba.image.req_orientation = ORIENTATION_TOPLEFT;
     const int width = static_cast<int>(layout.width);
     const int height = static_cast<int>(layout.height);
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 24);
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
     constexpr int BandRows = 256;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * BandRows);
     for (int top = 0; top < height; top += BandRows) {
@@ -354,9 +354,9 @@ gdi::HBITMAP readRgba(const Handle& handle, const Layout& layout)
                      ErrBadData);
         for (int y = 0; y < rows; ++y) {
             const std::uint32_t* in = raster.data() + static_cast<std::size_t>(y) * width;
-            gdi::Rgb* out = bitmap->rgbLine(top + y);
+            image::Rgb* out = bitmap->rgbLine(top + y);
             for (int x = 0; x < width; ++x)
-                out[x] = gdi::rgb(TIFFGetR(in[x]), TIFFGetG(in[x]), TIFFGetB(in[x]));
+                out[x] = image::rgb(TIFFGetR(in[x]), TIFFGetG(in[x]), TIFFGetB(in[x]));
         }
     }
     return bitmap;
@@ -381,7 +381,7 @@ void checkDataPresent(TIFF* tiff, const Layout& layout, std::size_t fileSize)
         fail(ErrBadData);
 }
 
-gdi::HBITMAP tiffRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap tiffRead(const InputFile& file, const ReadRequest&)
 {
     MemoryFile memory{file.bytes()};
     Handle handle = openMemory(memory);
@@ -413,34 +413,34 @@ void checkCompression(int compression, int bitsPerPixel)
 
 // A 1-bit picture is written bilevel (baseline TIFF knows no 1-bit palette): the photometric
 // tag says which of its two colours is the darker, so the indexes stay as they are.
-std::uint16_t bilevelPhotometric(const gdi::Bitmap& bitmap)
+std::uint16_t bilevelPhotometric(const image::Bitmap& bitmap)
 {
     const auto& table = bitmap.colorTable();
-    const gdi::Rgb first = table.empty() ? gdi::rgb(0, 0, 0) : table[0];
-    const gdi::Rgb second = table.size() < 2 ? gdi::rgb(255, 255, 255) : table[1];
+    const image::Rgb first = table.empty() ? image::rgb(0, 0, 0) : table[0];
+    const image::Rgb second = table.size() < 2 ? image::rgb(255, 255, 255) : table[1];
     return luminance(first) <= luminance(second) ? PHOTOMETRIC_MINISBLACK
                                                  : PHOTOMETRIC_MINISWHITE;
 }
 
-bool isGrayRamp(const gdi::Bitmap& bitmap)
+bool isGrayRamp(const image::Bitmap& bitmap)
 {
-    return bitmap.colorTable() == gdi::grayTable(bitmap.bitsPerPixel());
+    return bitmap.colorTable() == image::grayTable(bitmap.bitsPerPixel());
 }
 
-void setColourMap(TIFF* tiff, const gdi::Bitmap& bitmap)
+void setColourMap(TIFF* tiff, const image::Bitmap& bitmap)
 {
     const std::size_t count = std::size_t{1} << bitmap.bitsPerPixel();
     std::vector<std::uint16_t> red(count), green(count), blue(count);
     const auto& table = bitmap.colorTable();
     for (std::size_t i = 0; i < std::min(count, table.size()); ++i) {
-        red[i] = static_cast<std::uint16_t>(gdi::red(table[i]) * 257);
-        green[i] = static_cast<std::uint16_t>(gdi::green(table[i]) * 257);
-        blue[i] = static_cast<std::uint16_t>(gdi::blue(table[i]) * 257);
+        red[i] = static_cast<std::uint16_t>(image::red(table[i]) * 257);
+        green[i] = static_cast<std::uint16_t>(image::green(table[i]) * 257);
+        blue[i] = static_cast<std::uint16_t>(image::blue(table[i]) * 257);
     }
     TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
 }
 
-void setTags(TIFF* tiff, const gdi::Bitmap& bitmap, int compression)
+void setTags(TIFF* tiff, const image::Bitmap& bitmap, int compression)
 {
     const int bits = bitmap.bitsPerPixel();
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.width()));
@@ -466,17 +466,17 @@ void setTags(TIFF* tiff, const gdi::Bitmap& bitmap, int compression)
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
 }
 
-void packLine(const gdi::Bitmap& bitmap, int y, std::vector<std::uint8_t>& out)
+void packLine(const image::Bitmap& bitmap, int y, std::vector<std::uint8_t>& out)
 {
     const int width = bitmap.width();
     const int bits = bitmap.bitsPerPixel();
     std::fill(out.begin(), out.end(), 0);
     if (bits == 24) {
-        const gdi::Rgb* in = bitmap.rgbLine(y);
+        const image::Rgb* in = bitmap.rgbLine(y);
         for (int x = 0; x < width; ++x) {
-            out[3 * x] = static_cast<std::uint8_t>(gdi::red(in[x]));
-            out[3 * x + 1] = static_cast<std::uint8_t>(gdi::green(in[x]));
-            out[3 * x + 2] = static_cast<std::uint8_t>(gdi::blue(in[x]));
+            out[3 * x] = static_cast<std::uint8_t>(image::red(in[x]));
+            out[3 * x + 1] = static_cast<std::uint8_t>(image::green(in[x]));
+            out[3 * x + 2] = static_cast<std::uint8_t>(image::blue(in[x]));
         }
         return;
     }
@@ -488,7 +488,7 @@ void packLine(const gdi::Bitmap& bitmap, int y, std::vector<std::uint8_t>& out)
     }
 }
 
-void writePage(TIFF* tiff, const Handle& handle, const gdi::Bitmap& bitmap, int compression)
+void writePage(TIFF* tiff, const Handle& handle, const image::Bitmap& bitmap, int compression)
 {
     setTags(tiff, bitmap, compression);
     const int bits = bitmap.bitsPerPixel();
@@ -513,7 +513,7 @@ void checkAppendable(const ReplacingFile& output)
         fail(ErrBadData);
 }
 
-void tiffWrite(const char* path, const gdi::Bitmap& bitmap, const WriteOptions& options)
+void tiffWrite(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
 {
     checkCompression(options.tiffCompression, bitmap.bitsPerPixel());
     ReplacingFile output(path, options.tiffAppend ? StartWith::OldContent : StartWith::Nothing);

@@ -14,7 +14,7 @@ enum class Turn { Clockwise90, HalfTurn, FlipVertical };
 
 // A quarter turn reads rows and writes columns; working in tiles keeps both in the cache.
 template <class Pixel>
-void turnQuarter(const gdi::Bitmap& from, gdi::Bitmap& to)
+void turnQuarter(const image::Bitmap& from, image::Bitmap& to)
 {
     constexpr int Tile = 64;
     const int w = from.width();
@@ -31,7 +31,7 @@ void turnQuarter(const gdi::Bitmap& from, gdi::Bitmap& to)
 }
 
 template <class Pixel>
-void movePixels(const gdi::Bitmap& from, gdi::Bitmap& to, Turn turn)
+void movePixels(const image::Bitmap& from, image::Bitmap& to, Turn turn)
 {
     if (turn == Turn::Clockwise90) {
         turnQuarter<Pixel>(from, to);
@@ -51,25 +51,25 @@ void movePixels(const gdi::Bitmap& from, gdi::Bitmap& to, Turn turn)
     }
 }
 
-Status transform(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, Turn turn)
+Status transform(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, Turn turn)
 {
     return guarded([&] {
         if (!bitmap || !palette)
             fail(ErrBadArgument);
         if (!*bitmap)
             fail(ErrNoBitmap);
-        const gdi::Bitmap& from = **bitmap;
+        const image::Bitmap& from = **bitmap;
         if (bitsPerPixel != from.bitsPerPixel())
             fail(ErrBadDepth);
         const bool quarter = turn == Turn::Clockwise90;
-        auto to = std::make_shared<gdi::Bitmap>(quarter ? from.height() : from.width(),
+        auto to = std::make_shared<image::Bitmap>(quarter ? from.height() : from.width(),
                                                 quarter ? from.width() : from.height(),
                                                 from.bitsPerPixel());
         if (from.indexed()) {
             to->setColorTable(from.colorTable());
             movePixels<std::uint8_t>(from, *to, turn);
         } else {
-            movePixels<gdi::Rgb>(from, *to, turn);
+            movePixels<image::Rgb>(from, *to, turn);
         }
         *palette = paletteOf(*to);
         *bitmap = std::move(to);
@@ -78,17 +78,17 @@ Status transform(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, 
 
 }  // namespace
 
-Status RotateDdb90(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::Clockwise90);
 }
 
-Status RotateDdb180(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::HalfTurn);
 }
 
-Status FlipDdb(std::int16_t bitsPerPixel, HBITMAP* bitmap, HPALETTE* palette, std::int32_t)
+Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::FlipVertical);
 }

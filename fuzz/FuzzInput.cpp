@@ -48,8 +48,8 @@ void check(bool promise, const char* what)
 
 void readAt(const char* name, std::int16_t bits, std::int16_t dither, Reader reader)
 {
-    gdi::HBITMAP bitmap;
-    gdi::HPALETTE palette;
+    image::SharedBitmap bitmap;
+    image::SharedPalette palette;
     if (reader(name, bits, dither, &bitmap, &palette) != codeclib::Success)
         return;
     check(bitmap != nullptr, "a successful read returns a bitmap");

@@ -18,8 +18,8 @@ const char* writeInput(const std::uint8_t* data, std::size_t size);
 
 // One reader at a requested depth: file name, bits per pixel, dither flag, handles out.
 using Reader = codeclib::Status (*)(const char* fileName, std::int16_t bitsPerPixel,
-                                    std::int16_t dither, gdi::HBITMAP* bitmap,
-                                    gdi::HPALETTE* palette);
+                                    std::int16_t dither, image::SharedBitmap* bitmap,
+                                    image::SharedPalette* palette);
 
 // The reader of the surface with this name ("readbmpfile" ... "readtiffile"), its extra
 // arguments filled as the codec bridge fills them; aborts for an unknown name.

@@ -1,5 +1,5 @@
 # The fuzz harnesses, shared by the libFuzzer build (fuzz/) and the seed runs of the test build
-# (tests/fuzzseeds/): each reader with the seed folder of its format, then the file information,
+# (tests/fuzz/): each reader with the seed folder of its format, then the file information,
 # which runs over every seed folder.
 set(TESSELLA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TESSELLA_FUZZ_SEEDS ${TESSELLA_FUZZ_DIR}/seeds)

@@ -9,8 +9,8 @@ namespace fuzz {
 namespace {
 
 using codeclib::Status;
-using gdi::HBITMAP;
-using gdi::HPALETTE;
+using image::SharedBitmap;
+using image::SharedPalette;
 
 struct NamedReader {
     const char* name;
@@ -19,34 +19,34 @@ struct NamedReader {
 
 // The readers that take file name, depth, dither flag, handles, context, 0, 0.
 template <auto read>
-Status plain(const char* file, std::int16_t bits, std::int16_t dither, HBITMAP* bitmap,
-             HPALETTE* palette)
+Status plain(const char* file, std::int16_t bits, std::int16_t dither, SharedBitmap* bitmap,
+             SharedPalette* palette)
 {
     return read(file, bits, dither, bitmap, palette, nullptr, 0, 0);
 }
 
 // The others get their extra values as the bridge passes them.
-Status gif(const char* file, std::int16_t bits, std::int16_t dither, HBITMAP* bitmap,
-           HPALETTE* palette)
+Status gif(const char* file, std::int16_t bits, std::int16_t dither, SharedBitmap* bitmap,
+           SharedPalette* palette)
 {
     std::int16_t frames = 0;
     return codeclib::readgiffile(file, bits, dither, bitmap, palette, &frames, nullptr, 0, 0);
 }
 
-Status jpeg(const char* file, std::int16_t bits, std::int16_t dither, HBITMAP* bitmap,
-            HPALETTE* palette)
+Status jpeg(const char* file, std::int16_t bits, std::int16_t dither, SharedBitmap* bitmap,
+            SharedPalette* palette)
 {
     return codeclib::readjpgfile(file, bits, 1, dither, bitmap, palette, nullptr, 0, 0);
 }
 
-Status tiff(const char* file, std::int16_t bits, std::int16_t dither, HBITMAP* bitmap,
-            HPALETTE* palette)
+Status tiff(const char* file, std::int16_t bits, std::int16_t dither, SharedBitmap* bitmap,
+            SharedPalette* palette)
 {
     return codeclib::readtiffile(file, bits, dither, 0, 100, bitmap, palette, nullptr, 0, 0);
 }
 
-Status pcd(const char* file, std::int16_t bits, std::int16_t dither, HBITMAP* bitmap,
-           HPALETTE* palette)
+Status pcd(const char* file, std::int16_t bits, std::int16_t dither, SharedBitmap* bitmap,
+           SharedPalette* palette)
 {
     return codeclib::readpcdfile(file, bits, dither, 1, bitmap, palette, nullptr, 0, 0);
 }

@@ -21,14 +21,14 @@ namespace {
     throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
 }
 
-gdi::HBITMAP BitmapOf(const QImage& image)
+image::SharedBitmap BitmapOf(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    auto bitmap = std::make_shared<gdi::Bitmap>(rgb.width(), rgb.height(), 24);
+    auto bitmap = std::make_shared<image::Bitmap>(rgb.width(), rgb.height(), 24);
     // Both keep one 0xffRRGGBB word per pixel.
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(bitmap->rgbLine(y), rgb.constScanLine(y),
-                    static_cast<std::size_t>(rgb.width()) * sizeof(gdi::Rgb));
+                    static_cast<std::size_t>(rgb.width()) * sizeof(image::Rgb));
     return bitmap;
 }
 

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "codec/Crde96.h"
+#include "document/CodecBridge.h"
 
 namespace samples {
 

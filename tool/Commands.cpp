@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "codec/Crde96.h"
+#include "document/CodecBridge.h"
 
 namespace tool {
 

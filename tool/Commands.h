@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "codec/Crde96.h"
+#include "document/CodecBridge.h"
 
 namespace tool {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "display/CrPanel.h"
+#include "display/CodecImagePanel.h"
 #include "tool/Commands.h"
 #include "tool/PanelOptions.h"
 #include "tool/Render.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "display/CrPanel.h"
+#include "display/CodecImagePanel.h"
 #include "tool/Commands.h"
 #include "tool/PanelOptions.h"
 

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "app/Common.h"
-#include "app/Main.h"
-#include "platform/cursors/ScreenCursors.h"
+#include "app/SettingsLocation.h"
+#include "app/MainForm.h"
+#include "widgets/ScreenCursors.h"
 
 int main(int argc, char** argv)
 {

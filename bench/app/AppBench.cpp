@@ -24,13 +24,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/Common.h"
-#include "app/Main.h"
-#include "browser/qFL.h"
-#include "codec/Crde96.h"
-#include "display/CrPanel.h"
-#include "display/ImageFileInfo.h"
-#include "platform/graphics/Graphics.h"
+#include "app/SettingsLocation.h"
+#include "app/MainForm.h"
+#include "browser/QuickFileList.h"
+#include "document/CodecBridge.h"
+#include "display/CodecImagePanel.h"
+#include "document/ImageFileInfo.h"
+#include "document/Graphics.h"
 
 namespace {
 
@@ -46,12 +46,12 @@ unsigned channel(double value) { return static_cast<unsigned>(std::lround(std::c
 // compresses like a camera's (about 7.5 MB at quality 90); variant shifts the scene so the two files differ.
 std::unique_ptr<TBitmap> photo(int variant)
 {
-    auto handle = std::make_shared<gdi::Bitmap>(PhotoWidth, PhotoHeight, 24);
+    auto handle = std::make_shared<image::Bitmap>(PhotoWidth, PhotoHeight, 24);
     std::uint32_t grain = 0x9e3779b9u * static_cast<std::uint32_t>(variant + 1);
     const double centre = 0.35 + 0.3 * variant;
     for (int y = 0; y < PhotoHeight; ++y) {
         const double v = double(y) / PhotoHeight;
-        gdi::Rgb* line = handle->rgbLine(y);
+        image::Rgb* line = handle->rgbLine(y);
         for (int x = 0; x < PhotoWidth; ++x) {
             const double u = double(x) / PhotoWidth;
             grain ^= grain << 13;
@@ -63,7 +63,7 @@ std::unique_ptr<TBitmap> photo(int variant)
             const double d = std::hypot(u - centre, (v - 0.45) * 1.5);
             const double glow = d < 0.18 ? 110 * (1 - d / 0.18) : 0;
             const double horizon = v < 0.55 ? 1.0 : 0.55;
-            line[x] = gdi::rgb(channel((70 + 120 * v) * horizon + glow + ripple + noise),
+            line[x] = image::rgb(channel((70 + 120 * v) * horizon + glow + ripple + noise),
                                channel((110 + 70 * u) * horizon + glow * 0.8 + ripple * 0.6 + noise),
                                channel((200 - 110 * v) * horizon + glow * 0.3 + ripple * 0.3 + noise));
         }

@@ -31,7 +31,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "codec/Crde96.h"
+#include "document/CodecBridge.h"
 
 namespace {
 

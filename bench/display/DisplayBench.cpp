@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "display/ImgPanel.h"
+#include "display/ImagePanel.h"
 
 namespace {
 
@@ -18,16 +18,16 @@ constexpr int PanelHeight = 1080;
 
 std::unique_ptr<TBitmap> gradientBitmap(int side, int bitsPerPixel)
 {
-    auto handle = std::make_shared<gdi::Bitmap>(side, side, bitsPerPixel);
+    auto handle = std::make_shared<image::Bitmap>(side, side, bitsPerPixel);
     for (int y = 0; y < side; ++y) {
         if (handle->indexed()) {
             std::uint8_t* line = handle->scanLine(y);
             for (int x = 0; x < side; ++x)
                 line[x] = static_cast<std::uint8_t>(x ^ y);
         } else {
-            gdi::Rgb* line = handle->rgbLine(y);
+            image::Rgb* line = handle->rgbLine(y);
             for (int x = 0; x < side; ++x)
-                line[x] = gdi::rgb(unsigned(x), unsigned(y), unsigned(x ^ y));
+                line[x] = image::rgb(unsigned(x), unsigned(y), unsigned(x ^ y));
         }
     }
     auto bitmap = std::make_unique<TBitmap>();

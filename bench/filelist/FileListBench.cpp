@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/qFL.h"
+#include "browser/QuickFileList.h"
 
 namespace {
 

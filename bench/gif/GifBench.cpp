@@ -14,8 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "display/GifPanel.h"
-#include "tests/gif/GifWriter.h"
+#include "display/GifImagePanel.h"
+#include "tests/support/GifWriter.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ constexpr int Patch = 100;
 
 enum class Shape { Patches, WholeFrames };
 
-std::vector<gdi::Rgb> colorRamp()
+std::vector<image::Rgb> colorRamp()
 {
-    std::vector<gdi::Rgb> table;
+    std::vector<image::Rgb> table;
     for (unsigned i = 0; i < 256; ++i)
-        table.push_back(gdi::rgb(i, 255 - i, (i * 7) & 0xff));
+        table.push_back(image::rgb(i, 255 - i, (i * 7) & 0xff));
     return table;
 }
 

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "app/Common.h"
-#include "app/Main.h"
-#include "display/ImageFileInfo.h"
-#include "platform/dialogs/MessageDlg.h"
+#include "app/SettingsLocation.h"
+#include "app/MainForm.h"
+#include "document/ImageFileInfo.h"
+#include "widgets/MessageDialogs.h"
 
 class AppFixture : public ::testing::Test {
 protected:

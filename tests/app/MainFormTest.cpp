@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "tests/app/AppFixture.h"
-#include "app/LongName.h"
+#include "app/LongFileName.h"
 
 using MainForm = AppFixture;
 

@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
-#include "browser/aFileCtrls.h"
-#include "browser/qFL.h"
-#include "platform/graphics/Graphics.h"
-#include "tests/gif/GifWriter.h"
-#include "tests/icons/IconWriter.h"
+#include "browser/DirectoryListAndDriveBox.h"
+#include "browser/QuickFileList.h"
+#include "document/Graphics.h"
+#include "tests/support/GifWriter.h"
+#include "tests/support/IconWriter.h"
 
 namespace apptest {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "codec/Crde96.h"
+#include "document/CodecBridge.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {

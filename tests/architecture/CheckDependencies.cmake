@@ -1,8 +1,9 @@
 # Checks that #include lines follow the one-way dependencies of the layout:
-#   app -> options, files, codec, browser, display -> platform -> Qt/OS
-#   display may use codec (the codec-backed panel); only codec uses codeclib;
-#   codeclib and platform/gdi use no Qt; tool uses codec, display and platform; the sample
-#   generator uses codec and platform.
+#   app -> options, files, browser, display -> document -> codeclib, metafile -> image
+#   display, browser -> widgets -> platform; document -> platform
+#   image and codeclib use no Qt (metafile, platform and document link no Qt Widgets, so the
+#   build itself refuses a widget there); only document calls codeclib; tool uses display,
+#   document and below; the sample generator uses document and below.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckDependencies.cmake. Prints every offending line.
 
 if(NOT SOURCE_DIR)
@@ -10,28 +11,28 @@ if(NOT SOURCE_DIR)
 endif()
 
 # What each folder may include besides itself. tests, fuzz and bench may include anything.
-set(allowed_platform/gdi "")
-set(allowed_codeclib     platform/gdi)
-set(allowed_platform     platform/gdi)
-set(allowed_display      platform platform/gdi codec)
-set(allowed_codec        platform platform/gdi codeclib)
-set(allowed_browser      platform platform/gdi)
-set(allowed_files        platform platform/gdi)
-set(allowed_options      platform platform/gdi)
-set(allowed_app          options files codec browser display platform platform/gdi)
-set(allowed_tool         codec display platform platform/gdi)
-set(allowed_samples      codec platform platform/gdi)
-set(checked_modules platform/gdi codeclib platform display codec browser files options app tool samples)
-set(qt_free_modules platform/gdi codeclib)
+set(allowed_image    "")
+set(allowed_codeclib image)
+set(allowed_metafile "")
+set(allowed_platform "")
+set(allowed_widgets  platform)
+set(allowed_document codeclib metafile image platform)
+set(allowed_display  document widgets platform image)
+set(allowed_browser  widgets platform)
+set(allowed_files    browser display document widgets platform image)
+set(allowed_options  files browser display document widgets platform image)
+set(allowed_app      options files browser display document widgets platform image metafile)
+set(allowed_tool     display document widgets platform image)
+set(allowed_samples  document platform image)
+set(checked_modules image codeclib metafile platform widgets document display browser files options
+  app tool samples)
+set(qt_free_modules image codeclib)
 set(all_modules ${checked_modules} tests fuzz bench resources)
 
-# The module a path inside the tree belongs to ("" when none): its first folder, with
-# platform/gdi standing apart from the rest of platform.
+# The module a path inside the tree belongs to ("" when none): its first folder.
 function(module_of path out)
   set(result "")
-  if(path MATCHES "^platform/gdi/")
-    set(result platform/gdi)
-  elseif(path MATCHES "^([^/]+)/")
+  if(path MATCHES "^([^/]+)/")
     list(FIND all_modules "${CMAKE_MATCH_1}" index)
     if(index GREATER -1)
       set(result "${CMAKE_MATCH_1}")
@@ -40,8 +41,8 @@ function(module_of path out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# The module an include names: a path from the top of the tree ("platform/ini/IniFile.h"), else a
-# path beside the including file ("Guard.h", "../display/ImgPanel.h").
+# The module an include names: a path from the top of the tree ("platform/IniFile.h"), else a
+# path beside the including file ("Guard.h", "../display/ImagePanel.h").
 function(included_module file_dir name out)
   module_of("${name}" result)
   if(NOT result)
@@ -61,7 +62,7 @@ foreach(module ${checked_modules})
     file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
     module_of("${relative}" own)
     if(NOT own STREQUAL module)
-      continue()  # platform/gdi files seen again while scanning platform
+      continue()
     endif()
     get_filename_component(source_dir "${source}" DIRECTORY)
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

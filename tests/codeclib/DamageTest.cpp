@@ -25,8 +25,8 @@ TEST_P(DamagedFile, GivesAnErrorStatus)
     Scratch scratch;
     const std::string path = scratch.path("damaged");
     writeBytes(path, d.bytes);
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     std::int16_t frames = 0;
     const Status statuses[] = {
         readbmpfile(path.c_str(), 0, 0, &bitmap, &palette, nullptr, 0, 0),
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Kind { Bmp, Png, Gif, Jpeg };
 
-Status writeKind(Kind kind, const std::string& path, const gdi::HBITMAP& bitmap)
+Status writeKind(Kind kind, const std::string& path, const image::SharedBitmap& bitmap)
 {
     switch (kind) {
     case Kind::Bmp:
@@ -108,7 +108,7 @@ TEST_P(TruncatedFile, EveryCutGivesAnError)
     const std::string cut = scratch.path("cut");
     for (const std::size_t keep : {std::size_t{12}, std::size_t{40}, bytes.size() / 2, bytes.size() - 3}) {
         writeBytes(cut, {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)});
-        gdi::HBITMAP bitmap;
+        image::SharedBitmap bitmap;
         // fileinfo may still describe a file whose header survived; reading must fail.
         const Status status = readAny(cut, 0, bitmap);
         EXPECT_NE(status, Success) << keep << " of " << bytes.size();

@@ -21,20 +21,20 @@ std::string seed(const std::string& name)
     return std::string(source ? source : ".") + "/fuzz/seeds/" + name;
 }
 
-using Reader = Status (*)(const char* file, std::int16_t bits, HBITMAP* bitmap,
-                         HPALETTE* palette);
+using Reader = Status (*)(const char* file, std::int16_t bits, SharedBitmap* bitmap,
+                         SharedPalette* palette);
 
-Status readTga(const char* file, std::int16_t bits, HBITMAP* bitmap, HPALETTE* palette)
+Status readTga(const char* file, std::int16_t bits, SharedBitmap* bitmap, SharedPalette* palette)
 {
     return readtgafile(file, bits, 0, bitmap, palette, nullptr, 0, 0);
 }
 
-Status readBmp(const char* file, std::int16_t bits, HBITMAP* bitmap, HPALETTE* palette)
+Status readBmp(const char* file, std::int16_t bits, SharedBitmap* bitmap, SharedPalette* palette)
 {
     return readbmpfile(file, bits, 0, bitmap, palette, nullptr, 0, 0);
 }
 
-Status readJpeg(const char* file, std::int16_t bits, HBITMAP* bitmap, HPALETTE* palette)
+Status readJpeg(const char* file, std::int16_t bits, SharedBitmap* bitmap, SharedPalette* palette)
 {
     return readjpgfile(file, bits, 1, 0, bitmap, palette, nullptr, 0, 0);
 }
@@ -55,8 +55,8 @@ TEST_P(FuzzFinding, ReadsAsExpectedAtEveryDepth)
 {
     const Finding& f = GetParam();
     for (const std::int16_t bits : {0, 24, 8}) {
-        gdi::HBITMAP bitmap;
-        HPALETTE palette;
+        image::SharedBitmap bitmap;
+        SharedPalette palette;
         ASSERT_EQ(f.read(seed(f.seed).c_str(), bits, &bitmap, &palette), f.status)
             << "at " << bits << " bits";
         if (f.status == Success) {
@@ -126,8 +126,8 @@ TEST_P(FlatJpeg, IsNeverTakenForTooLittleData)
     Scratch scratch;
     const std::string path = scratch.path("flat.jpg");
     writeFlatJpeg(path, 4096, 2048, f.gray, f.progressive);
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     ASSERT_EQ(readjpgfile(path.c_str(), 0, 1, 0, &bitmap, &palette, nullptr, 0, 0), Success);
     EXPECT_EQ(bitmap->width(), 4096);
     EXPECT_EQ(bitmap->height(), 2048);
@@ -168,8 +168,8 @@ TEST_P(RleEnd, IsJudgedByTheRowItReaches)
     Scratch scratch;
     const std::string path = scratch.path("rle.bmp");
     writeBytes(path, rleBmp(r.data));
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     EXPECT_EQ(readbmpfile(path.c_str(), 0, 0, &bitmap, &palette, nullptr, 0, 0), r.status);
 }
 
@@ -181,18 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Rle{"EndMarkerInTheFirstRow", {2, 0, 0, 1}, Success},
                       Rle{"JumpPastTheLastRow", {0, 2, 0, 5}, Success}));
 
-// More rows than libpng's default limit of a million, within gdi::MaxPixels: written and read.
+// More rows than libpng's default limit of a million, within image::MaxPixels: written and read.
 TEST(TallPng, WritesAndReadsBack)
 {
     constexpr int Height = 1'200'000;
-    auto tall = std::make_shared<gdi::Bitmap>(24, Height, 1);
-    tall->setColorTable({gdi::rgb(0, 0, 0), gdi::rgb(255, 255, 255)});
+    auto tall = std::make_shared<image::Bitmap>(24, Height, 1);
+    tall->setColorTable({image::rgb(0, 0, 0), image::rgb(255, 255, 255)});
     tall->scanLine(Height - 1)[0] = 1;
     Scratch scratch;
     const std::string path = scratch.path("tall.png");
     ASSERT_EQ(writepngfile(path.c_str(), 1, 0, tall, nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP back;
-    HPALETTE palette;
+    image::SharedBitmap back;
+    SharedPalette palette;
     ASSERT_EQ(readpngfile(path.c_str(), 0, 0, &back, &palette, nullptr, 0, 0), Success);
     EXPECT_EQ(back->height(), Height);
     EXPECT_TRUE(samePixels(*tall, *back));

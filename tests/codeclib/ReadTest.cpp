@@ -12,8 +12,8 @@ using namespace codeclibtest;
 
 namespace {
 
-constexpr gdi::Rgb Red = gdi::rgb(255, 0, 0), Green = gdi::rgb(0, 255, 0), Blue = gdi::rgb(0, 0, 255),
-                   Black = gdi::rgb(0, 0, 0), White = gdi::rgb(255, 255, 255);
+constexpr image::Rgb Red = image::rgb(255, 0, 0), Green = image::rgb(0, 255, 0), Blue = image::rgb(0, 0, 255),
+                   Black = image::rgb(0, 0, 0), White = image::rgb(255, 255, 255);
 
 struct Info {
     Status status = 0;
@@ -42,7 +42,7 @@ Info infoOf(const std::string& path)
 TEST(FileInfo, DescribesEveryWritableFormat)
 {
     Scratch scratch;
-    const gdi::HBITMAP picture = gradient(50, 20);
+    const image::SharedBitmap picture = gradient(50, 20);
     const std::string bmp = scratch.path("a"), gif = scratch.path("b"), png = scratch.path("c"),
                       ipng = scratch.path("d"), jpg = scratch.path("e");
     ASSERT_EQ(writebmpfile(bmp.c_str(), 8, picture, nullptr, nullptr, 0, 0), Success);
@@ -91,12 +91,12 @@ TEST(FileInfo, ContentBeatsTheName)
     const std::string path = scratch.path("jpeg-with-bmp-extension.bmp");
     ASSERT_EQ(writejpgfile(path.c_str(), 80, 0, 24, gradient(16, 16), nullptr, nullptr, 0, 0), Success);
     EXPECT_EQ(formatName(path), "JPEG");
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     EXPECT_EQ(readjpgfile(path.c_str(), 24, 1, 0, &bitmap, &palette, nullptr, 0, 0), Success);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width(), 16);
-    gdi::HBITMAP untouched;
+    image::SharedBitmap untouched;
     EXPECT_EQ(readbmpfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
     EXPECT_FALSE(untouched);
     EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
@@ -107,7 +107,7 @@ TEST(FileInfo, ContentBeatsTheName)
 
 struct GifStill {
     Info info;
-    gdi::HBITMAP bitmap;
+    image::SharedBitmap bitmap;
     std::int16_t frames = 0;
 };
 
@@ -119,7 +119,7 @@ GifStill readGifStill(const std::vector<unsigned char>& bytes)
     GifStill still;
     still.info = infoOf(path);
     EXPECT_EQ(still.info.status, Success);
-    HPALETTE palette;
+    SharedPalette palette;
     EXPECT_EQ(readgiffile(path.c_str(), 0, 0, &still.bitmap, &palette, &still.frames, nullptr, 0, 0), Success);
     return still;
 }
@@ -186,7 +186,7 @@ struct BmpFixture {
     std::vector<unsigned char> bytes;
     int width, height, bits;
     const char* detail;
-    std::vector<gdi::Rgb> pixels;  // row by row from the top
+    std::vector<image::Rgb> pixels;  // row by row from the top
 };
 
 void PrintTo(const BmpFixture& f, std::ostream* out) { *out << f.label; }
@@ -203,8 +203,8 @@ TEST_P(BmpVariant, DecodesToTheExpectedPixels)
     ASSERT_EQ(info.status, Success);
     EXPECT_EQ(info.bits, f.bits);
     EXPECT_EQ(info.detail, f.detail);
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     ASSERT_EQ(readbmpfile(path.c_str(), 0, 0, &bitmap, &palette, nullptr, 0, 0), Success);
     ASSERT_EQ(bitmap->width(), f.width);
     ASSERT_EQ(bitmap->height(), f.height);
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 0, 32, 0, 6, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                     0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255,  // masks R, G, B, A
                     0, 0, 255, 0x80, 255, 0, 0, 255},        // half-transparent red, opaque blue
-                   2, 1, 24, "Bitfields", {gdi::rgb(255, 127, 127), Blue}},
+                   2, 1, 24, "Bitfields", {image::rgb(255, 127, 127), Blue}},
         BmpFixture{"Rgb32",
                    {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
                     1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -270,20 +270,20 @@ TEST(RequestedDepth, ManyColoursAreQuantisedToTheAskedTable)
 {
     Scratch scratch;
     const std::string path = scratch.path("colour.png");
-    const gdi::HBITMAP source = gradient(60, 40);
+    const image::SharedBitmap source = gradient(60, 40);
     ASSERT_EQ(writepngfile(path.c_str(), 24, 0, source, nullptr, nullptr, 0, 0), Success);
     for (const bool dither : {false, true}) {
         for (const int bits : {8, 4}) {
-            gdi::HBITMAP bitmap;
+            image::SharedBitmap bitmap;
             ASSERT_EQ(readAny(path, bits, bitmap, dither), Success);
             EXPECT_EQ(bitmap->bitsPerPixel(), bits);
             EXPECT_LE(bitmap->colorTable().size(), std::size_t{1} << bits);
             EXPECT_GE(psnr(*source, *bitmap), bits == 8 ? 28 : 18) << bits << dither;
         }
-        gdi::HBITMAP bw;
+        image::SharedBitmap bw;
         ASSERT_EQ(readAny(path, 1, bw, dither), Success);
         EXPECT_EQ(bw->bitsPerPixel(), 1);
-        EXPECT_EQ(bw->colorTable(), (std::vector<gdi::Rgb>{Black, White}));
+        EXPECT_EQ(bw->colorTable(), (std::vector<image::Rgb>{Black, White}));
     }
 }
 
@@ -292,12 +292,12 @@ TEST(RequestedDepth, GreyPicturesStayGreyAtFewerBits)
     Scratch scratch;
     const std::string path = scratch.path("grey.jpg");
     ASSERT_EQ(writejpgfile(path.c_str(), 90, 0, 1, gradient(64, 64), nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP bitmap;
+    image::SharedBitmap bitmap;
     ASSERT_EQ(readAny(path, 4, bitmap, true), Success);
     ASSERT_EQ(bitmap->bitsPerPixel(), 4);
-    for (const gdi::Rgb c : bitmap->colorTable()) {
-        EXPECT_NEAR(int(gdi::red(c)), int(gdi::green(c)), 1);
-        EXPECT_NEAR(int(gdi::green(c)), int(gdi::blue(c)), 1);
+    for (const image::Rgb c : bitmap->colorTable()) {
+        EXPECT_NEAR(int(image::red(c)), int(image::green(c)), 1);
+        EXPECT_NEAR(int(image::green(c)), int(image::blue(c)), 1);
     }
 }
 
@@ -305,10 +305,10 @@ TEST(RequestedDepth, DitheringChangesTheResultAndKeepsTheAverage)
 {
     Scratch scratch;
     const std::string path = scratch.path("grey.bmp");
-    auto grey = std::make_shared<gdi::Bitmap>(32, 32, 24);
-    grey->fill(gdi::rgb(100, 100, 100));
+    auto grey = std::make_shared<image::Bitmap>(32, 32, 24);
+    grey->fill(image::rgb(100, 100, 100));
     ASSERT_EQ(writebmpfile(path.c_str(), 24, grey, nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP threshold, dithered;
+    image::SharedBitmap threshold, dithered;
     ASSERT_EQ(readAny(path, 1, threshold, false), Success);
     ASSERT_EQ(readAny(path, 1, dithered, true), Success);
     int whites = 0;
@@ -324,9 +324,9 @@ TEST(RequestedDepth, FewerBitsThanAskedKeepTheirOwnDepthAndTwentyFourExpands)
 {
     Scratch scratch;
     const std::string path = scratch.path("two.png");
-    const gdi::HBITMAP source = indexedPattern(9, 9, 1, 2);
+    const image::SharedBitmap source = indexedPattern(9, 9, 1, 2);
     ASSERT_EQ(writepngfile(path.c_str(), 1, 0, source, nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP at8, at24;
+    image::SharedBitmap at8, at24;
     ASSERT_EQ(readAny(path, 8, at8), Success);
     EXPECT_EQ(at8->bitsPerPixel(), 1);
     EXPECT_TRUE(samePixels(*source, *at8));
@@ -339,10 +339,10 @@ TEST(RequestedDepth, JpegAtEightBitsUsesAColourTable)
 {
     Scratch scratch;
     const std::string path = scratch.path("photo.jpg");
-    const gdi::HBITMAP source = gradient(48, 48);
+    const image::SharedBitmap source = gradient(48, 48);
     ASSERT_EQ(writejpgfile(path.c_str(), 95, 0, 24, source, nullptr, nullptr, 0, 0), Success);
     for (const int bits : {8, 4, 1}) {
-        gdi::HBITMAP bitmap;
+        image::SharedBitmap bitmap;
         ASSERT_EQ(readAny(path, bits, bitmap, true), Success);
         EXPECT_EQ(bitmap->bitsPerPixel(), bits);
         if (bits > 1) {
@@ -356,8 +356,8 @@ TEST(RequestedDepth, BadDepthsAndMissingOutputsAreRefused)
     Scratch scratch;
     const std::string path = scratch.path("p.png");
     ASSERT_EQ(writepngfile(path.c_str(), 24, 0, gradient(4, 4), nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP bitmap;
-    HPALETTE palette;
+    image::SharedBitmap bitmap;
+    SharedPalette palette;
     EXPECT_EQ(readpngfile(path.c_str(), 16, 0, &bitmap, &palette, nullptr, 0, 0), ErrBadDepth);
     EXPECT_EQ(readpngfile(path.c_str(), 8, 0, nullptr, &palette, nullptr, 0, 0), ErrBadArgument);
     EXPECT_EQ(readpngfile(nullptr, 8, 0, &bitmap, &palette, nullptr, 0, 0), ErrOpen);

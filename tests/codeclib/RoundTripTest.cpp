@@ -11,7 +11,7 @@ namespace {
 
 enum class Writer { Bmp, Gif, Png, PngInterlaced, Jpeg };
 
-Status write(Writer writer, const std::string& path, int bits, const gdi::HBITMAP& bitmap)
+Status write(Writer writer, const std::string& path, int bits, const image::SharedBitmap& bitmap)
 {
     const char* file = path.c_str();
     const auto b = static_cast<std::int16_t>(bits);
@@ -49,11 +49,11 @@ TEST_P(RoundTrip, ReadsBackWhatWasWritten)
     const Case& c = GetParam();
     Scratch scratch;
     const std::string path = scratch.path("picture");
-    const gdi::HBITMAP source = c.sourceBits == 24 ? gradient(37, 23)
+    const image::SharedBitmap source = c.sourceBits == 24 ? gradient(37, 23)
                                 : c.colours == 0   ? greyRamp(37, 23)
                                                    : indexedPattern(37, 23, c.sourceBits, c.colours);
     ASSERT_EQ(write(c.writer, path, c.bits, source), Success);
-    gdi::HBITMAP back;
+    image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
     EXPECT_EQ(back->bitsPerPixel(), c.readBits);
     ASSERT_EQ(back->width(), 37);
@@ -87,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoundTrip, WritingAPictureOfFewColoursAtAnIndexedDepthKeepsThemExactly)
 {
     Scratch scratch;
-    auto source = std::make_shared<gdi::Bitmap>(20, 10, 24);
-    source->fill(gdi::rgb(10, 200, 30));
+    auto source = std::make_shared<image::Bitmap>(20, 10, 24);
+    source->fill(image::rgb(10, 200, 30));
     for (int x = 0; x < 20; ++x)
-        source->rgbLine(x % 10)[x] = gdi::rgb(250, 5, 99);
+        source->rgbLine(x % 10)[x] = image::rgb(250, 5, 99);
     const std::string path = scratch.path("few.gif");
     ASSERT_EQ(writegiffile(path.c_str(), 4, source, nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP back;
+    image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
     EXPECT_TRUE(samePixels(*source, *back));
 }
@@ -102,23 +102,23 @@ TEST(RoundTrip, JpegGrayscaleIsWrittenAtDepthOneAndReadAsEightBitGrey)
 {
     Scratch scratch;
     const std::string path = scratch.path("gray.jpg");
-    const gdi::HBITMAP source = gradient(40, 30);
+    const image::SharedBitmap source = gradient(40, 30);
     ASSERT_EQ(writejpgfile(path.c_str(), 95, 0, 1, source, nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP back;
+    image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
     ASSERT_EQ(back->bitsPerPixel(), 8);
-    const gdi::Rgb p = back->pixel(20, 15);
-    EXPECT_EQ(gdi::red(p), gdi::green(p));
-    EXPECT_EQ(gdi::green(p), gdi::blue(p));
-    const gdi::Rgb s = source->pixel(20, 15);
-    const int expected = (299 * gdi::red(s) + 587 * gdi::green(s) + 114 * gdi::blue(s)) / 1000;
-    EXPECT_NEAR(int(gdi::red(p)), expected, 6);
+    const image::Rgb p = back->pixel(20, 15);
+    EXPECT_EQ(image::red(p), image::green(p));
+    EXPECT_EQ(image::green(p), image::blue(p));
+    const image::Rgb s = source->pixel(20, 15);
+    const int expected = (299 * image::red(s) + 587 * image::green(s) + 114 * image::blue(s)) / 1000;
+    EXPECT_NEAR(int(image::red(p)), expected, 6);
 }
 
 TEST(RoundTrip, JpegQualityChangesSizeAndSmoothingIsAccepted)
 {
     Scratch scratch;
-    const gdi::HBITMAP source = gradient(64, 64);
+    const image::SharedBitmap source = gradient(64, 64);
     const std::string low = scratch.path("low.jpg");
     const std::string high = scratch.path("high.jpg");
     ASSERT_EQ(writejpgfile(low.c_str(), 10, 0, 24, source, nullptr, nullptr, 0, 0), Success);
@@ -133,17 +133,17 @@ TEST(RoundTrip, BlackAndWhiteHasABlackAndWhiteTable)
     Scratch scratch;
     const std::string path = scratch.path("bw.bmp");
     ASSERT_EQ(writebmpfile(path.c_str(), 1, gradient(30, 30), nullptr, nullptr, 0, 0), Success);
-    gdi::HBITMAP back;
+    image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
     ASSERT_EQ(back->bitsPerPixel(), 1);
-    EXPECT_EQ(back->colorTable(), (std::vector<gdi::Rgb>{gdi::rgb(0, 0, 0), gdi::rgb(255, 255, 255)}));
+    EXPECT_EQ(back->colorTable(), (std::vector<image::Rgb>{image::rgb(0, 0, 0), image::rgb(255, 255, 255)}));
 }
 
 TEST(RoundTrip, AnUnwritableDepthIsAnErrorNotASilentChange)
 {
     Scratch scratch;
     const std::string path = scratch.path("x");
-    const gdi::HBITMAP source = gradient(8, 8);
+    const image::SharedBitmap source = gradient(8, 8);
     EXPECT_EQ(writebmpfile(path.c_str(), 16, source, nullptr, nullptr, 0, 0), ErrBadDepth);
     EXPECT_EQ(writepngfile(path.c_str(), 2, 0, source, nullptr, nullptr, 0, 0), ErrBadDepth);
     EXPECT_EQ(writegiffile(path.c_str(), 0, source, nullptr, nullptr, 0, 0), ErrBadDepth);

@@ -67,7 +67,7 @@ TEST_F(Suites, GoFilesDecodeToTheirReferencePictures)
         {"video-001.rgb.png", "video-001.rgb.jpeg", 0, 26},
     };
     for (const Pair& p : pairs) {
-        gdi::HBITMAP golden, decoded;
+        image::SharedBitmap golden, decoded;
         ASSERT_EQ(readAny(file("testdata/") + p.golden, 0, golden), Success) << p.golden;
         ASSERT_EQ(readAny(file("testdata/") + p.file, 0, decoded), Success) << p.file;
         ASSERT_EQ(decoded->width(), golden->width()) << p.file;
@@ -89,7 +89,7 @@ TEST_F(Suites, ProgressiveJpegsMatchTheirBaselineTwins)
         if (at == std::string::npos || name.find("truncated") != std::string::npos)
             continue;
         const std::string twin = name.substr(0, at) + ".jpeg";
-        gdi::HBITMAP progressive, baseline;
+        image::SharedBitmap progressive, baseline;
         ASSERT_EQ(readAny(entry.path().string(), 0, progressive), Success) << name;
         ASSERT_EQ(readAny(file("testdata/") + twin, 0, baseline), Success) << twin;
         EXPECT_TRUE(samePixels(*progressive, *baseline)) << name;
@@ -105,7 +105,7 @@ TEST_F(Suites, InvalidPngsGiveErrors)
         const std::string name = entry.path().filename().string();
         if (name.rfind("invalid-", 0) != 0)
             continue;
-        gdi::HBITMAP bitmap;
+        image::SharedBitmap bitmap;
         EXPECT_NE(readAny(entry.path().string(), 0, bitmap), Success) << name;
         ++files;
     }
@@ -117,7 +117,7 @@ TEST_F(Suites, InvalidPngsGiveErrors)
 struct Sng {
     int width = 0, height = 0, bitDepth = 0, channels = 1;
     bool palette = false, alpha = false;
-    std::vector<gdi::Rgb> plte;
+    std::vector<image::Rgb> plte;
     std::vector<int> paletteAlpha;
     int keyGray = -1, keyRed = -1, keyGreen = -1, keyBlue = -1;
     std::vector<std::vector<unsigned>> rows;  // samples, channels per pixel
@@ -157,7 +157,7 @@ Sng parseSng(const std::string& path)
     for (auto at = plte.find('('); at != std::string::npos; at = plte.find('(', at + 1)) {
         unsigned r = 0, g = 0, b = 0;
         if (std::sscanf(plte.c_str() + at, "(%u,%u,%u)", &r, &g, &b) == 3)
-            sng.plte.push_back(gdi::rgb(r, g, b));
+            sng.plte.push_back(image::rgb(r, g, b));
     }
     const std::string trns = section(text, "tRNS");
     if (sng.palette) {
@@ -203,14 +203,14 @@ Sng parseSng(const std::string& path)
 unsigned overWhite(double value, double alpha) { return unsigned(value * alpha + 255 * (1 - alpha) + 0.5); }
 
 // The reference colour of a pixel, composited over white as the reader does.
-gdi::Rgb referencePixel(const Sng& sng, int x, int y)
+image::Rgb referencePixel(const Sng& sng, int x, int y)
 {
     const std::vector<unsigned>& row = sng.rows.at(static_cast<std::size_t>(y));
     const unsigned* s = &row.at(static_cast<std::size_t>(x * sng.channels));
     if (sng.palette) {
-        const gdi::Rgb c = sng.plte.at(s[0]);
+        const image::Rgb c = sng.plte.at(s[0]);
         const double a = s[0] < sng.paletteAlpha.size() ? sng.paletteAlpha[s[0]] / 255.0 : 1.0;
-        return gdi::rgb(overWhite(gdi::red(c), a), overWhite(gdi::green(c), a), overWhite(gdi::blue(c), a));
+        return image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a), overWhite(image::blue(c), a));
     }
     const double max = (1 << sng.bitDepth) - 1;
     const bool colour = sng.channels >= 3;
@@ -220,7 +220,7 @@ gdi::Rgb referencePixel(const Sng& sng, int x, int y)
     if (colour && int(s[0]) == sng.keyRed && int(s[1]) == sng.keyGreen && int(s[2]) == sng.keyBlue)
         alpha = 0;
     auto channel = [&](int i) { return overWhite(s[colour ? i : 0] / max * 255.0, alpha); };
-    return gdi::rgb(channel(0), channel(1), channel(2));
+    return image::rgb(channel(0), channel(1), channel(2));
 }
 
 TEST_F(Suites, PngSuiteDecodesToItsReferencePixels)
@@ -231,7 +231,7 @@ TEST_F(Suites, PngSuiteDecodesToItsReferencePixels)
         if (png.extension() != ".png")
             continue;
         const std::string name = png.filename().string();
-        gdi::HBITMAP bitmap;
+        image::SharedBitmap bitmap;
         const Status status = readAny(png.string(), 0, bitmap);
         ++files;
         if (name[0] == 'x') {  // PngSuite's invalid files
@@ -251,9 +251,9 @@ TEST_F(Suites, PngSuiteDecodesToItsReferencePixels)
         int worst = 0;
         for (int y = 0; y < sng.height; ++y)
             for (int x = 0; x < sng.width; ++x) {
-                const gdi::Rgb want = referencePixel(sng, x, y);
-                const gdi::Rgb got = bitmap->pixel(x, y);
-                for (const auto c : {gdi::red, gdi::green, gdi::blue})
+                const image::Rgb want = referencePixel(sng, x, y);
+                const image::Rgb got = bitmap->pixel(x, y);
+                for (const auto c : {image::red, image::green, image::blue})
                     worst = std::max(worst, std::abs(int(c(want)) - int(c(got))));
             }
         EXPECT_LE(worst, 2) << name;

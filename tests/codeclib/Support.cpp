@@ -24,33 +24,33 @@ Scratch::~Scratch()
     std::filesystem::remove_all(folder_, ignored);
 }
 
-gdi::HBITMAP gradient(int width, int height)
+image::SharedBitmap gradient(int width, int height)
 {
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 24);
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap->rgbLine(y)[x] =
-                gdi::rgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1),
+                image::rgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1),
                          static_cast<unsigned>(128 + 100 * std::sin((x + y) / 6.0)));
     return bitmap;
 }
 
-gdi::HBITMAP greyRamp(int width, int height)
+image::SharedBitmap greyRamp(int width, int height)
 {
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, 8);
-    bitmap->setColorTable(gdi::grayTable(8));
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, 8);
+    bitmap->setColorTable(image::grayTable(8));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap->scanLine(y)[x] = static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1));
     return bitmap;
 }
 
-gdi::HBITMAP indexedPattern(int width, int height, int bits, int colours)
+image::SharedBitmap indexedPattern(int width, int height, int bits, int colours)
 {
-    auto bitmap = std::make_shared<gdi::Bitmap>(width, height, bits);
-    std::vector<gdi::Rgb> table;
+    auto bitmap = std::make_shared<image::Bitmap>(width, height, bits);
+    std::vector<image::Rgb> table;
     for (int i = 0; i < colours; ++i)
-        table.push_back(gdi::rgb(i * 37 % 256, 255 - i * 11 % 256, i * 97 % 256));
+        table.push_back(image::rgb(i * 37 % 256, 255 - i * 11 % 256, i * 97 % 256));
     bitmap->setColorTable(table);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -58,7 +58,7 @@ gdi::HBITMAP indexedPattern(int width, int height, int bits, int colours)
     return bitmap;
 }
 
-bool samePixels(const gdi::Bitmap& a, const gdi::Bitmap& b)
+bool samePixels(const image::Bitmap& a, const image::Bitmap& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return false;
@@ -69,14 +69,14 @@ bool samePixels(const gdi::Bitmap& a, const gdi::Bitmap& b)
     return true;
 }
 
-double psnr(const gdi::Bitmap& a, const gdi::Bitmap& b)
+double psnr(const image::Bitmap& a, const image::Bitmap& b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const gdi::Rgb p = a.pixel(x, y);
-            const gdi::Rgb q = b.pixel(x, y);
-            for (const auto channel : {gdi::red, gdi::green, gdi::blue}) {
+            const image::Rgb p = a.pixel(x, y);
+            const image::Rgb q = b.pixel(x, y);
+            for (const auto channel : {image::red, image::green, image::blue}) {
                 const double d = double(channel(p)) - double(channel(q));
                 sum += d * d;
             }
@@ -86,14 +86,14 @@ double psnr(const gdi::Bitmap& a, const gdi::Bitmap& b)
     return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-int maxDifference(const gdi::Bitmap& a, const gdi::Bitmap& b)
+int maxDifference(const image::Bitmap& a, const image::Bitmap& b)
 {
     int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const gdi::Rgb p = a.pixel(x, y);
-            const gdi::Rgb q = b.pixel(x, y);
-            for (const auto channel : {gdi::red, gdi::green, gdi::blue})
+            const image::Rgb p = a.pixel(x, y);
+            const image::Rgb q = b.pixel(x, y);
+            for (const auto channel : {image::red, image::green, image::blue})
                 worst = std::max(worst, std::abs(int(channel(p)) - int(channel(q))));
         }
     }
@@ -123,13 +123,13 @@ std::string formatName(const std::string& path)
     return name;
 }
 
-codeclib::Status readAny(const std::string& path, int bits, gdi::HBITMAP& bitmap, bool dither)
+codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap, bool dither)
 {
     using namespace codeclib;
     const std::string name = formatName(path);
     const auto b = static_cast<std::int16_t>(bits);
     const std::int16_t d = dither ? 1 : 0;
-    HPALETTE palette;
+    SharedPalette palette;
     const char* file = path.c_str();
     if (name == "BMP")
         return readbmpfile(file, b, d, &bitmap, &palette, nullptr, 0, 0);

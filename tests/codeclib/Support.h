@@ -24,18 +24,18 @@ private:
 };
 
 // A smooth colour gradient with some texture: many colours, so indexed depths must quantise.
-gdi::HBITMAP gradient(int width, int height);
+image::SharedBitmap gradient(int width, int height);
 // An 8-bit grey ramp from left to right.
-gdi::HBITMAP greyRamp(int width, int height);
+image::SharedBitmap greyRamp(int width, int height);
 // An indexed picture with `colours` distinct colours in a pattern that uses all of them.
-gdi::HBITMAP indexedPattern(int width, int height, int bits, int colours);
+image::SharedBitmap indexedPattern(int width, int height, int bits, int colours);
 
 // Every pixel shows the same colour in both pictures (depths may differ).
-bool samePixels(const gdi::Bitmap& a, const gdi::Bitmap& b);
+bool samePixels(const image::Bitmap& a, const image::Bitmap& b);
 // Peak signal-to-noise ratio over the red, green and blue of every pixel, in dB.
-double psnr(const gdi::Bitmap& a, const gdi::Bitmap& b);
+double psnr(const image::Bitmap& a, const image::Bitmap& b);
 // The largest difference of any channel of any pixel.
-int maxDifference(const gdi::Bitmap& a, const gdi::Bitmap& b);
+int maxDifference(const image::Bitmap& a, const image::Bitmap& b);
 
 std::vector<unsigned char> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
@@ -44,6 +44,6 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 std::string formatName(const std::string& path);
 
 // Reads with whichever reader the file information names, at `bits` (0: the file's own depth).
-codeclib::Status readAny(const std::string& path, int bits, gdi::HBITMAP& bitmap, bool dither = false);
+codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap, bool dither = false);
 
 }  // namespace codeclibtest

@@ -1,5 +1,5 @@
-#include "platform/graphics/Metafile.h"
-#include "tests/metafile/MetafileWriter.h"
+#include "document/Metafile.h"
+#include "tests/support/MetafileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Files from a real producer: libUEMF, the metafile writer Inkscape exports with.
 
-#include "platform/graphics/Metafile.h"
+#include "document/Metafile.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

@@ -1,0 +1,146 @@
+// The main window's life: creation in its fixed order, the command line, destruction.
+
+#include "app/MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/CommandLine.h"
+#include "app/SettingsLocation.h"
+#include "app/LongFileName.h"
+#include "browser/DirectoryListAndDriveBox.h"
+#include "browser/QuickFileList.h"
+#include "display/CodecImagePanel.h"
+#include "document/ImageFileInfo.h"
+#include "widgets/ScreenCursors.h"
+#include "widgets/RecentListManager.h"
+#include "widgets/FormPlacement.h"
+#include "platform/Timer.h"
+
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent), FOptions(options)
+{
+    BuildLayout();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::InitFields()
+{
+    FSlideStartFile.clear();
+    NoLoadOnSelect = false;
+    LastDestDir.clear();
+    FCloseOnEscape = true;
+    FRepeatSlideShow = true;
+    FBrowserVisible = FToolbarVisible = FStatusbarVisible = true;
+    FStretchImage = false;
+    FAnimateGIFs = true;
+    FCenterImage = true;
+    FAutoSizeImage = true;
+    FTileImage = false;
+    FFlatButtons = true;
+    FShowHS = false;
+    FSortBy = 0;
+    FDetails = true;
+    FExts = DefaultExts;
+    FCharset = 1;
+    FPureCmdStart = false;
+    FConvertPercent = 100;
+    FCvtType = 2;
+    FFsColor = clBlack;
+    FSlideShow = FSlidePaused = false;
+    FDragging = false;
+    FDragX = FDragY = 0;
+    FNoSave = false;
+    FFullScreenStart = false;
+}
+
+void TMainForm::FormCreate()
+{
+    FormPlacement->SetIniFileName(SettingsFileName());
+    FormPlacement->SetIniSection(QStringLiteral("Placement"));
+    FormPlacement->RestoreFormPlacement();
+
+    FFileInfo = std::make_unique<TImageFileInfo>();
+    InitFields();
+    ImgPanel->setCursor(ScreenCursor(crDragHand));
+    ProgramList = std::make_unique<QStringList>();
+
+    FApplying = true;
+    LoadSettings();
+    LoadBookmarks();
+    FApplying = false;
+
+    ApplyCharset();
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    UpdateImageStatus();
+    if (!FOptions.Parameters.isEmpty())
+        HandleCommandLine();
+}
+
+void TMainForm::HandleCommandLine()
+{
+    const QStringList& params = FOptions.Parameters;
+    bool slide = false;
+    if (IsCmdSwitch(QStringLiteral("/fs"), params))
+        FFullScreenStart = true;
+    if (IsCmdSwitch(QStringLiteral("/s"), params))
+        slide = true;
+    if (IsCmdSwitch(QStringLiteral("/ds"), params))
+        FNoSave = true;
+    if (IsCmdSwitch(QStringLiteral("/m"), params))
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+
+    const QString argument = LongName(params.first());
+    const QFileInfo info(argument);
+    if (info.isFile() && OpenImage(argument)) {
+        // The folder part, "/" kept for a file in the root; empty for a bare relative name.
+        const int slash = argument.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QString() : argument.left(qMax(slash, 1));
+        StartIn(folder, slide);
+    } else if (info.isDir()) {
+        StartIn(argument, slide);
+    }
+
+    if (FFullScreenStart && ShowFullScreen(slide, true))
+        QuitAtOnce();
+}
+
+void TMainForm::StartIn(const QString& folder, bool slide)
+{
+    if (FPureCmdStart) {
+        SetBrowserVisible(false);
+        SetToolbarVisible(false);
+        SetStatusbarVisible(false);
+    }
+    if (!folder.isEmpty())
+        DirListBox->SetDirectory(folder);
+    if (!FFullScreenStart)
+        SetSlideShow(slide);
+}
+
+void TMainForm::QuitAtOnce()
+{
+    // The window never appears: the program entry sees QuitRequested and ends the program.
+    FQuitAtOnce = true;
+    setWindowState(Qt::WindowMinimized);
+    QApplication::quit();
+}
+
+void TMainForm::FormDestroy()
+{
+    qApp->removeEventFilter(this);
+    SlideTimer->SetEnabled(false);
+    if (!FNoSave && !FFullScreenStart)
+        SaveAll();
+    FFileInfo.reset();
+    ProgramList.reset();
+}
+
+void TMainForm::ApplyCharset()
+{
+    // Qt fonts carry no character set: the setting is kept and written back, nothing more.
+}

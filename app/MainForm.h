@@ -1,0 +1,237 @@
+#pragma once
+// The main window: the file browser on the left, the image view on the right, the tool panel on
+// top and the status bar below. It holds the program's state between the settings file's read at
+// start and its write at exit, and wires the browser, the view and the commands together; the
+// work itself is done by the modules it wires.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+#include "app/StartOptions.h"
+#include "document/CodecBridge.h"
+#include "document/Color.h"
+
+class QAction;
+class QActionGroup;
+class QEvent;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QStatusBar;
+class TaDirListBox;
+class TaDriveComboBox;
+class TaSplitter;
+class TCrImagePanel;
+class TFormPlacement;
+class TImageFileInfo;
+class TMRUManager;
+class TnfPanel;
+class TQuickFileList;
+class TTimer;
+class TToolbarButton97;
+
+// The mask list the file list starts with.
+inline const QString DefaultExts = QStringLiteral(
+    "*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*.pcd;*.cur;*.ani;*.tga;*.eps;");
+// The target formats the conversion dialog offers (BMP, GIF, JPEG, PNG, PCX, TIFF).
+constexpr int ConvertTypeCount = 6;
+// The version text the About box and the feedback mail show.
+inline const QString VersionText = QStringLiteral("1.72");
+
+// "Transparent", "Interlaced", "Animated, N frames", joined by a comma and two blanks.
+QString GifFlagsText(bool transparent, bool interlaced, bool animated, int frames);
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs FormCreate: placement, start values, settings, the command line.
+    explicit TMainForm(const StartOptions& options, QWidget* parent = nullptr);
+    // Runs FormDestroy: the save at exit.
+    ~TMainForm() override;
+
+    // True when creation ended the program (QuitAtOnce): the window must not be shown.
+    bool QuitRequested() const { return FQuitAtOnce; }
+
+    // Setters of the view and layout toggles: nothing happens when the value equals the field,
+    // unless the settings are being applied.
+    void SetBrowserVisible(bool value);
+    void SetToolbarVisible(bool value);
+    void SetStatusbarVisible(bool value);
+    void SetStretchImage(bool value);
+    void SetAnimateGIFs(bool value);
+    void SetCenterImage(bool value);
+    void SetAutoSizeImage(bool value);
+    void SetTileImage(bool value);
+    void SetFlatButtons(bool value);
+    void SetShowHS(bool value);
+    void SetSortBy(int value);
+    void SetDetails(bool value);
+    void SetExts(const QString& value);
+    void SetSlideShow(bool value);
+
+    QString ItemPath(int row) const;
+    QString SelectedPath() const;
+    bool OpenImage(const QString& path);
+    void CloseOpenFile();
+    void UpdateCaption();
+    void UpdateImageStatus();
+    void RefreshDir();
+    void EnableFileItems(bool enabled);
+
+    void PrevImage();
+    void NextImage();
+    // Runs the full-screen view; true when it was ended with "Exit" or Escape from the command
+    // line.
+    bool ShowFullScreen(bool slideShow, bool fromCommandLine);
+
+    // The settings file: read once during creation, written once at exit.
+    void LoadSettings();
+    void LoadBookmarks();
+    void SaveSettings();
+    void SaveBookmarks();
+    // SaveSettings, SaveBookmarks and the placement; the first write that fails is reported and
+    // ends the save.
+    void SaveAll();
+
+    // Handlers, named after the component and the event.
+    void FileListClick();
+    void FileListItemIndexChange();
+    void FileListSort(int column);
+    void FileListMenuPopup();
+    void DirListBoxChange();
+    void DirListBoxDriveError(const QString& drive, bool& retry);
+    void DirListBoxDirError(const QString& dir);
+    void FilePanelResize();
+    void DirPanelResize();
+    void SlideTimerTimer();
+    void LetterItemClick();
+    void WWWItemClick();
+    void AboutItemClick();
+    bool FormKeyDown(QKeyEvent* event);
+    void FormKeyUp(QKeyEvent* event);
+    bool ImgPanelKeyDown(QKeyEvent* event);
+    void ImgPanelMouseDown(QMouseEvent* event);
+    void ImgPanelMouseMove(QMouseEvent* event);
+    void ImgPanelMouseUp(QMouseEvent* event);
+
+    // Components, named as the window's design names them.
+    TnfPanel* ToolPanel = nullptr;
+    QFrame* MenuBevel = nullptr;
+    QFrame* S1 = nullptr;
+    QFrame* S2 = nullptr;
+    QFrame* S3 = nullptr;
+    TToolbarButton97* BrowseBtn = nullptr;
+    TToolbarButton97* CopyBtn = nullptr;
+    TToolbarButton97* StretchBtn = nullptr;
+    TToolbarButton97* AutoSizeBtn = nullptr;
+    TToolbarButton97* TileBtn = nullptr;
+    TToolbarButton97* AnimateBtn = nullptr;
+    TToolbarButton97* PrevBtn = nullptr;
+    TToolbarButton97* NextBtn = nullptr;
+    TToolbarButton97* SlideShowBtn = nullptr;
+    TToolbarButton97* FullScreenBtn = nullptr;
+    TToolbarButton97* OptionsBtn = nullptr;
+    TnfPanel* MainPanel = nullptr;
+    TnfPanel* BrowsePanel = nullptr;
+    TnfPanel* DirPanel = nullptr;
+    TaSplitter* HSplitter = nullptr;
+    TnfPanel* FilePanel = nullptr;
+    TaSplitter* VSplitter = nullptr;
+    TnfPanel* ViewPanel = nullptr;
+    TQuickFileList* FileList = nullptr;
+    TaDirListBox* DirListBox = nullptr;
+    TaDriveComboBox* DriveComboBox = nullptr;
+    TCrImagePanel* ImgPanel = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
+    TTimer* SlideTimer = nullptr;
+    std::unique_ptr<TFormPlacement> FormPlacement;
+    std::unique_ptr<TMRUManager> BmManager;
+
+    QMenu* FileListMenu = nullptr;
+    QMenu* ImagePopupMenu = nullptr;
+    QAction* CopyToItem = nullptr;
+    QAction* MoveToItem = nullptr;
+    QAction* RenameItem = nullptr;
+    QAction* DeleteItem = nullptr;
+    QAction* RunWithItem = nullptr;
+    QAction* PropItem = nullptr;
+    QAction* BrowserItem = nullptr;
+    QAction* ToolbarItem = nullptr;
+    QAction* StatusbarItem = nullptr;
+    QAction* StretchItem = nullptr;
+    QAction* AutoSizeItem = nullptr;
+    QAction* TileItem = nullptr;
+    QAction* AnimateItem = nullptr;
+    QAction* SlideShowItem = nullptr;
+    QAction* DetailsItem = nullptr;
+    QAction* byNameItem = nullptr;
+    QAction* bySizeItem = nullptr;
+    QAction* byTypeItem = nullptr;
+    QAction* byDateItem = nullptr;
+    QAction* CloseOpenFileItem = nullptr;
+
+    // State, with the start values the window has once creation has finished.
+    bool FApplying = false;
+    std::unique_ptr<TImageFileInfo> FFileInfo;
+    QString FSlideStartFile;
+    bool NoLoadOnSelect = false;
+    QString LastDestDir;
+    bool FCloseOnEscape = true;
+    bool FRepeatSlideShow = true;
+    bool FBrowserVisible = true;
+    bool FToolbarVisible = true;
+    bool FStatusbarVisible = true;
+    bool FStretchImage = false;
+    bool FAnimateGIFs = true;
+    bool FCenterImage = true;
+    bool FAutoSizeImage = true;
+    bool FTileImage = false;
+    bool FFlatButtons = true;
+    bool FShowHS = false;
+    quint8 FSortBy = 0;
+    bool FDetails = true;
+    QString FExts;
+    quint8 FCharset = 1;
+    bool FPureCmdStart = false;
+    quint8 FConvertPercent = 100;
+    quint8 FCvtType = 2;
+    TColor FFsColor = clBlack;
+    std::unique_ptr<QStringList> ProgramList;
+    bool FSlideShow = false;
+    bool FSlidePaused = false;
+    bool FDragging = false;
+    int FDragX = 0;
+    int FDragY = 0;
+    bool FNoSave = false;
+    bool FFullScreenStart = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void BuildLayout();
+    void BuildToolPanel();
+    void BuildBrowser();
+    void BuildView();
+    void BuildMenus();
+    void BuildPopupMenus();
+    void ConnectHandlers();
+    void InitFields();
+    void ApplyCharset();
+    void HandleCommandLine();
+    void StartIn(const QString& folder, bool slide);
+    void QuitAtOnce();
+    void ToggleWindowMaximized();
+    void FocusFileList();
+
+    StartOptions FOptions;
+    bool FQuitAtOnce = false;
+};

@@ -1,0 +1,70 @@
+#include "app/SettingsLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/IniFile.h"
+
+namespace {
+
+QString& DecidedSettingsDir()
+{
+    static QString dir;
+    return dir;
+}
+
+// XDG_CONFIG_HOME when it is an absolute path (the base-directory rules ignore a relative one),
+// else ~/.config; empty when neither can be had.
+QString UserConfigDir()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return xdg;
+    const QString home = qEnvironmentVariable("HOME");
+    return QDir::isAbsolutePath(home) ? home + QStringLiteral("/.config") : QString();
+}
+
+}  // namespace
+
+QString ProgramDir()
+{
+    return AddBackslash(QCoreApplication::applicationDirPath());
+}
+
+QString AddBackslash(const QString& text)
+{
+    return text.isEmpty() || text.endsWith(u'/') ? text : text + u'/';
+}
+
+QString SettingsDirFor(const QString& programDir)
+{
+    const TIniFile cfg(programDir + QStringLiteral("Tessel.cfg"));
+    if (!cfg.ReadBool(QStringLiteral("Common"), QStringLiteral("WinDirIni"), false))
+        return programDir;
+    const QString config = UserConfigDir();
+    if (config.isEmpty())
+        return programDir;
+    const QString dir = AddBackslash(config) + QStringLiteral("Tessella/");
+    return QDir().mkpath(dir) ? dir : programDir;
+}
+
+void DecideSettingsDir()
+{
+    DecideSettingsDir(ProgramDir());
+}
+
+void DecideSettingsDir(const QString& programDir)
+{
+    DecidedSettingsDir() = SettingsDirFor(programDir);
+}
+
+QString SettingsDir()
+{
+    const QString& decided = DecidedSettingsDir();
+    return decided.isEmpty() ? ProgramDir() : decided;
+}
+
+QString SettingsFileName()
+{
+    return SettingsDir() + QStringLiteral("Tessel.ini");
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The two folder-navigation controls of the browser pane. TaDirListBox shows the path of the
+// current folder as a small tree ("/" and the ancestor folders, the current folder, then its
+// subfolders) and walks the folders on a double click or Enter; it works on the process's
+// current directory. TaDriveComboBox lists the mounted volumes (a volume's mount point stands
+// where a drive letter stood) and moves a linked directory list to the folder last shown on the
+// picked volume.
+
+#include "platform/Volumes.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+
+class TaDriveComboBox;
+
+// The display form of a folder or volume name: a name with only lower-case or only upper-case
+// letters gets capital initials (delimiters space, "/", "[", "\" and "]"), any other name stays.
+// 'WINDOWS' gives 'Windows', 'system32' 'System32', '/ [data]' '/ [Data]'.
+QString DisplayText(const QString& name);
+
+class TaDirListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    enum class TDirItemKind { dkAncestor, dkCurrent, dkSubfolder };
+
+    using TNotifyEvent = std::function<void(TaDirListBox& Sender)>;
+    using TDirErrorEvent = std::function<void(TaDirListBox& Sender, const QString& Dir)>;
+    // Drive is the mount point of the volume that could not be made current; Retry starts false.
+    using TDriveErrorEvent =
+        std::function<void(TaDirListBox& Sender, const QString& Drive, bool& Retry)>;
+
+    explicit TaDirListBox(QWidget* parent = nullptr);
+    ~TaDirListBox() override;
+
+    // The shown folder as the system reports the current directory (no trailing "/" but for "/").
+    const QString& Directory() const { return FDirectory; }
+    // Moves the list to path (absolute, or relative to Directory); fires OnChange on success,
+    // OnDirError when no such folder exists.
+    virtual void SetDirectory(const QString& path);
+    // The mount point of the volume that holds Directory.
+    QString Drive() const;
+
+    bool ShowHiddenDirs() const { return FShowHiddenDirs; }
+    void SetShowHiddenDirs(bool Value) { FShowHiddenDirs = Value; }
+    // No folder carries a system attribute here; the switch is kept for its callers.
+    bool ShowSystemDirs() const { return FShowSystemDirs; }
+    void SetShowSystemDirs(bool Value) { FShowSystemDirs = Value; }
+    // Volumes here keep and distinguish letter case.
+    bool CasePreserved() const { return true; }
+    bool VolumeCaseSensitive() const { return true; }
+    bool ChangingDrive() const { return FChangingDrive; }
+    TaDriveComboBox* DriveCombo() const { return FDriveCombo; }
+
+    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+    void SetOnDirError(TDirErrorEvent Handler) { FOnDirError = std::move(Handler); }
+    void SetOnDriveError(TDriveErrorEvent Handler) { FOnDriveError = std::move(Handler); }
+
+    // BuildList, then Changed; after ShowHiddenDirs or ShowSystemDirs changed.
+    void Reread();
+    // Full path of an item; empty for an index at or past the end.
+    QString GetItemPath(int index) const;
+    void OpenSelected();
+    // Makes the volume at mount point drive current, at the folder last shown on it.
+    void ChangeDrive(const QString& drive, bool& ok);
+    // Makes folder (absolute, or relative to Directory) current and rebuilds; false when the
+    // folder cannot be made current (nothing changes then).
+    bool ChangeDir(const QString& folder);
+    virtual void BuildList();
+    // The subfolder names of folder in case-insensitive order.
+    QStringList ReadSubdirs(const QString& folder) const;
+    virtual void Changed();
+    virtual void LoadBitmaps();
+
+    // Item facts; an index outside the list answers a subfolder without a name.
+    TDirItemKind ItemKind(int index) const;
+    // The item's name on disk ("/" for the root); its text is the display form.
+    QString ItemName(int index) const;
+    // Left offset of the item's bitmap from the item's left edge, in pixels.
+    int ItemIndent(int index) const;
+    const QPixmap& ItemBitmap(int index) const;
+    int ItemHeight() const { return FItemHeight; }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class TaDriveComboBox;
+
+    void AddItem(const QString& name, TDirItemKind kind);
+    void TakeCurrentDirectory();
+    void UpdateItemHeight();
+
+    QString FDirectory;
+    bool FShowHiddenDirs = false;
+    bool FShowSystemDirs = false;
+    bool FChangingDrive = false;
+    int FItemHeight = 16;
+    QPointer<TaDriveComboBox> FDriveCombo;
+    TNotifyEvent FOnChange;
+    TDirErrorEvent FOnDirError;
+    TDriveErrorEvent FOnDriveError;
+    QPixmap FOpenedBmp, FCurrentBmp, FClosedBmp;
+    // Each volume's last shown folder, where a change of volume returns to (mount point -> path).
+    QHash<QString, QString> FVolumeFolders;
+};
+
+class TaDriveComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    using TNotifyEvent = std::function<void(TaDriveComboBox& Sender)>;
+
+    explicit TaDriveComboBox(QWidget* parent = nullptr);
+    ~TaDriveComboBox() override;
+
+    // Mount point of the selected volume; at first the one holding the current directory.
+    const QString& Drive() const { return FDrive; }
+    // Selects the volume (an empty drive selects none) and hands it to the linked list; when the
+    // list cannot make it current, the previous volume is selected again. Fires OnChange.
+    void SetDrive(const QString& drive);
+    TaDirListBox* DirList() const { return FDirList; }
+    void SetDirList(TaDirListBox* list);
+    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+
+    virtual void LoadBitmaps();
+    // Rebuilds the items from the volumes mounted now.
+    virtual void BuildDriveList();
+
+    QString ItemDrive(int index) const;
+    platform::VolumeKind ItemKind(int index) const;
+    const QPixmap& ItemBitmap(int index) const;
+    int ItemHeight() const { return FItemHeight; }
+
+    // "[label]" in lower case; "[]" for a volume without one.
+    static QString VolumeLabelText(const platform::Volume& volume);
+    // The network name in lower case, or VolumeLabelText when there is none.
+    static QString NetworkNameText(const platform::Volume& volume);
+    // The item text of a volume, before DisplayText.
+    static QString ItemText(const platform::Volume& volume);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class TaDirListBox;
+
+    const QPixmap& KindBitmap(platform::VolumeKind kind) const;
+    void SelectDrive(const QString& drive);
+    void UpdateItemHeight();
+    void PickItem(int index);
+
+    QString FDrive;
+    QPointer<TaDirListBox> FDirList;
+    TNotifyEvent FOnChange;
+    int FItemHeight = 16;
+    QPixmap FFloppyBmp, FFixedBmp, FNetworkBmp, FCdromBmp, FRamBmp;
+};

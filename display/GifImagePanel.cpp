@@ -1,0 +1,261 @@
+#include "display/GifImagePanel.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+bool restoresWholeScreen(const TGIFImage& image, int index)
+{
+    const TGIFFrame& frame = image.Frame(index);
+    return frame.Disposal() == TGIFFrame::dmBackground && frame.Width() == image.ScreenWidth() &&
+           frame.Height() == image.ScreenHeight();
+}
+
+void fillArea(QImage& image, const QRect& rect, QRgb color)
+{
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
+        std::fill(line, line + area.width(), color);
+    }
+}
+
+}  // namespace
+
+TgImagePanel::TgImagePanel(QWidget* parent) : TSpecImagePanel(parent), FFrameTimer(new TTimer(this))
+{
+    // The timer has nothing to do until playback attaches its handler.
+    FFrameTimer->SetEnabled(false);
+}
+
+TgImagePanel::~TgImagePanel()
+{
+    OnChange = nullptr;
+    OnFrameChanged = nullptr;
+    OnStart = nullptr;
+    OnStop = nullptr;
+    FFrameTimer->SetEnabled(false);
+    disconnect(FTickConnection);
+}
+
+TGIFImage* TgImagePanel::GIFImage() const { return dynamic_cast<TGIFImage*>(Picture()->Graphic()); }
+
+void TgImagePanel::SetAnimate(bool value)
+{
+    if (value == FAnimate)
+        return;
+    if (value) {
+        FTickConnection = connect(FFrameTimer, &TTimer::OnTimer, this, [this] { TimerTick(); });
+        FFrameTimer->SetEnabled(true);
+        FAnimate = FFrameTimer->Enabled();
+        Start();
+        return;
+    }
+    FFrameTimer->SetEnabled(false);
+    disconnect(FTickConnection);
+    FAnimate = false;
+    Stop();
+    PictureChanged();
+}
+
+void TgImagePanel::SetFrameIndex(int value)
+{
+    const TGIFImage* image = GIFImage();
+    if (!image || value == FFrameIndex || value < 0 || value >= image->FrameCount())
+        return;
+    FFrameIndex = value;
+    FFrameTimer->SetInterval(FrameDelay());
+    FrameChanged();
+    // The plain panel's reaction, so the frame just chosen is kept.
+    TCustomSpecImagePanel::PictureChanged();
+}
+
+void TgImagePanel::SetGifTransparent(bool value)
+{
+    if (value == FGifTransparent)
+        return;
+    FGifTransparent = value;
+    PictureChanged();
+}
+
+int TgImagePanel::FrameDelay() const
+{
+    const TGIFImage* image = GIFImage();
+    if (!image || image->FrameCount() <= 1 || FFrameIndex < 0 || FFrameIndex >= image->FrameCount())
+        return 0;
+    // A zero delay would stop the timer, so an animation never stalls on one.
+    return std::max(image->Frame(FFrameIndex).DelayTime(), 1);
+}
+
+void TgImagePanel::UpdateInterval()
+{
+    const TGIFImage* image = GIFImage();
+    if (image && FFrameIndex >= 0 && FFrameIndex < image->FrameCount())
+        FFrameTimer->SetInterval(FrameDelay());
+}
+
+void TgImagePanel::PictureChanged()
+{
+    if (Destroying())
+        return;
+    if (const TGIFImage* image = GIFImage()) {
+        FFrameIndex = image->FrameIndex();
+        if (FFrameIndex >= 0 && image->FrameCount() >= 1)
+            FFrameTimer->SetInterval(FrameDelay());
+        Change();
+    }
+    TCustomSpecImagePanel::PictureChanged();
+}
+
+void TgImagePanel::TimerTick()
+{
+    const TGIFImage* image = GIFImage();
+    if (!image || !isVisible() || image->FrameCount() < 2)
+        return;
+    FFrameIndex = FFrameIndex < image->FrameCount() - 1 ? FFrameIndex + 1 : 0;
+    try {
+        FrameChanged();
+        repaint();
+    } catch (...) {
+        UpdateInterval();
+        throw;
+    }
+    UpdateInterval();
+    if (!FLoop && FFrameIndex == 0)
+        SetAnimate(false);
+}
+
+image::SharedPalette TgImagePanel::GetPalette() const
+{
+    if (const TGIFImage* image = GIFImage())
+        return image->Empty() ? nullptr : image->Palette();
+    return TCustomSpecImagePanel::GetPalette();
+}
+
+// Only a still image that shows no transparency is drawn as it stands; an animation is always
+// composed, since the image object itself shows only its own current frame.
+bool TgImagePanel::NeedsComposition(const TGIFImage& image) const
+{
+    if (image.Empty())
+        return false;
+    if (image.FrameCount() > 1)
+        return true;
+    const bool transparentFrame = image.Frame(image.FrameIndex()).TransparentIndex() >= 0;
+    return image.HasTransparency() && transparentFrame && image.BitsPerPixel() > 1;
+}
+
+TGraphic* TgImagePanel::GetDrawGraphic()
+{
+    TGIFImage* image = GIFImage();
+    if (!image)
+        return TCustomSpecImagePanel::GetDrawGraphic();
+    FFrameBitmap.reset();
+    if (!NeedsComposition(*image))
+        return image;
+    FFrameBitmap = std::make_unique<TBitmap>(image->Width(), image->Height(), PaintColor());
+    ComposeOnto(*FFrameBitmap, *image);
+    return FFrameBitmap.get();
+}
+
+void TgImagePanel::ReleaseDrawGraphic()
+{
+    if (GIFImage())
+        FFrameBitmap.reset();
+    else
+        TCustomSpecImagePanel::ReleaseDrawGraphic();
+}
+
+// The composed frame goes onto the panel colour: where nothing was painted the panel colour
+// stays while GifTransparent is on, the transparent colour shows while it is off.
+void TgImagePanel::ComposeOnto(TBitmap& target, const TGIFImage& image) const
+{
+    if (image.Empty() || image.ScreenWidth() <= 0 || image.ScreenHeight() <= 0)
+        return;
+    const TRenderedFrame composed = RenderFrame(FFrameIndex);
+    const bool keyed = composed.TransparentColor != clNone && FGifTransparent;
+    image::Bitmap& pixels = *target.Handle();
+    const int width = std::min(pixels.width(), composed.Image.width());
+    const int height = std::min(pixels.height(), composed.Image.height());
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(composed.Image.constScanLine(y));
+        image::Rgb* line = pixels.rgbLine(y);
+        for (int x = 0; x < width; ++x)
+            if (!keyed || qAlpha(source[x]) != 0)
+                line[x] = source[x] | 0xff000000u;
+    }
+    target.Modified();
+}
+
+// The composition background: the current frame's transparent colour (marked unpainted), else
+// the file's background colour when the image is transparent, else the window colour.
+QColor TgImagePanel::BackgroundColor(const TGIFImage& image, TColor& transparentColor) const
+{
+    const TGIFFrame& current = image.Frame(image.FrameIndex());
+    if (current.TransparentIndex() >= 0) {
+        transparentColor = current.TransparentColor();
+        QColor color = ColorToRGB(transparentColor);
+        color.setAlpha(0);
+        return color;
+    }
+    if (image.BackgroundColor() != clNone && image.HasTransparency())
+        return ColorToRGB(image.BackgroundColor());
+    return ColorToRGB(clWindow, palette());
+}
+
+TRenderedFrame TgImagePanel::RenderFrame(int n) const
+{
+    const TGIFImage* image = GIFImage();
+    if (!image || image->Empty())
+        throw std::logic_error("only a GIF image with frames can be composed");
+    TRenderedFrame result;
+    result.Image = QImage(image->Width(), image->Height(), QImage::Format_ARGB32);
+    if (result.Image.isNull())
+        throw std::bad_alloc();
+    const QRgb background = BackgroundColor(*image, result.TransparentColor).rgba();
+    result.Image.fill(background);
+
+    const int last = std::clamp(n, 0, image->FrameCount() - 1);
+    // Nothing before a full-screen frame that restores to background can show through it.
+    int start = std::max(0, last - 1);
+    while (start > 0 && !restoresWholeScreen(*image, start))
+        --start;
+    for (int j = start; j < last; ++j) {
+        const TGIFFrame& frame = image->Frame(j);
+        switch (frame.Disposal()) {
+        case TGIFFrame::dmNone:
+        case TGIFFrame::dmKeep: frame.DrawOn(result.Image, FGifTransparent); break;
+        case TGIFFrame::dmBackground:
+            if (j > start)
+                fillArea(result.Image, frame.Bounds(), background);
+            break;
+        default: break;  // restored to what was before: the frame does not remain
+        }
+    }
+    image->Frame(last).DrawOn(result.Image, FGifTransparent);
+    return result;
+}
+
+void TgImagePanel::Change()
+{
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TgImagePanel::FrameChanged()
+{
+    if (OnFrameChanged)
+        OnFrameChanged(*this);
+}
+
+void TgImagePanel::Start()
+{
+    if (OnStart)
+        OnStart(*this);
+}
+
+void TgImagePanel::Stop()
+{
+    if (OnStop)
+        OnStop(*this);
+}

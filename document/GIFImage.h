@@ -1,0 +1,146 @@
+#pragma once
+// GIF images as a graphic: every frame of a GIF file decoded by giflib, with the facts playback
+// needs (delay, disposal, place on the logical screen, transparency, colour tables) and drawing of
+// one frame, alone or over what lies below it.
+
+#include "document/Graphics.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum TGIFVersion { gvUnknown, gv87a, gv89a };
+
+// One image of a GIF file with the control block that precedes it. Pixels are colour indices,
+// one byte each, row by row in display order (interlaced files are already put in order).
+class TGIFFrame {
+public:
+    // What to do with the frame's rectangle before the next frame is drawn, as the file says.
+    enum { dmNone = 0, dmKeep = 1, dmBackground = 2, dmPrevious = 3 };
+
+    TGIFFrame(const QRect& bounds, std::vector<image::Rgb> colorTable, bool localColorTable);
+
+    int Left() const { return bounds_.x(); }
+    int Top() const { return bounds_.y(); }
+    int Width() const { return bounds_.width(); }
+    int Height() const { return bounds_.height(); }
+    // Place and size on the logical screen, as the file gives them (they may reach beyond it).
+    const QRect& Bounds() const { return bounds_; }
+
+    // The file's delay in hundredths of a second, times 10.
+    int DelayTime() const { return delayTime_; }
+    // 0..7 as in the file; 2 restores to background, 3 to the previous picture.
+    int Disposal() const { return disposal_; }
+    // The colour index that is not painted, or -1.
+    int TransparentIndex() const { return transparentIndex_; }
+    // The colour of the transparent index, or clNone when the frame has none.
+    TColor TransparentColor() const;
+    bool Interlaced() const { return interlaced_; }
+    bool LocalColorTable() const { return localColorTable_; }
+    // The table the frame's indices read: its own or the file's global one.
+    const std::vector<image::Rgb>& ColorTable() const { return colorTable_; }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+
+    // Paints the frame at its place onto image (RGB32 or ARGB32), clipped to it. With transparent
+    // on, pixels of the transparent index are left as they are; every other pixel is written
+    // opaque (alpha 255). An index beyond the colour table paints black.
+    void DrawOn(QImage& image, bool transparent) const;
+
+private:
+    friend class TGIFDecoder;
+
+    QRect bounds_;
+    std::vector<image::Rgb> colorTable_;
+    bool localColorTable_;
+    std::vector<std::uint8_t> pixels_;
+    int delayTime_ = 0;
+    int disposal_ = 0;
+    int transparentIndex_ = -1;
+    bool interlaced_ = false;
+};
+
+// The decoded contents of a file, shared by every copy of the image.
+struct TGIFData {
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    TGIFVersion Version = gvUnknown;
+    std::vector<image::Rgb> GlobalColorTable;
+    int BackgroundIndex = -1;  // -1 when the file has no global table
+    int ColorResolution = 8;   // bits per pixel of the largest colour table
+    bool Truncated = false;    // the file ended or broke after its first frame began
+    std::vector<TGIFFrame> Frames;
+    image::SharedPalette Palette;  // the global table, or none
+    QByteArray Bytes;       // the file as read
+};
+
+class TGIFImage : public TGraphic {
+public:
+    // Files with more frames are refused before decoding the rest.
+    static constexpr int MaxFrames = 20000;
+
+    TGIFImage() = default;
+    TGIFImage(const TGIFImage& other);
+
+    TGraphicKind Kind() const override { return gkGIFImage; }
+    // The logical screen; 0 when empty.
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override { return !data_ || data_->Frames.empty(); }
+    // The global colour table, or none.
+    image::SharedPalette Palette() const override;
+
+    // Reads and decodes a whole file; the image is unchanged when this throws EInvalidGraphic: a
+    // file that is not a GIF, whose header or screen is damaged, that has no frame at all, or
+    // whose sizes pass the pixel limits. A file that breaks after its first frame began keeps the
+    // frames (and the rows of a frame) decoded before the damage, and says so in Truncated.
+    void LoadFromFile(const QString& fileName);
+    void LoadFromBytes(const QByteArray& bytes);
+    // The file's bytes as loaded: what the clipboard carries as image/gif.
+    QByteArray Bytes() const;
+
+    int FrameCount() const { return data_ ? int(data_->Frames.size()) : 0; }
+    const TGIFFrame& Frame(int index) const { return data_->Frames.at(std::size_t(index)); }
+    int ScreenWidth() const { return Width(); }
+    int ScreenHeight() const { return Height(); }
+    TGIFVersion Version() const { return data_ ? data_->Version : gvUnknown; }
+    const std::vector<image::Rgb>& GlobalColorTable() const;
+    // The background colour of the global table, or clNone.
+    TColor BackgroundColor() const;
+    // Entries of the global table, or of the first frame's own table when there is no global one.
+    int ColorCount() const;
+    // Bits per pixel of the largest colour table (1 for a two-colour image).
+    int BitsPerPixel() const { return data_ ? data_->ColorResolution : 0; }
+    // Some frame has a transparent colour: the file's fact, not the drawing flag (Transparent).
+    bool HasTransparency() const;
+    // The interlaced flag of the first frame; false when there is none.
+    bool Interlaced() const { return FrameCount() > 0 && Frame(0).Interlaced(); }
+    bool Truncated() const { return data_ && data_->Truncated; }
+
+    // The image object's own current frame: 0 after a load.
+    int FrameIndex() const { return frameIndex_; }
+    // Ignored outside 0..FrameCount - 1.
+    void SetFrameIndex(int index);
+
+    // The current frame alone on the logical screen: the background colour (black when the file
+    // has none) under it, its transparent pixels showing their colour. Caller owns it.
+    std::unique_ptr<TBitmap> CurrentFrameBitmap() const;
+
+    // Stretch-draws the current frame as CurrentFrameBitmap shows it; with Transparent on, the
+    // transparent pixels and the screen outside the frame are left unpainted.
+    void Draw(QPainter& painter, const QRect& rect) const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+    void Adopt(std::shared_ptr<const TGIFData> data);
+
+    std::shared_ptr<const TGIFData> data_;
+    int frameIndex_ = 0;
+    // The opaque current frame as Draw last painted it, kept while the frame stays current.
+    mutable std::unique_ptr<TBitmap> drawn_;
+    mutable int drawnIndex_ = -1;
+};

@@ -1,0 +1,68 @@
+// Metafiles are played by our own QPainter player (metafile/), not through libemf2svg
+// (EMF -> SVG -> QSvgRenderer) or libwmf. Measured with the 33 drawing tests of tests/metafile,
+// run once through emf2svg-conv 1.1.0 / wmf2svg 0.2.12 and QSvgRenderer (colours snapped to
+// within 48 of pure): 14 of 33 passed (EMF 13 of 27, WMF 1 of 6); the player passes all 33. The
+// SVG route dropped clip rectangles and regions and what SaveDC/RestoreDC restore, the polygon
+// fill mode and ROP2, drew a 4-unit pen as a hairline, blurred a 2 x 2 DIB across the whole
+// picture, and libwmf did not map the file's window onto the placeable box. One player for both
+// formats also keeps one set of drawing rules and bounds every record itself.
+
+#include "document/Metafile.h"
+
+#include "metafile/Player.h"
+
+#include <QFile>
+
+int TMetafile::Width() const
+{
+    return document_ ? document_->pixelSize().width() : 0;
+}
+
+int TMetafile::Height() const
+{
+    return document_ ? document_->pixelSize().height() : 0;
+}
+
+bool TMetafile::Enhanced() const
+{
+    return document_ && document_->format() == metafile::Format::Emf;
+}
+
+void TMetafile::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic(QStringLiteral("Cannot open metafile %1").arg(fileName));
+    if (file.size() > metafile::MaxFileBytes)
+        throw EInvalidGraphic(QStringLiteral("Metafile too large"));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInvalidGraphic(QStringLiteral("Cannot read metafile %1").arg(fileName));
+    LoadFromBytes(bytes);
+}
+
+void TMetafile::LoadFromBytes(const QByteArray& bytes)
+{
+    try {
+        document_ = std::make_shared<const metafile::Document>(metafile::Document::parse(bytes));
+    } catch (const metafile::Damaged& damaged) {
+        throw EInvalidGraphic(damaged.message());
+    }
+    Changed();
+}
+
+QByteArray TMetafile::Bytes() const
+{
+    return document_ ? document_->bytes() : QByteArray();
+}
+
+void TMetafile::Draw(QPainter& painter, const QRect& rect) const
+{
+    if (document_ && !rect.isEmpty())
+        document_->play(painter, QRectF(rect));
+}
+
+std::unique_ptr<TGraphic> TMetafile::Clone() const
+{
+    return std::make_unique<TMetafile>(*this);
+}

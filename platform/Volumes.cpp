@@ -1,0 +1,228 @@
+#include "platform/Volumes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Kernel interfaces, container layers and desktop plumbing: nothing a user browses as a volume.
+const QSet<QString>& PseudoFileSystems()
+{
+    static const QSet<QString> names{
+        "proc",      "sysfs",      "devtmpfs",    "devpts",    "cgroup",          "cgroup2",
+        "securityfs", "debugfs",   "tracefs",     "pstore",    "bpf",             "mqueue",
+        "hugetlbfs", "configfs",   "fusectl",     "binfmt_misc", "autofs",        "efivarfs",
+        "rpc_pipefs", "nsfs",      "selinuxfs",   "overlay",   "squashfs",        "nfsd",
+        "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "fuse.snapfuse"};
+    return names;
+}
+
+const QSet<QString>& RemoteFileSystems()
+{
+    static const QSet<QString> names{
+        "nfs",      "nfs4",        "cifs",        "smb3",          "smbfs",       "ncpfs",
+        "9p",       "virtiofs",    "ceph",        "glusterfs",     "afs",         "coda",
+        "lustre",   "davfs",       "sshfs",       "fuse.sshfs",    "fuse.rclone", "fuse.davfs2",
+        "fuse.glusterfs", "fuse.s3fs", "fuse.curlftpfs"};
+    return names;
+}
+
+bool IsUnder(const QString& path, const QString& folder)
+{
+    return folder == u"/" || path == folder || path.startsWith(folder + u'/');
+}
+
+// Folders whose mounts belong to the system, not to the user; /run/media holds the user's own.
+bool UnderSystemFolder(const QString& mountPoint)
+{
+    if (mountPoint.startsWith(u"/run/media/") || mountPoint == u"/run/media")
+        return false;
+    static const QString systemFolders[] = {"/proc", "/sys", "/dev", "/run"};
+    return std::any_of(std::begin(systemFolders), std::end(systemFolders),
+                       [&](const QString& top) { return IsUnder(mountPoint, top); });
+}
+
+// mountinfo writes space, tab, newline and backslash as three-digit octal escapes.
+QString DecodeOctalEscapes(const QString& field)
+{
+    QByteArray bytes = field.toUtf8();
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\\' && i + 3 < bytes.size()) {
+            bool ok = false;
+            const int code = bytes.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok && code < 256) {
+                out.append(static_cast<char>(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(bytes[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+// udev names a label link with "\xNN" for every byte that is not safe in a file name.
+QString DecodeHexEscapes(const QString& name)
+{
+    const QByteArray bytes = QFile::encodeName(name);
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\\' && i + 3 < bytes.size() && bytes[i + 1] == 'x') {
+            bool ok = false;
+            const int code = bytes.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(static_cast<char>(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(bytes[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+QString LastComponent(const QString& path)
+{
+    return path.section(u'/', -1, -1, QString::SectionSkipEmpty);
+}
+
+VolumeKind KindOf(const QString& fileSystem, const QString& mountPoint, bool removableDevice)
+{
+    if (RemoteFileSystems().contains(fileSystem))
+        return VolumeKind::vkRemote;
+    if (fileSystem == u"iso9660" || fileSystem == u"udf")
+        return VolumeKind::vkCdRom;
+    if (fileSystem == u"tmpfs" || fileSystem == u"ramfs")
+        return VolumeKind::vkRamDisk;
+    if (removableDevice || mountPoint.startsWith(u"/media/") || mountPoint.startsWith(u"/run/media/"))
+        return VolumeKind::vkRemovable;
+    return VolumeKind::vkFixed;
+}
+
+QString LabelOf(const QString& device, const QString& mountPoint, const MountFacts& facts)
+{
+    const QString label = facts.Labels.value(device);
+    if (!label.isEmpty())
+        return label;
+    const QString folderName = LastComponent(mountPoint);
+    return folderName.isEmpty() ? LastComponent(device) : folderName;
+}
+
+struct MountLine {
+    QString majorMinor, mountPoint, fileSystem, source;
+};
+
+// "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
+bool ParseLine(const QString& line, MountLine& out)
+{
+    const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+    const qsizetype separator = fields.indexOf(QStringLiteral("-"));
+    if (fields.size() < 6 || separator < 6 || separator + 2 >= fields.size())
+        return false;
+    out.majorMinor = fields[2];
+    out.mountPoint = DecodeOctalEscapes(fields[4]);
+    out.fileSystem = fields[separator + 1];
+    out.source = DecodeOctalEscapes(fields[separator + 2]);
+    return true;
+}
+
+bool Browsable(const MountLine& mount, const MountFacts& facts)
+{
+    if (mount.mountPoint == u"/")
+        return true;
+    return !PseudoFileSystems().contains(mount.fileSystem) && !UnderSystemFolder(mount.mountPoint)
+           && facts.IsDirectory(mount.mountPoint);
+}
+
+bool ReadSysFlag(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1) == "1";
+}
+
+}  // namespace
+
+std::vector<Volume> ParseMountInfo(const QString& text, const MountFacts& facts)
+{
+    std::vector<Volume> volumes;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        MountLine mount;
+        if (!ParseLine(line, mount) || !Browsable(mount, facts))
+            continue;
+        // A later mount on the same point hides the earlier one.
+        std::erase_if(volumes, [&](const Volume& v) { return v.MountPoint == mount.mountPoint; });
+        Volume volume;
+        volume.MountPoint = mount.mountPoint;
+        volume.Source = mount.source;
+        volume.FileSystem = mount.fileSystem;
+        volume.Kind = KindOf(mount.fileSystem, mount.mountPoint, facts.IsRemovable(mount.majorMinor));
+        if (volume.Kind == VolumeKind::vkRemote)
+            volume.NetworkName = mount.source;
+        const QString device = mount.source.startsWith(u'/') ? facts.ResolveDevice(mount.source)
+                                                             : mount.source;
+        volume.Label = LabelOf(device, mount.mountPoint, facts);
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+LabelMap DiskLabels()
+{
+    LabelMap labels;
+    QDirIterator links(QStringLiteral("/dev/disk/by-label"), QDir::System | QDir::Files);
+    while (links.hasNext()) {
+        const QFileInfo link(links.next());
+        labels.insert(link.canonicalFilePath(), DecodeHexEscapes(link.fileName()));
+    }
+    return labels;
+}
+
+MountFacts SystemFacts()
+{
+    MountFacts facts;
+    facts.Labels = DiskLabels();
+    facts.ResolveDevice = [](const QString& device) {
+        const QString resolved = QFileInfo(device).canonicalFilePath();
+        return resolved.isEmpty() ? device : resolved;
+    };
+    // A partition's flag sits on its disk, one folder up.
+    facts.IsRemovable = [](const QString& majorMinor) {
+        const QString node = QStringLiteral("/sys/dev/block/") + majorMinor;
+        return ReadSysFlag(node + QStringLiteral("/removable"))
+               || (QFile::exists(node + QStringLiteral("/partition"))
+                   && ReadSysFlag(node + QStringLiteral("/../removable")));
+    };
+    facts.IsDirectory = [](const QString& path) { return QFileInfo(path).isDir(); };
+    return facts;
+}
+
+std::vector<Volume> MountedVolumes()
+{
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    if (!mountInfo.open(QIODevice::ReadOnly))
+        return {};
+    return ParseMountInfo(QString::fromUtf8(mountInfo.readAll()), SystemFacts());
+}
+
+QString DrivePart(const QString& path, const std::vector<Volume>& volumes)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString best = QStringLiteral("/");
+    for (const Volume& volume : volumes) {
+        if (IsUnder(absolute, volume.MountPoint) && volume.MountPoint.size() > best.size())
+            best = volume.MountPoint;
+    }
+    return best;
+}
+
+QString DrivePart(const QString& path) { return DrivePart(path, MountedVolumes()); }
+
+}  // namespace platform

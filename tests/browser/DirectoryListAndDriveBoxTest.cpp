@@ -1,0 +1,359 @@
+#include "browser/DirectoryListAndDriveBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = TaDirListBox::TDirItemKind;
+
+// A bitmap drawn from the resources: 16 x 16 with something opaque on it.
+bool IsDrawnItemBitmap(const QPixmap& bitmap)
+{
+    const QImage image = bitmap.toImage();
+    if (image.size() != QSize(16, 16))
+        return false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (image.pixelColor(x, y).alpha() == 255)
+                return true;
+    return false;
+}
+
+struct DisplayCase {
+    const char* name;
+    const char* shown;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class DisplayTextTest : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayTextTest, CapitalisesSingleCaseNames)
+{
+    EXPECT_EQ(DisplayText(QString::fromUtf8(GetParam().name)), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DisplayTextTest,
+                         testing::Values(DisplayCase{"WINDOWS", "Windows"},
+                                         DisplayCase{"system32", "System32"},
+                                         DisplayCase{"Program Files", "Program Files"},
+                                         DisplayCase{"c:\\", "C:\\"},
+                                         DisplayCase{"g: \\\\server\\share", "G: \\\\Server\\Share"},
+                                         DisplayCase{"/ [system]", "/ [System]"},
+                                         DisplayCase{"/mnt/nas host:/pics", "/Mnt/Nas Host:/Pics"},
+                                         DisplayCase{"/", "/"}));
+
+// A real folder tree in a temporary folder; the process's current directory is restored after.
+class DirListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        saved = QDir::currentPath();
+        root = QDir(temp.path()).canonicalPath();
+        for (const char* sub : {"top/cur/beta", "top/cur/Alpha", "top/cur/gamma", "top/cur/.hidden",
+                                "top/cur/Beta2/deeper"})
+            ASSERT_TRUE(QDir(root).mkpath(QString::fromUtf8(sub)));
+        current = root + QStringLiteral("/top/cur");
+        ASSERT_TRUE(QDir::setCurrent(current));
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+
+    TaDirListBox* MakeList()
+    {
+        list = std::make_unique<TaDirListBox>();
+        list->SetOnChange([this](TaDirListBox&) { ++changes; });
+        list->SetOnDirError([this](TaDirListBox&, const QString& dir) { dirErrors.append(dir); });
+        return list.get();
+    }
+
+    QStringList ItemNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->ItemName(i));
+        return names;
+    }
+
+    QTemporaryDir temp;
+    QString saved, root, current;
+    std::unique_ptr<TaDirListBox> list;
+    int changes = 0;
+    QStringList dirErrors;
+};
+
+TEST_F(DirListTest, ListsRootAncestorsCurrentAndSortedSubfolders)
+{
+    MakeList();
+    EXPECT_EQ(list->Directory(), current);
+    const QStringList ancestors = current.split(u'/', Qt::SkipEmptyParts);
+    QStringList expected{QStringLiteral("/")};
+    expected += ancestors;
+    expected += QStringList{"Alpha", "beta", "Beta2", "gamma"};
+    EXPECT_EQ(ItemNames(), expected);
+
+    const int currentIndex = static_cast<int>(ancestors.size());
+    EXPECT_EQ(list->currentRow(), currentIndex);
+    for (int i = 0; i < currentIndex; ++i)
+        EXPECT_EQ(list->ItemKind(i), Kind::dkAncestor);
+    EXPECT_EQ(list->ItemKind(currentIndex), Kind::dkCurrent);
+    EXPECT_EQ(list->ItemKind(currentIndex + 1), Kind::dkSubfolder);
+
+    EXPECT_EQ(list->ItemIndent(0), 2);
+    EXPECT_EQ(list->ItemIndent(currentIndex), currentIndex * 4 + 2);
+    const int slashes = static_cast<int>(current.count(u'/'));
+    EXPECT_EQ(list->ItemIndent(currentIndex + 1), slashes * 4 + 6);
+
+    EXPECT_EQ(list->GetItemPath(0), QStringLiteral("/"));
+    EXPECT_EQ(list->GetItemPath(1), u'/' + ancestors[0]);
+    EXPECT_EQ(list->GetItemPath(currentIndex - 1), root + QStringLiteral("/top"));
+    EXPECT_EQ(list->GetItemPath(currentIndex), current);
+    EXPECT_EQ(list->GetItemPath(currentIndex + 1), current + QStringLiteral("/Alpha"));
+    EXPECT_EQ(list->GetItemPath(list->count()), QString());
+    EXPECT_EQ(list->GetItemPath(list->count() + 5), QString());
+    EXPECT_EQ(list->item(currentIndex)->text(), QStringLiteral("Cur"));
+}
+
+TEST_F(DirListTest, HiddenFoldersAppearAfterShowHiddenDirsAndReread)
+{
+    MakeList();
+    EXPECT_FALSE(ItemNames().contains(QStringLiteral(".hidden")));
+    list->SetShowHiddenDirs(true);
+    EXPECT_FALSE(ItemNames().contains(QStringLiteral(".hidden")));
+    list->Reread();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ItemNames().contains(QStringLiteral(".hidden")));
+    EXPECT_EQ(ItemNames().indexOf(QStringLiteral(".hidden")),
+              ItemNames().indexOf(QStringLiteral("Alpha")) - 1);
+}
+
+TEST_F(DirListTest, SetDirectoryMovesChangesTheProcessFolderAndFiresOnChangeOnce)
+{
+    MakeList();
+    list->SetDirectory(current + QStringLiteral("/Beta2"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list->Directory(), current + QStringLiteral("/Beta2"));
+    EXPECT_EQ(QDir::currentPath(), list->Directory());
+    EXPECT_EQ(ItemNames().last(), QStringLiteral("deeper"));
+
+    list->SetDirectory(list->Directory());
+    EXPECT_EQ(changes, 1);
+
+    list->SetDirectory(QStringLiteral("deeper"));
+    EXPECT_EQ(list->Directory(), current + QStringLiteral("/Beta2/deeper"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(dirErrors.isEmpty());
+}
+
+TEST_F(DirListTest, MissingFolderFiresOnDirErrorAndChangesNothing)
+{
+    MakeList();
+    const QStringList before = ItemNames();
+    const QString missing = current + QStringLiteral("/missing");
+    list->SetDirectory(missing);
+    EXPECT_EQ(dirErrors, QStringList{missing});
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(list->Directory(), current);
+    EXPECT_EQ(ItemNames(), before);
+    list->SetDirectory(QString());
+    EXPECT_EQ(dirErrors.size(), 1);
+}
+
+TEST_F(DirListTest, AtTheRootTheOnlyPathItemIsTheRoot)
+{
+    MakeList();
+    list->SetDirectory(QStringLiteral("/"));
+    EXPECT_EQ(list->Directory(), QStringLiteral("/"));
+    EXPECT_EQ(list->ItemKind(0), Kind::dkCurrent);
+    EXPECT_EQ(list->currentRow(), 0);
+    ASSERT_GT(list->count(), 1);
+    EXPECT_EQ(list->ItemKind(1), Kind::dkSubfolder);
+    EXPECT_EQ(list->ItemIndent(1), 10);
+    EXPECT_EQ(list->GetItemPath(1), u'/' + list->ItemName(1));
+}
+
+TEST_F(DirListTest, DoubleClickOnASubfolderOpensItAndEnterOnAnAncestorGoesUp)
+{
+    MakeList();
+    list->resize(300, 600);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    const int alpha = static_cast<int>(ItemNames().indexOf(QStringLiteral("Alpha")));
+    const QPoint at = list->visualItemRect(list->item(alpha)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->Directory(), current + QStringLiteral("/Alpha"));
+    EXPECT_EQ(changes, 1);
+
+    const int top = static_cast<int>(ItemNames().indexOf(QStringLiteral("top")));
+    list->setCurrentRow(top);
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    EXPECT_EQ(list->Directory(), root + QStringLiteral("/top"));
+    EXPECT_EQ(changes, 2);
+
+    const QPoint rootItem = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rootItem);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rootItem);
+    EXPECT_EQ(list->Directory(), QStringLiteral("/"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DirListTest, HorizontalScrollBarOnlyForNamesWiderThanTheList)
+{
+    MakeList();
+    list->resize(2000, 300);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(QDir(current).mkdir(QString(200, u'w')));
+    list->Reread();
+    list->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DirListTest, ItemHeightFitsBitmapAndFont)
+{
+    MakeList();
+    EXPECT_GE(list->ItemHeight(), 17);
+    EXPECT_GE(list->ItemHeight(), list->fontMetrics().height());
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(0)));
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->currentRow())));
+    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->count() - 1)));
+    EXPECT_NE(list->ItemBitmap(0).toImage(), list->ItemBitmap(list->count() - 1).toImage());
+    QFont big = list->font();
+    big.setPointSize(40);
+    list->setFont(big);
+    EXPECT_EQ(list->ItemHeight(), QFontMetrics(big).height());
+}
+
+struct ItemTextCase {
+    platform::VolumeKind kind;
+    const char* mountPoint;
+    const char* label;
+    const char* networkName;
+    const char* text;
+    const char* shown;
+};
+
+void PrintTo(const ItemTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class DriveItemTextTest : public testing::TestWithParam<ItemTextCase> {};
+
+TEST_P(DriveItemTextTest, GivesTheVolumeBoxText)
+{
+    const ItemTextCase& c = GetParam();
+    platform::Volume volume;
+    volume.Kind = c.kind;
+    volume.MountPoint = QString::fromUtf8(c.mountPoint);
+    volume.Label = QString::fromUtf8(c.label);
+    volume.NetworkName = QString::fromUtf8(c.networkName);
+    EXPECT_EQ(TaDriveComboBox::ItemText(volume), QString::fromUtf8(c.text));
+    EXPECT_EQ(DisplayText(TaDriveComboBox::ItemText(volume)), QString::fromUtf8(c.shown));
+}
+
+using platform::VolumeKind;
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, DriveItemTextTest,
+    testing::Values(
+        ItemTextCase{VolumeKind::vkRemovable, "/media/usb", "STICK", "", "/media/usb", "/Media/Usb"},
+        ItemTextCase{VolumeKind::vkFixed, "/", "SYSTEM", "", "/ [system]", "/ [System]"},
+        ItemTextCase{VolumeKind::vkFixed, "/data", "", "", "/data []", "/Data []"},
+        ItemTextCase{VolumeKind::vkCdRom, "/mnt/cd", "Holiday 2024", "", "/mnt/cd [holiday 2024]",
+                     "/Mnt/Cd [Holiday 2024]"},
+        ItemTextCase{VolumeKind::vkRamDisk, "/tmp", "tmp", "", "/tmp [tmp]", "/Tmp [Tmp]"},
+        ItemTextCase{VolumeKind::vkRemote, "/mnt/nas", "nas", "//Server/Share",
+                     "/mnt/nas //server/share", "/Mnt/Nas //Server/Share"},
+        ItemTextCase{VolumeKind::vkRemote, "/mnt/x", "x", "", "/mnt/x [x]", "/Mnt/X [X]"}));
+
+TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
+{
+    TaDriveComboBox box;
+    const auto mounted = platform::MountedVolumes();
+    ASSERT_EQ(box.count(), static_cast<int>(mounted.size()));
+    for (int i = 0; i < box.count(); ++i) {
+        SCOPED_TRACE(box.itemText(i).toStdString());
+        EXPECT_EQ(box.ItemDrive(i), mounted[i].MountPoint);
+        EXPECT_EQ(box.ItemKind(i), mounted[i].Kind);
+        EXPECT_TRUE(IsDrawnItemBitmap(box.ItemBitmap(i)));
+        EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::ItemText(mounted[i])));
+        EXPECT_TRUE(box.itemText(i).startsWith(DisplayText(mounted[i].MountPoint).section(u' ', 0, 0)));
+    }
+    EXPECT_EQ(box.Drive(), platform::DrivePart(QDir::currentPath()));
+    ASSERT_GE(box.currentIndex(), 0);
+    EXPECT_EQ(box.ItemDrive(box.currentIndex()), box.Drive());
+    EXPECT_GE(box.ItemHeight(), 16);
+}
+
+TEST_F(DirListTest, DriveBoxAndListForgetEachOtherWhenOneGoes)
+{
+    MakeList();
+    auto box = std::make_unique<TaDriveComboBox>();
+    box->SetDirList(list.get());
+    EXPECT_EQ(list->DriveCombo(), box.get());
+    EXPECT_EQ(box->DirList(), list.get());
+    box->SetDirList(nullptr);
+    EXPECT_EQ(list->DriveCombo(), nullptr);
+    box->SetDirList(list.get());
+    list.reset();
+    EXPECT_EQ(box->DirList(), nullptr);
+    TaDirListBox other;
+    box->SetDirList(&other);
+    box.reset();
+    EXPECT_EQ(other.DriveCombo(), nullptr);
+}
+
+TEST_F(DirListTest, PickingAVolumeInTheBoxMovesTheLinkedList)
+{
+    MakeList();
+    TaDriveComboBox box;
+    box.SetDirList(list.get());
+    const QString target = current + QStringLiteral("/gamma");
+    box.SetDrive(target);
+    EXPECT_EQ(box.Drive(), target);
+    EXPECT_EQ(list->Directory(), target);
+    EXPECT_EQ(QDir::currentPath(), target);
+    EXPECT_EQ(changes, 1);
+    box.SetDrive(target);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DirListTest, VolumeThatCannotBeMadeCurrentAsksForRetryThenKeepsThePreviousOne)
+{
+    MakeList();
+    TaDriveComboBox box;
+    box.SetDirList(list.get());
+    const QString before = box.Drive();
+    int boxChanges = 0;
+    box.SetOnChange([&](TaDriveComboBox&) { ++boxChanges; });
+    QStringList asked;
+    list->SetOnDriveError([&](TaDirListBox&, const QString& drive, bool& retry) {
+        EXPECT_FALSE(retry);
+        asked.append(drive);
+        retry = asked.size() < 2;
+    });
+    const QString gone = root + QStringLiteral("/unmounted");
+    box.SetDrive(gone);
+    EXPECT_EQ(asked, (QStringList{gone, gone}));
+    EXPECT_EQ(box.Drive(), before);
+    EXPECT_EQ(box.ItemDrive(box.currentIndex()), before);
+    EXPECT_EQ(list->Directory(), current);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(boxChanges, 1);
+
+    box.SetDrive(before);
+    EXPECT_EQ(boxChanges, 1);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "widgets/FormPlacement.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+#include <array>
+
+#include "platform/IniFile.h"
+
+namespace {
+
+using Four = std::array<int, 4>;
+
+// Four integers split at blanks and commas; a missing or bad one keeps its default.
+Four SplitFour(const QString& text, Four values)
+{
+    static const QRegularExpression separators(QStringLiteral("[ ,]+"));
+    const QStringList words = text.split(separators, Qt::SkipEmptyParts);
+    for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(words.size()); ++i)
+        values[i] = ParseProfileInteger(words[static_cast<qsizetype>(i)]).value_or(values[i]);
+    return values;
+}
+
+QString JoinFour(const Four& values)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
+}
+
+bool IsSizeable(const QWidget& form)
+{
+    return form.minimumSize() != form.maximumSize();
+}
+
+const QString Flags = QStringLiteral("Flags");
+const QString ShowCmd = QStringLiteral("ShowCmd");
+const QString MinMaxPos = QStringLiteral("MinMaxPos");
+const QString NormPos = QStringLiteral("NormPos");
+const QString Visible = QStringLiteral("Visible");
+
+}  // namespace
+
+TFormPlacement::TFormPlacement(QWidget* form)
+    : FForm(form)
+{
+}
+
+QString TFormPlacement::ScreenSizeKey(const QString& key) const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
+    return QStringLiteral("%1(%2x%3)").arg(key).arg(size.width()).arg(size.height());
+}
+
+// The value under the key for the current screen size, else under the plain key.
+QString TFormPlacement::ReadPositions(const TIniFile& ini, const QString& key) const
+{
+    const QString sized = ini.ReadString(FIniSection, ScreenSizeKey(key), QString());
+    return sized.isEmpty() ? ini.ReadString(FIniSection, key, QString()) : sized;
+}
+
+QRect TFormPlacement::NormalRect() const
+{
+    const QRect normal = FForm->normalGeometry();
+    return normal.isValid() ? normal : FForm->geometry();
+}
+
+void TFormPlacement::RestoreFormPlacement()
+{
+    const TIniFile ini(FIniFileName);
+    FFlags = ini.ReadInteger(FIniSection, Flags, CurrentFlags());
+
+    const QString minMax = ReadPositions(ini, MinMaxPos);
+    const QString norm = ReadPositions(ini, NormPos);
+    const Four positions = SplitFour(minMax, {0, 0, 0, 0});
+    const QRect current = NormalRect();
+    const Four rect = SplitFour(norm, {current.left(), current.top(), current.left() + current.width(),
+                                       current.top() + current.height()});
+    if (!minMax.isEmpty() || !norm.isEmpty()) {
+        FMinPosition = QPoint(positions[0], positions[1]);
+        FMaxPosition = QPoint(positions[2], positions[3]);
+        ApplyNormalRect(QRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]));
+    }
+    ApplyShowCmd(ini.ReadInteger(FIniSection, ShowCmd, 0));
+}
+
+// A rectangle with no width is not applied; one with no height neither, since no window can
+// take it.
+void TFormPlacement::ApplyNormalRect(const QRect& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    if (IsSizeable(*FForm))
+        FForm->setGeometry(rect);
+    else
+        FForm->setGeometry(QRect(rect.topLeft(), FForm->size()));
+}
+
+void TFormPlacement::ApplyShowCmd(int showCmd)
+{
+    Qt::WindowStates state = FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    switch (showCmd) {
+    case 2:
+    case 6:
+    case 7:
+        state |= Qt::WindowMinimized;
+        if (FFlags & wpfRestoreToMaximized)
+            state |= Qt::WindowMaximized;
+        break;
+    case 3:
+        state |= Qt::WindowMaximized;
+        break;
+    default:
+        break;
+    }
+    FForm->setWindowState(state);
+}
+
+int TFormPlacement::CurrentShowCmd() const
+{
+    if (FForm->isMinimized())
+        return swShowMinimized;
+    return FForm->isMaximized() ? swShowMaximized : swShowNormal;
+}
+
+int TFormPlacement::CurrentFlags() const
+{
+    const bool backToMaximized = FForm->isMinimized() && FForm->isMaximized();
+    return (FFlags & ~wpfRestoreToMaximized) | (backToMaximized ? wpfRestoreToMaximized : 0);
+}
+
+void TFormPlacement::SaveFormPlacement()
+{
+    TIniFile ini(FIniFileName);
+    const QRect normal = NormalRect();
+    const QString positions =
+        JoinFour({FMinPosition.x(), FMinPosition.y(), FMaxPosition.x(), FMaxPosition.y()});
+    const QString rect = JoinFour({normal.left(), normal.top(), normal.left() + normal.width(),
+                                   normal.top() + normal.height()});
+    ini.WriteInteger(FIniSection, Flags, CurrentFlags());
+    ini.WriteInteger(FIniSection, ShowCmd, CurrentShowCmd());
+    ini.WriteString(FIniSection, ScreenSizeKey(MinMaxPos), positions);
+    ini.WriteString(FIniSection, MinMaxPos, positions);
+    ini.WriteString(FIniSection, ScreenSizeKey(NormPos), rect);
+    ini.WriteString(FIniSection, NormPos, rect);
+    ini.WriteString(FIniSection, Visible, QStringLiteral("0"));
+}
