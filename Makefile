@@ -1,5 +1,5 @@
 # The two everyday commands: `make run` and `make test`. Each installs what it needs first.
-.PHONY: run test bench fuzz deps build-release build-asan build-fuzz clean
+.PHONY: run test bench fuzz format deps build-release build-asan build-fuzz clean
 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
@@ -32,6 +32,9 @@ bench: build-release
 
 fuzz: build-fuzz
 	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
 
 clean:
 	rm -rf build

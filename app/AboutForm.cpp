@@ -80,10 +80,7 @@ void TCreditsPanel::SetLines(const QStringList& lines)
     update();
 }
 
-bool TCreditsPanel::Active() const
-{
-    return FTimer->isActive();
-}
+bool TCreditsPanel::Active() const { return FTimer->isActive(); }
 
 void TCreditsPanel::SetActive(bool value)
 {
@@ -182,10 +179,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     setMinimumWidth(fontMetrics().averageCharWidth() * FormWidthInCharacters);
 }
 
-void TAboutForm::ProgramIconDblClick()
-{
-    Credits->SetActive(!Credits->Active());
-}
+void TAboutForm::ProgramIconDblClick() { Credits->SetActive(!Credits->Active()); }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {

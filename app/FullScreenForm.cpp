@@ -11,9 +11,9 @@
 #include "app/ViewerPanel.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
-#include "widgets/ScreenCursors.h"
-#include "widgets/MessageDialogs.h"
 #include "platform/Timer.h"
+#include "widgets/MessageDialogs.h"
+#include "widgets/ScreenCursors.h"
 
 namespace {
 
@@ -205,8 +205,10 @@ bool TFullScreenForm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             if (FDragging && ImgPanel->AutoScroll()) {
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                ImgPanel->HorzScrollBar()->SetPosition(ImgPanel->HorzScrollBar()->Position() + at.x() - FDragX);
-                ImgPanel->VertScrollBar()->SetPosition(ImgPanel->VertScrollBar()->Position() + at.y() - FDragY);
+                ImgPanel->HorzScrollBar()->SetPosition(ImgPanel->HorzScrollBar()->Position() +
+                                                       at.x() - FDragX);
+                ImgPanel->VertScrollBar()->SetPosition(ImgPanel->VertScrollBar()->Position() +
+                                                       at.y() - FDragY);
                 FDragX = at.x();
                 FDragY = at.y();
             }

@@ -7,19 +7,20 @@
 #include <QFileInfo>
 
 #include "app/CommandLine.h"
-#include "app/SettingsLocation.h"
 #include "app/LongFileName.h"
+#include "app/SettingsLocation.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
-#include "widgets/ScreenCursors.h"
-#include "widgets/RecentListManager.h"
-#include "widgets/FormPlacement.h"
 #include "platform/Timer.h"
+#include "widgets/FormPlacement.h"
+#include "widgets/RecentListManager.h"
+#include "widgets/ScreenCursors.h"
 
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
-    : QMainWindow(parent), FOptions(options)
+    : QMainWindow(parent),
+      FOptions(options)
 {
     BuildLayout();
     FormCreate();

@@ -35,8 +35,9 @@ class TTimer;
 class TToolbarButton97;
 
 // The mask list the file list starts with.
-inline const QString DefaultExts = QStringLiteral(
-    "*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*.pcd;*.cur;*.ani;*.tga;*.eps;");
+inline const QString DefaultExts =
+    QStringLiteral("*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*."
+                   "pcd;*.cur;*.ani;*.tga;*.eps;");
 // The target formats the conversion dialog offers (BMP, GIF, JPEG, PNG, PCX, TIFF).
 constexpr int ConvertTypeCount = 6;
 // The version text the About box and the feedback mail show.

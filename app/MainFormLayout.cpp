@@ -15,13 +15,13 @@
 #include "app/MainForm.h"
 #include "app/ViewerPanel.h"
 #include "browser/DirectoryListAndDriveBox.h"
-#include "widgets/Splitter.h"
-#include "widgets/Panel.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
-#include "widgets/RecentListManager.h"
-#include "widgets/FormPlacement.h"
 #include "platform/Timer.h"
+#include "widgets/FormPlacement.h"
+#include "widgets/Panel.h"
+#include "widgets/RecentListManager.h"
+#include "widgets/Splitter.h"
 #include "widgets/ToolbarButton97.h"
 
 namespace {
@@ -197,7 +197,8 @@ void TMainForm::BuildToolPanel()
 
 void TMainForm::BuildBrowser()
 {
-    BrowsePanel = makePanel(MainPanel, "BrowsePanel", TPanelBevel::bvRaised, TPanelBevel::bvLowered);
+    BrowsePanel =
+        makePanel(MainPanel, "BrowsePanel", TPanelBevel::bvRaised, TPanelBevel::bvLowered);
     BrowsePanel->setFixedWidth(173);
     QVBoxLayout* column = columnLayout(BrowsePanel, BrowsePanel->FrameWidth());
 
@@ -220,8 +221,8 @@ void TMainForm::BuildBrowser()
     HSplitter->setObjectName(QStringLiteral("HSplitter"));
     HSplitter->SetAlign(TAlign::alBottom);
     HSplitter->setFixedHeight(4);
-    HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop)
-                             | BoundLine(TSplitterBoundLinesValues::blBottom));
+    HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
+                             BoundLine(TSplitterBoundLinesValues::blBottom));
     HSplitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     HSplitter->SetTopLeftLimit(90);
     HSplitter->SetBottomRightLimit(90);
@@ -298,15 +299,19 @@ void TMainForm::BuildMenus()
     view->addSeparator();
     QAction* refreshItem = addItem(view, QStringLiteral("&Refresh Directory"), "RefreshDirItem",
                                    QKeySequence(Qt::Key_F5));
-    addPendingItem(view, QStringLiteral("&Options..."), "OptionsItem", QKeySequence(Qt::CTRL | Qt::Key_O));
+    addPendingItem(view, QStringLiteral("&Options..."), "OptionsItem",
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
     BrowserItem->setChecked(true);
     ToolbarItem->setChecked(true);
     StatusbarItem->setChecked(true);
-    connect(BrowserItem, &QAction::triggered, this, [this] { SetBrowserVisible(!FBrowserVisible); });
-    connect(ToolbarItem, &QAction::triggered, this, [this] { SetToolbarVisible(!FToolbarVisible); });
+    connect(BrowserItem, &QAction::triggered, this,
+            [this] { SetBrowserVisible(!FBrowserVisible); });
+    connect(ToolbarItem, &QAction::triggered, this,
+            [this] { SetToolbarVisible(!FToolbarVisible); });
     connect(StatusbarItem, &QAction::triggered, this,
             [this] { SetStatusbarVisible(!FStatusbarVisible); });
-    connect(fullScreenItem, &QAction::triggered, this, [this] { ShowFullScreen(FSlideShow, false); });
+    connect(fullScreenItem, &QAction::triggered, this,
+            [this] { ShowFullScreen(FSlideShow, false); });
     connect(refreshItem, &QAction::triggered, this, [this] { RefreshDir(); });
 
     QMenu* image = bar->addMenu(QStringLiteral("&Image"));
@@ -315,7 +320,8 @@ void TMainForm::BuildMenus()
     StretchItem->setEnabled(false);
     AutoSizeItem = addCheckItem(image, QStringLiteral("&Auto Size"), "AutoSizeItem",
                                 QKeySequence(Qt::CTRL | Qt::Key_Z));
-    TileItem = addCheckItem(image, QStringLiteral("&Tile"), "TileItem", QKeySequence(Qt::CTRL | Qt::Key_T));
+    TileItem = addCheckItem(image, QStringLiteral("&Tile"), "TileItem",
+                            QKeySequence(Qt::CTRL | Qt::Key_T));
     AnimateItem = addCheckItem(image, QStringLiteral("Animate &GIFs"), "AnimateItem");
     image->addSeparator();
     SlideShowItem = addCheckItem(image, QStringLiteral("&Run slide show"), "SlideShowItem");
@@ -325,8 +331,10 @@ void TMainForm::BuildMenus()
     connect(SlideShowItem, &QAction::triggered, this, [this] { SetSlideShow(!FSlideShow); });
 
     QMenu* bookmarks = bar->addMenu(QStringLiteral("&Bookmarks"));
-    addPendingItem(bookmarks, QStringLiteral("&Add bookmark"), "AddBmItem", QKeySequence(Qt::CTRL | Qt::Key_D));
-    addPendingItem(bookmarks, QStringLiteral("&Configure..."), "BmCfgItem", QKeySequence(Qt::CTRL | Qt::Key_B));
+    addPendingItem(bookmarks, QStringLiteral("&Add bookmark"), "AddBmItem",
+                   QKeySequence(Qt::CTRL | Qt::Key_D));
+    addPendingItem(bookmarks, QStringLiteral("&Configure..."), "BmCfgItem",
+                   QKeySequence(Qt::CTRL | Qt::Key_B));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     QAction* letterItem = addItem(help, QStringLiteral("&Feedback"), "LetterItem");
@@ -364,7 +372,8 @@ void TMainForm::BuildPopupMenus()
     RunWithItem = runWith->menuAction();
     RunWithItem->setObjectName(QStringLiteral("RunWithItem"));
     FileListMenu->addSeparator();
-    QAction* refresh = addItem(FileListMenu, QStringLiteral("R&efresh directory"), "mRefreshDirItem");
+    QAction* refresh =
+        addItem(FileListMenu, QStringLiteral("R&efresh directory"), "mRefreshDirItem");
     FileListMenu->addSeparator();
     DetailsItem = addCheckItem(FileListMenu, QStringLiteral("De&tails"), "DetailsItem");
     QMenu* arrange = FileListMenu->addMenu(QStringLiteral("&Arrange Icons"));
@@ -382,7 +391,8 @@ void TMainForm::BuildPopupMenus()
     connect(DetailsItem, &QAction::triggered, this, [this] { SetDetails(!FDetails); });
     const QAction* sortItems[] = {byNameItem, bySizeItem, byTypeItem, byDateItem};
     for (int column = 0; column < 4; ++column)
-        connect(sortItems[column], &QAction::triggered, this, [this, column] { SetSortBy(column); });
+        connect(sortItems[column], &QAction::triggered, this,
+                [this, column] { SetSortBy(column); });
     connect(FileListMenu, &QMenu::aboutToShow, this, [this] { FileListMenuPopup(); });
     FileList->PopupMenu = FileListMenu;
 
@@ -415,9 +425,11 @@ void TMainForm::ConnectHandlers()
     FileList->OnItemIndexChange = [this](TCustomQuickListView&, int) { FileListItemIndexChange(); };
     FileList->OnSort = [this](TQuickFileList&, TqColumn column) { FileListSort(column); };
     DirListBox->SetOnChange([this](TaDirListBox&) { DirListBoxChange(); });
-    DirListBox->SetOnDirError([this](TaDirListBox&, const QString& dir) { DirListBoxDirError(dir); });
-    DirListBox->SetOnDriveError(
-        [this](TaDirListBox&, const QString& drive, bool& retry) { DirListBoxDriveError(drive, retry); });
+    DirListBox->SetOnDirError(
+        [this](TaDirListBox&, const QString& dir) { DirListBoxDirError(dir); });
+    DirListBox->SetOnDriveError([this](TaDirListBox&, const QString& drive, bool& retry) {
+        DirListBoxDriveError(drive, retry);
+    });
     connect(SlideTimer, &TTimer::OnTimer, this, [this] { SlideTimerTimer(); });
 
     // One application-wide filter: the window sees every key before the focused control, and the

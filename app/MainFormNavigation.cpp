@@ -1,8 +1,8 @@
 // Stepping through the listed folder: previous and next, the slide show, the full-screen view.
 
-#include "app/SettingsLocation.h"
 #include "app/FullScreenForm.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "platform/Timer.h"
@@ -35,7 +35,8 @@ void TMainForm::SetSlideShow(bool value)
     FSlideShow = value;
     SlideShowBtn->SetDown(value);
     SlideShowItem->setChecked(value);
-    const QString text = value ? QStringLiteral("Stop slide show") : QStringLiteral("Run slide show");
+    const QString text =
+        value ? QStringLiteral("Stop slide show") : QStringLiteral("Run slide show");
     SlideShowBtn->SetHint(text);
     SlideShowItem->setText(text);
     if (value)

@@ -5,17 +5,17 @@
 
 #include <climits>
 
-#include "app/SettingsLocation.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "browser/DirectoryListAndDriveBox.h"
-#include "widgets/Panel.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
-#include "widgets/MessageDialogs.h"
 #include "platform/IniFile.h"
-#include "widgets/RecentListManager.h"
-#include "widgets/FormPlacement.h"
 #include "platform/Timer.h"
+#include "widgets/FormPlacement.h"
+#include "widgets/MessageDialogs.h"
+#include "widgets/Panel.h"
+#include "widgets/RecentListManager.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ void TMainForm::LoadSettings()
     FileList->InvertSort = ini.ReadBool(File, QStringLiteral("InvertSort"), false);
     SetDetails(ini.ReadBool(File, QStringLiteral("Details"), true));
     FileList->LoadColumnWidths(&ini, ColWidths);
-    FCvtType = static_cast<quint8>(inRangeOr(
-        static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("CvtType"), 2)), 0,
-        ConvertTypeCount - 1, 2));
+    FCvtType = static_cast<quint8>(
+        inRangeOr(static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("CvtType"), 2)), 0,
+                  ConvertTypeCount - 1, 2));
 
     ImgPanel->SetPNGInterlaced(ini.ReadBool(Image, QStringLiteral("PNGInterlaced"), false));
     ImgPanel->SetTIFFCompression(static_cast<TCrTIFFCompression>(
@@ -90,7 +90,8 @@ void TMainForm::LoadSettings()
     FPureCmdStart = ini.ReadBool(Common, QStringLiteral("PureCmdStart"), false);
     SetExts(ini.ReadString(Common, QStringLiteral("Exts"), DefaultExts));
 
-    FConvertPercent = static_cast<quint8>(ini.ReadInteger(Image, QStringLiteral("ConvertPercent"), 100));
+    FConvertPercent =
+        static_cast<quint8>(ini.ReadInteger(Image, QStringLiteral("ConvertPercent"), 100));
 
     ImgPanel->SetColor(ini.ReadInteger(Common, QStringLiteral("BkColor"), clBtnFace));
     FFsColor = ini.ReadInteger(Common, QStringLiteral("FsColor"), clBlack);
@@ -108,7 +109,8 @@ void TMainForm::LoadBookmarks()
     BmManager->SetMode(TMRUManager::rmInsert);
     BmManager->Clear();
     for (int i = MaxBookmarks - 1; i >= 0; --i) {
-        const QString value = ini.ReadString(Bookmarks, QStringLiteral("Item_%1").arg(i), QString());
+        const QString value =
+            ini.ReadString(Bookmarks, QStringLiteral("Item_%1").arg(i), QString());
         if (!value.isEmpty())
             BmManager->Add(value);
     }

@@ -14,16 +14,16 @@
 #include <QUrl>
 
 #include "app/AboutForm.h"
-#include "app/SettingsLocation.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "browser/DirectoryListAndDriveBox.h"
-#include "widgets/Splitter.h"
-#include "widgets/Panel.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
+#include "document/GIFImage.h"
 #include "document/ImageFileInfo.h"
 #include "widgets/MessageDialogs.h"
-#include "document/GIFImage.h"
+#include "widgets/Panel.h"
+#include "widgets/Splitter.h"
 #include "widgets/ToolbarButton97.h"
 
 namespace {
@@ -139,8 +139,9 @@ void TMainForm::SetFlatButtons(bool value)
 {
     if (!takeValue(FFlatButtons, value, FApplying))
         return;
-    for (TToolbarButton97* button : {BrowseBtn, CopyBtn, StretchBtn, AutoSizeBtn, TileBtn, AnimateBtn,
-                                     PrevBtn, NextBtn, SlideShowBtn, FullScreenBtn, OptionsBtn})
+    for (TToolbarButton97* button :
+         {BrowseBtn, CopyBtn, StretchBtn, AutoSizeBtn, TileBtn, AnimateBtn, PrevBtn, NextBtn,
+          SlideShowBtn, FullScreenBtn, OptionsBtn})
         button->SetFlat(value);
     for (QFrame* line : {S1, S2, S3})
         line->setVisible(value);
@@ -151,7 +152,8 @@ void TMainForm::SetShowHS(bool value)
     if (!takeValue(FShowHS, value, FApplying))
         return;
     const TqFileTypes hidden = FileTypeSet({ftSystem, ftHidden});
-    FileList->SetFileTypes(value ? FileList->FileTypes() | hidden : FileList->FileTypes() & ~hidden);
+    FileList->SetFileTypes(value ? FileList->FileTypes() | hidden
+                                 : FileList->FileTypes() & ~hidden);
     DirListBox->SetShowHiddenDirs(value);
     DirListBox->SetShowSystemDirs(value);
     DirListBox->Reread();
@@ -288,8 +290,8 @@ void TMainForm::UpdateImageStatus()
                                                QStringLiteral("GIF89a")};
             texts[0] += QStringLiteral(", %1 colors").arg(gif->ColorCount());
             texts[1] = versions[gif->Version()];
-            texts[2] = GifFlagsText(gif->HasTransparency(), gif->Interlaced(), gif->FrameCount() > 1,
-                                    gif->FrameCount());
+            texts[2] = GifFlagsText(gif->HasTransparency(), gif->Interlaced(),
+                                    gif->FrameCount() > 1, gif->FrameCount());
         } else {
             texts[1] = FFileInfo->FormatName;
         }
@@ -335,7 +337,8 @@ void TMainForm::DirPanelResize()
     const int left = DriveComboBox->x();
     DriveComboBox->setGeometry(left, DirPanel->height() - DriveComboBox->height() - 5,
                                DirPanel->width() - 2 * left, DriveComboBox->height());
-    DirListBox->setGeometry(DirListBox->x(), DirListBox->y(), DirPanel->width() - 2 * DirListBox->x(),
+    DirListBox->setGeometry(DirListBox->x(), DirListBox->y(),
+                            DirPanel->width() - 2 * DirListBox->x(),
                             DriveComboBox->y() - 5 - DirListBox->y());
 }
 

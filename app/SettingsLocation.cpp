@@ -26,10 +26,7 @@ QString UserConfigDir()
 
 }  // namespace
 
-QString ProgramDir()
-{
-    return AddBackslash(QCoreApplication::applicationDirPath());
-}
+QString ProgramDir() { return AddBackslash(QCoreApplication::applicationDirPath()); }
 
 QString AddBackslash(const QString& text)
 {
@@ -48,10 +45,7 @@ QString SettingsDirFor(const QString& programDir)
     return QDir().mkpath(dir) ? dir : programDir;
 }
 
-void DecideSettingsDir()
-{
-    DecideSettingsDir(ProgramDir());
-}
+void DecideSettingsDir() { DecideSettingsDir(ProgramDir()); }
 
 void DecideSettingsDir(const QString& programDir)
 {
@@ -64,7 +58,4 @@ QString SettingsDir()
     return decided.isEmpty() ? ProgramDir() : decided;
 }
 
-QString SettingsFileName()
-{
-    return SettingsDir() + QStringLiteral("Tessel.ini");
-}
+QString SettingsFileName() { return SettingsDir() + QStringLiteral("Tessel.ini"); }

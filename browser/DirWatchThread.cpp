@@ -40,9 +40,9 @@ QString WatchedPath(const QString& directory)
 }  // namespace
 
 TDirWatchThread::TDirWatchThread(const QString& Directory)
-    : FDirectory(Directory), FShared(std::make_shared<Shared>())
-{
-}
+    : FDirectory(Directory),
+      FShared(std::make_shared<Shared>())
+{}
 
 TDirWatchThread::~TDirWatchThread() { Stop(); }
 

@@ -46,7 +46,8 @@ bool HasUpper(const QString& text)
 void FillItem(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->fillRect(option.rect,
+                      option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
@@ -94,7 +95,8 @@ public:
     {
         FillItem(painter, option);
         const QPixmap& bitmap = box_->ItemBitmap(index.row());
-        painter->drawPixmap(option.rect.left() + 2, CenteredTop(option.rect, bitmap.height()), bitmap);
+        painter->drawPixmap(option.rect.left() + 2, CenteredTop(option.rect, bitmap.height()),
+                            bitmap);
         const QRect text = option.rect.adjusted(bitmap.width() + 6, 0, 0, 0);
         painter->setFont(option.font);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -223,7 +225,8 @@ void TaDirListBox::Reread()
 TaDirListBox::TDirItemKind TaDirListBox::ItemKind(int index) const
 {
     const QListWidgetItem* entry = item(index);
-    return entry ? static_cast<TDirItemKind>(entry->data(KindRole).toInt()) : TDirItemKind::dkSubfolder;
+    return entry ? static_cast<TDirItemKind>(entry->data(KindRole).toInt())
+                 : TDirItemKind::dkSubfolder;
 }
 
 QString TaDirListBox::ItemName(int index) const
@@ -355,7 +358,8 @@ void TaDirListBox::keyPressEvent(QKeyEvent* event)
 // TaDriveComboBox
 
 TaDriveComboBox::TaDriveComboBox(QWidget* parent)
-    : QComboBox(parent), FDrive(platform::DrivePart(QDir::currentPath()))
+    : QComboBox(parent),
+      FDrive(platform::DrivePart(QDir::currentPath()))
 {
     setEditable(false);
     setIconSize({BitmapSize, BitmapSize});

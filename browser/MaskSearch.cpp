@@ -124,7 +124,6 @@ bool NameFitsMaskList(const QString& name, const QStringList* list, bool WholeNa
     if (list == nullptr || list->isEmpty())
         return false;
     const QString folded = FoldCase(name, CaseSensitive);
-    return std::any_of(list->cbegin(), list->cend(), [&](const QString& mask) {
-        return NameFitsMask(folded, mask, WholeName);
-    });
+    return std::any_of(list->cbegin(), list->cend(),
+                       [&](const QString& mask) { return NameFitsMask(folded, mask, WholeName); });
 }

@@ -19,8 +19,8 @@
 #include <cstring>
 #include <vector>
 
-#include "browser/MaskSearch.h"
 #include "browser/DirWatchThread.h"
+#include "browser/MaskSearch.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -83,10 +83,14 @@ int Order(T a, T b)
 int CompareByColumn(const TqFileData& a, const TqFileData& b, TqColumn Column)
 {
     switch (Column) {
-    case clName: return CompareUpperCase(a.Name, b.Name);
-    case clSize: return Order(a.Size(), b.Size());
-    case clType: return Order(QString::compare(a.TypeName, b.TypeName, Qt::CaseSensitive), 0);
-    case clDate: return Order(b.LastWriteTime, a.LastWriteTime);
+    case clName:
+        return CompareUpperCase(a.Name, b.Name);
+    case clSize:
+        return Order(a.Size(), b.Size());
+    case clType:
+        return Order(QString::compare(a.TypeName, b.TypeName, Qt::CaseSensitive), 0);
+    case clDate:
+        return Order(b.LastWriteTime, a.LastWriteTime);
     }
     return 0;
 }
@@ -99,7 +103,7 @@ constexpr std::size_t SortPrefixLength = 12;
 // reads them from there instead of chasing every row's data; only rows whose texts agree in the
 // whole prefix are compared in full.
 struct SortKey {
-    int group = 0;  // 0 the parent folder "..", 1 a folder, 2 a file
+    int group = 0;         // 0 the parent folder "..", 1 a folder, 2 a file
     bool textCut = false;  // the text is longer than the prefix
     std::array<char16_t, SortPrefixLength> text{};
     std::uint64_t number = 0;
@@ -142,8 +146,12 @@ int CompareSortKeys(const SortKey& a, const SortKey& b, TqColumn Column, bool In
             order = CompareByColumn(*a.data, *b.data, Column);
         break;
     }
-    case clSize: order = Order(a.number, b.number); break;
-    case clDate: order = Order(b.number, a.number); break;
+    case clSize:
+        order = Order(a.number, b.number);
+        break;
+    case clDate:
+        order = Order(b.number, a.number);
+        break;
     }
     return Invert ? -order : order;
 }
@@ -255,9 +263,11 @@ bool AttributesAccepted(std::uint32_t Attributes, TqFileTypes FileTypes)
 {
     if (FileTypes & (1u << ftAll))
         return true;
-    static constexpr std::pair<std::uint32_t, TqFileType> classes[] = {
-        {faArchive, ftArchive}, {faReadOnly, ftReadonly}, {faHidden, ftHidden},
-        {faSystem, ftSystem},   {faTemporary, ftTemporary}};
+    static constexpr std::pair<std::uint32_t, TqFileType> classes[] = {{faArchive, ftArchive},
+                                                                       {faReadOnly, ftReadonly},
+                                                                       {faHidden, ftHidden},
+                                                                       {faSystem, ftSystem},
+                                                                       {faTemporary, ftTemporary}};
     for (const auto& [attribute, type] : classes)
         if ((Attributes & attribute) && !(FileTypes & (1u << type)))
             return false;
@@ -347,8 +357,8 @@ void TQuickFileList::Rescan()
 void TQuickFileList::ScanFolder()
 {
     // An empty Directory lists the process's current folder.
-    const QByteArray path = QFile::encodeName(FDirectory.isEmpty() ? QStringLiteral(".")
-                                                                    : FDirectory);
+    const QByteArray path =
+        QFile::encodeName(FDirectory.isEmpty() ? QStringLiteral(".") : FDirectory);
     const std::unique_ptr<DIR, DirCloser> dir(opendir(path.constData()));
     if (!dir)
         return;
@@ -438,10 +448,14 @@ void TQuickFileList::AddRow(std::unique_ptr<TqFileData> Data, int IconIndex)
 QString TQuickFileList::SubItemText(const TqFileData& Data, int SubItem) const
 {
     switch (SubItem) {
-    case clSize: return SizeText(Data);
-    case clType: return Data.TypeName;
-    case clDate: return DateText(Data);
-    default: return {};
+    case clSize:
+        return SizeText(Data);
+    case clType:
+        return Data.TypeName;
+    case clDate:
+        return DateText(Data);
+    default:
+        return {};
     }
 }
 

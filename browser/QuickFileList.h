@@ -53,7 +53,7 @@ struct TqFileData {
     QString DiskName;  // the name on disk: build paths from this one
     std::uint32_t SizeHigh = 0;
     std::uint32_t SizeLow = 0;
-    QString TypeName;  // at most MaxTypeNameLength characters
+    QString TypeName;                // at most MaxTypeNameLength characters
     std::int64_t LastWriteTime = 0;  // nanoseconds since 1970-01-01 00:00 UTC
 
     std::uint64_t Size() const { return (std::uint64_t{SizeHigh} << 32) | SizeLow; }

@@ -29,11 +29,16 @@ unsigned ListStates(TItemStates States)
 widgets::Direction ListDirection(TSearchDirection Direction)
 {
     switch (Direction) {
-    case sdLeft: return widgets::Direction::Left;
-    case sdRight: return widgets::Direction::Right;
-    case sdAbove: return widgets::Direction::Above;
-    case sdBelow: return widgets::Direction::Below;
-    case sdAll: break;
+    case sdLeft:
+        return widgets::Direction::Left;
+    case sdRight:
+        return widgets::Direction::Right;
+    case sdAbove:
+        return widgets::Direction::Above;
+    case sdBelow:
+        return widgets::Direction::Below;
+    case sdAll:
+        break;
     }
     return widgets::Direction::All;
 }
@@ -41,10 +46,14 @@ widgets::Direction ListDirection(TSearchDirection Direction)
 widgets::View ListViewMode(TViewStyle Style)
 {
     switch (Style) {
-    case vsIcon: return widgets::View::Icon;
-    case vsSmallIcon: return widgets::View::SmallIcon;
-    case vsList: return widgets::View::List;
-    case vsReport: break;
+    case vsIcon:
+        return widgets::View::Icon;
+    case vsSmallIcon:
+        return widgets::View::SmallIcon;
+    case vsList:
+        return widgets::View::List;
+    case vsReport:
+        break;
     }
     return widgets::View::Report;
 }
@@ -53,10 +62,17 @@ widgets::View ListViewMode(TViewStyle Style)
 bool ChangeKind(unsigned Mask, TItemChange& Change)
 {
     switch (Mask) {
-    case widgets::TextChange: Change = ctText; return true;
-    case widgets::ImageChange: Change = ctImage; return true;
-    case widgets::StateChange: Change = ctState; return true;
-    default: return false;
+    case widgets::TextChange:
+        Change = ctText;
+        return true;
+    case widgets::ImageChange:
+        Change = ctImage;
+        return true;
+    case widgets::StateChange:
+        Change = ctState;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -100,7 +116,8 @@ void TqIconOptions::Assign(const TqIconOptions& Source)
 }
 
 TCustomQuickListView::TCustomQuickListView(QWidget* parent)
-    : widgets::ListView(parent), FIconOptions(this)
+    : widgets::ListView(parent),
+      FIconOptions(this)
 {
     resize(DefaultWidth, DefaultHeight);
     setFocusPolicy(Qt::StrongFocus);
@@ -152,10 +169,7 @@ void TCustomQuickListView::SetBorderStyle(TBorderStyle Value)
 void TCustomQuickListView::SetReadOnly(bool Value) { SetStyle(FReadOnly, Value); }
 void TCustomQuickListView::SetMultiSelect(bool Value) { SetStyle(FMultiSelect, Value); }
 void TCustomQuickListView::SetHideSelection(bool Value) { SetStyle(FHideSelection, Value); }
-void TCustomQuickListView::SetShowColumnHeaders(bool Value)
-{
-    SetStyle(FShowColumnHeaders, Value);
-}
+void TCustomQuickListView::SetShowColumnHeaders(bool Value) { SetStyle(FShowColumnHeaders, Value); }
 void TCustomQuickListView::SetColumnClick(bool Value) { SetStyle(FColumnClick, Value); }
 
 void TCustomQuickListView::SetViewStyle(TViewStyle Value)
@@ -166,7 +180,7 @@ void TCustomQuickListView::SetViewStyle(TViewStyle Value)
     SetViewMode(ListViewMode(Value));
     if (Value == vsIcon || Value == vsSmallIcon)
         ListView::Arrange(FIconOptions.Arrangement() == iaLeft ? widgets::Arrangement::AlignLeft
-                                                                : widgets::Arrangement::AlignTop);
+                                                               : widgets::Arrangement::AlignTop);
 }
 
 int TCustomQuickListView::GetNextItem(int StartIndex, TSearchDirection Direction,
@@ -184,7 +198,10 @@ void TCustomQuickListView::SetItemIndex(int Value)
     SetItemState(Value, Value < 0 ? 0 : both, both);
 }
 
-void TCustomQuickListView::MakeVisible(int Index, bool PartialOK) { EnsureVisible(Index, PartialOK); }
+void TCustomQuickListView::MakeVisible(int Index, bool PartialOK)
+{
+    EnsureVisible(Index, PartialOK);
+}
 
 void TCustomQuickListView::Arrange(TListArrangement Code)
 {

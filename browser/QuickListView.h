@@ -42,21 +42,33 @@ private:
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stData, stText, stBoth };
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
-enum TItemState : unsigned { isNone = 0, isCut = 1, isDropHilited = 2, isFocused = 4, isSelected = 8 };
+enum TItemState : unsigned {
+    isNone = 0,
+    isCut = 1,
+    isDropHilited = 2,
+    isFocused = 4,
+    isSelected = 8
+};
 using TItemStates = unsigned;  // bits of TItemState
-enum TListArrangement { arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault, arSnapToGrid };
+enum TListArrangement {
+    arAlignBottom,
+    arAlignLeft,
+    arAlignRight,
+    arAlignTop,
+    arDefault,
+    arSnapToGrid
+};
 enum TItemChange { ctText, ctImage, ctState };
 
 class TCustomQuickListView : public widgets::ListView {
     Q_OBJECT
 
 public:
-    using TqLVChangingEvent = std::function<void(TCustomQuickListView& Sender,
-                                                 const widgets::ItemChange& pnmv,
-                                                 TItemChange Change, bool& AllowChange)>;
-    using TqLVChangeEvent = std::function<void(TCustomQuickListView& Sender,
-                                               const widgets::ItemChange& pnmv,
-                                               TItemChange Change)>;
+    using TqLVChangingEvent =
+        std::function<void(TCustomQuickListView& Sender, const widgets::ItemChange& pnmv,
+                           TItemChange Change, bool& AllowChange)>;
+    using TqLVChangeEvent = std::function<void(
+        TCustomQuickListView& Sender, const widgets::ItemChange& pnmv, TItemChange Change)>;
     using TqLVItemIndexChangeEvent =
         std::function<void(TCustomQuickListView& Sender, int newItemIndex)>;
     using TNotifyEvent = std::function<void(TCustomQuickListView& Sender)>;

@@ -68,7 +68,8 @@ std::size_t strideOf(int width, int bits)
 
 bool validBits(int bits)
 {
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 ||
+           bits == 32;
 }
 
 // OS/2 2.x headers are 16 to 64 bytes; their compression 3 is Huffman 1D and 4 is RLE24, which
@@ -235,8 +236,9 @@ void applyAlpha(const std::vector<std::uint8_t>& alpha, image::Bitmap& out)
         image::Rgb* line = out.rgbLine(y);
         const std::uint8_t* a = alpha.data() + static_cast<std::size_t>(y) * out.width();
         for (int x = 0; x < out.width(); ++x)
-            line[x] = image::rgb(overWhite(image::red(line[x]), a[x]), overWhite(image::green(line[x]), a[x]),
-                               overWhite(image::blue(line[x]), a[x]));
+            line[x] = image::rgb(overWhite(image::red(line[x]), a[x]),
+                                 overWhite(image::green(line[x]), a[x]),
+                                 overWhite(image::blue(line[x]), a[x]));
     }
 }
 
@@ -259,7 +261,8 @@ void readRgbRows(const Bytes& b, const Header& h, image::Bitmap& out)
             const std::uint32_t v = pixelValue(p, h.bits);
             target[x] = image::rgb(red.value(v), green.value(v), blue.value(v));
             if (h.alphaMask)
-                alpha[static_cast<std::size_t>(y) * h.width + x] = static_cast<std::uint8_t>(opacity.value(v));
+                alpha[static_cast<std::size_t>(y) * h.width + x] =
+                    static_cast<std::uint8_t>(opacity.value(v));
         }
     }
     if (h.alphaMask)
@@ -299,7 +302,8 @@ void walkRle(const Bytes& b, const Header& h, Put&& put)
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             const auto literal = b.range(at, bytes);
             for (unsigned i = 0; i < value; ++i)
-                put(x++, row, four ? (i % 2 ? literal[i / 2] & 0xf : literal[i / 2] >> 4) : literal[i]);
+                put(x++, row,
+                    four ? (i % 2 ? literal[i / 2] & 0xf : literal[i / 2] >> 4) : literal[i]);
             at += (bytes + 1) & ~std::size_t{1};  // literal groups are padded to a word
         }
     }

@@ -36,8 +36,14 @@ public:
         return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
                (std::uint32_t{b[3]} << 24);
     }
-    std::int32_t i32le(std::size_t offset) const { return static_cast<std::int32_t>(u32le(offset)); }
-    std::int16_t i16le(std::size_t offset) const { return static_cast<std::int16_t>(u16le(offset)); }
+    std::int32_t i32le(std::size_t offset) const
+    {
+        return static_cast<std::int32_t>(u32le(offset));
+    }
+    std::int16_t i16le(std::size_t offset) const
+    {
+        return static_cast<std::int16_t>(u16le(offset));
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;

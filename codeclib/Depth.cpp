@@ -28,7 +28,8 @@ image::SharedBitmap newBitmap(int width, int height, int bits)
 class LineReader {
 public:
     explicit LineReader(const image::Bitmap& bitmap)
-        : bitmap_(bitmap), line_(static_cast<std::size_t>(bitmap.width()))
+        : bitmap_(bitmap),
+          line_(static_cast<std::size_t>(bitmap.width()))
     {
         lookup_.fill(image::rgb(0, 0, 0));
         const auto& table = bitmap.colorTable();
@@ -97,7 +98,8 @@ bool collectColours(const image::Bitmap& source, std::size_t limit, ColourIndex&
         const LineReader reader(source);
         const std::array<bool, 256> used = usedIndexes(source);
         for (unsigned i = 0; i < used.size(); ++i)
-            if (used[i] && !addColour(colours, reader.colourOf(static_cast<std::uint8_t>(i)), limit))
+            if (used[i] &&
+                !addColour(colours, reader.colourOf(static_cast<std::uint8_t>(i)), limit))
                 return false;
         return true;
     }
@@ -200,8 +202,8 @@ image::SharedBitmap quantise(const image::Bitmap& rgb, int bits, bool dither)
     const liq_palette* palette = liq_get_palette(result.get());
     std::vector<image::Rgb> table;
     for (unsigned i = 0; i < palette->count; ++i)
-        table.push_back(image::rgb(palette->entries[i].r, palette->entries[i].g,
-                                 palette->entries[i].b));
+        table.push_back(
+            image::rgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
     out->setColorTable(std::move(table));
     return out;
 }
@@ -220,8 +222,8 @@ image::SharedBitmap blackAndWhite(const image::Bitmap& source, bool dither)
         const image::Rgb* colours = reader.line(y);
         std::fill(nextError.begin(), nextError.end(), 0);
         for (std::size_t x = 0; x < width; ++x) {
-            const int grey = static_cast<int>(luminance(colours[x])) +
-                             (dither ? error[x + 1] / 16 : 0);
+            const int grey =
+                static_cast<int>(luminance(colours[x])) + (dither ? error[x + 1] / 16 : 0);
             const bool white = grey >= 128;
             line[x] = white ? 1 : 0;
             if (!dither)
@@ -256,7 +258,7 @@ bool isGrayTable(const std::vector<image::Rgb>& table)
 }
 
 image::SharedBitmap convertDepth(const image::SharedBitmap& bitmap, int bitsPerPixel, bool dither,
-                          bool keepSmaller)
+                                 bool keepSmaller)
 {
     if (!bitmap)
         fail(ErrNoBitmap);

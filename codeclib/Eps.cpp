@@ -82,7 +82,8 @@ bool recogniseEps(std::span<const std::uint8_t> bytes)
         const Bytes in(bytes);
         const std::uint32_t offset = in.u32le(4);
         const std::uint32_t length = in.u32le(8);
-        return in.has(offset, length) && asText(in.range(offset, length)).starts_with(PostScriptStart);
+        return in.has(offset, length) &&
+               asText(in.range(offset, length)).starts_with(PostScriptStart);
     }
     return isEpsPostScript(bytes);
 }
@@ -126,7 +127,7 @@ FileInfo epsInfo(const InputFile& file)
     FileInfo info;
     info.name = "EPS";
     info.bitsPerPixel = 24;
-    info.detail = !isDosEps(file.bytes()) ? "PostScript"
+    info.detail = !isDosEps(file.bytes())    ? "PostScript"
                   : hasPreview(file.bytes()) ? "DOS EPS with preview"
                                              : "DOS EPS";
     BoundingBox box;
@@ -180,8 +181,8 @@ public:
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(done));
+            const ssize_t n =
+                ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -269,10 +270,20 @@ std::string outputArgument(const std::string& path)
 void renderToPpm(const std::string& input, const std::string& output, rlim_t outputLimit)
 {
     const std::string program = findGhostscript();
-    std::vector<std::string> words = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
-                                      "-dLastPage=1", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                                      "-sDEVICE=ppmraw", "-r" + std::to_string(Resolution),
-                                      outputArgument(output), "--", input};
+    std::vector<std::string> words = {"gs",
+                                      "-q",
+                                      "-dSAFER",
+                                      "-dBATCH",
+                                      "-dNOPAUSE",
+                                      "-dEPSCrop",
+                                      "-dLastPage=1",
+                                      "-dTextAlphaBits=4",
+                                      "-dGraphicsAlphaBits=4",
+                                      "-sDEVICE=ppmraw",
+                                      "-r" + std::to_string(Resolution),
+                                      outputArgument(output),
+                                      "--",
+                                      input};
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());
@@ -297,11 +308,13 @@ image::SharedBitmap decodePpm(const std::vector<std::uint8_t>& bytes)
         fail(ErrBadData);
     std::size_t at = 2;
     const auto number = [&] {
-        while (at < text.size() && (std::isspace(static_cast<unsigned char>(text[at])) || text[at] == '#'))
+        while (at < text.size() &&
+               (std::isspace(static_cast<unsigned char>(text[at])) || text[at] == '#'))
             at = text[at] == '#' ? text.find('\n', at) : at + 1;
         long value = 0;
         std::size_t digits = 0;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 9) {
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) &&
+               digits < 9) {
             value = value * 10 + (text[at++] - '0');
             ++digits;
         }
@@ -317,7 +330,8 @@ image::SharedBitmap decodePpm(const std::vector<std::uint8_t>& bytes)
     ++at;  // the single whitespace before the pixels
     const Bytes in({bytes.data(), bytes.size()});
     const auto pixels = in.range(at, static_cast<std::size_t>(width) * height * 3);
-    auto bitmap = std::make_shared<image::Bitmap>(static_cast<int>(width), static_cast<int>(height), 24);
+    auto bitmap =
+        std::make_shared<image::Bitmap>(static_cast<int>(width), static_cast<int>(height), 24);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width * 3;
         image::Rgb* out = bitmap->rgbLine(y);

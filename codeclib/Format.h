@@ -30,12 +30,12 @@ private:
 };
 
 struct FileInfo {
-    std::string name;            // the file-information name of the format table
-    int bitsPerPixel = 0;        // 1, 4, 8 or 24 (what a reader at depth 0 returns)
-    std::string detail = "none"; // the compression or encoding for the status bar
+    std::string name;             // the file-information name of the format table
+    int bitsPerPixel = 0;         // 1, 4, 8 or 24 (what a reader at depth 0 returns)
+    std::string detail = "none";  // the compression or encoding for the status bar
     int width = 0;
     int height = 0;
-    int images = 1;              // frames or pages
+    int images = 1;  // frames or pages
 };
 
 struct ReadRequest {
@@ -44,11 +44,11 @@ struct ReadRequest {
 };
 
 struct WriteOptions {
-    int bitsPerPixel = 24;      // 1, 4, 8 or 24: the bitmap handed to write() already has it
+    int bitsPerPixel = 24;  // 1, 4, 8 or 24: the bitmap handed to write() already has it
     int jpegQuality = 80;
     int jpegSmoothing = 0;
     bool pngInterlaced = false;
-    int tiffCompression = 1;    // TIFF compression tag
+    int tiffCompression = 1;  // TIFF compression tag
     bool tiffAppend = false;
 };
 
@@ -80,7 +80,7 @@ const FormatCodec& pcdCodec();
 // indexed picture asked for more indexed bits stays as it is. The same handle comes back when
 // the depth already matches. Throws Failure.
 image::SharedBitmap convertDepth(const image::SharedBitmap& bitmap, int bitsPerPixel, bool dither,
-                          bool keepSmaller);
+                                 bool keepSmaller);
 
 // Throws Failure{ErrTooLarge} when width x height exceeds image::MaxPixels, Failure{ErrBadData}
 // when a side is < 1. Call it before allocating the picture.

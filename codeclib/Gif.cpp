@@ -23,8 +23,8 @@ constexpr image::Rgb White = image::rgb(255, 255, 255);
 
 bool recogniseGif(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= 6 &&
-           (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+    return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
+                                 std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
 struct Source {
@@ -35,8 +35,8 @@ struct Source {
 int readFromMemory(GifFileType* gif, GifByteType* out, int count)
 {
     auto* source = static_cast<Source*>(gif->UserData);
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)),
-                                   source->bytes.size() - source->at);
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(std::max(count, 0)), source->bytes.size() - source->at);
     std::memcpy(out, source->bytes.data() + source->at, n);
     source->at += n;
     return static_cast<int>(n);
@@ -122,7 +122,8 @@ void decodeFrame(GifFileType* gif, Scan& scan)
     const GifImageDesc& d = gif->Image;
     scan.pixels.resize(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height));
     for (const int y : rowOrder(d.Height, d.Interlace))
-        check(DGifGetLine(gif, scan.pixels.data() + static_cast<std::size_t>(y) * d.Width, d.Width));
+        check(
+            DGifGetLine(gif, scan.pixels.data() + static_cast<std::size_t>(y) * d.Width, d.Width));
 }
 
 void skipFrame(GifFileType* gif)
@@ -231,7 +232,7 @@ image::SharedBitmap readGif(const InputFile& file, const ReadRequest&)
     checkSize(scan.screenWidth, scan.screenHeight);
     const int fill = prepareTable(scan);
     auto bitmap = std::make_shared<image::Bitmap>(scan.screenWidth, scan.screenHeight,
-                                                bitsFor(scan.table.size()));
+                                                  bitsFor(scan.table.size()));
     bitmap->setColorTable(scan.table);
     bitmap->fillIndex(static_cast<std::uint8_t>(fill));
     const GifImageDesc& f = scan.frame;
@@ -272,7 +273,8 @@ void writeGif(const char* path, const image::Bitmap& bitmap, const WriteOptions&
         fail(ErrNoMemory);
     for (std::size_t i = 0; i < bitmap.colorTable().size(); ++i) {
         const image::Rgb c = bitmap.colorTable()[i];
-        map->Colors[i] = {static_cast<GifByteType>(image::red(c)), static_cast<GifByteType>(image::green(c)),
+        map->Colors[i] = {static_cast<GifByteType>(image::red(c)),
+                          static_cast<GifByteType>(image::green(c)),
                           static_cast<GifByteType>(image::blue(c))};
     }
     std::vector<std::uint8_t> encoded;
@@ -280,8 +282,9 @@ void writeGif(const char* path, const image::Bitmap& bitmap, const WriteOptions&
     GifFileType* gif = EGifOpen(&encoded, writeToMemory, &error);
     if (!gif)
         fail(ErrNoMemory);
-    bool ok = EGifPutScreenDesc(gif, bitmap.width(), bitmap.height(), bits, 0, map.get()) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, bitmap.width(), bitmap.height(), false, nullptr) == GIF_OK;
+    bool ok =
+        EGifPutScreenDesc(gif, bitmap.width(), bitmap.height(), bits, 0, map.get()) == GIF_OK &&
+        EGifPutImageDesc(gif, 0, 0, bitmap.width(), bitmap.height(), false, nullptr) == GIF_OK;
     std::vector<GifPixelType> line(static_cast<std::size_t>(bitmap.width()));
     const unsigned mask = (1u << bits) - 1;
     for (int y = 0; ok && y < bitmap.height(); ++y) {

@@ -14,8 +14,8 @@
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "codeclib/Depth.h"
 #include "codeclib/Format.h"
@@ -217,8 +217,8 @@ void checkDataCoversBlocks(const jpeg_decompress_struct& c)
     std::uint64_t fewestBlocks = UINT64_MAX;
     for (int i = 0; i < c.num_components; ++i) {
         const jpeg_component_info& component = c.comp_info[i];
-        const std::uint64_t blocks = std::uint64_t{component.width_in_blocks} *
-                                     component.height_in_blocks;
+        const std::uint64_t blocks =
+            std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
         fewestBlocks = std::min(fewestBlocks, blocks);
     }
     if (c.src->bytes_in_buffer < fewestBlocks / 64)
@@ -249,7 +249,7 @@ image::SharedBitmap readJpeg(const InputFile& file, const ReadRequest& request)
         // has proved to last.
         jpeg_start_decompress(&c);
         bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.image_width),
-                                               static_cast<int>(c.image_height), output.bits);
+                                                 static_cast<int>(c.image_height), output.bits);
         // Once the data has run out the rest would only be padding: stop there.
         while (c.output_scanline < c.output_height && !d.errors().truncated) {
             const int y = static_cast<int>(c.output_scanline);

@@ -97,7 +97,7 @@ image::SharedBitmap indexedCopy(const Image& image, Exception& exception, int bi
     for (unsigned long i = 0; i < image.colors; ++i) {
         const PixelPacket& c = image.colormap[i];
         table.push_back(image::rgb(ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green),
-                                 ScaleQuantumToChar(c.blue)));
+                                   ScaleQuantumToChar(c.blue)));
     }
     bitmap->setColorTable(std::move(table));
     for (int y = 0; y < height; ++y) {
@@ -125,9 +125,9 @@ image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
             exception.raise();
         image::Rgb* line = bitmap->rgbLine(y);
         for (int x = 0; x < width; ++x)
-            line[x] = image::rgb(ScaleQuantumToChar(pixels[x].red),
-                               ScaleQuantumToChar(pixels[x].green),
-                               ScaleQuantumToChar(pixels[x].blue));
+            line[x] =
+                image::rgb(ScaleQuantumToChar(pixels[x].red), ScaleQuantumToChar(pixels[x].green),
+                           ScaleQuantumToChar(pixels[x].blue));
     }
     return bitmap;
 }
@@ -156,7 +156,7 @@ ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool ping
 }  // namespace
 
 image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
-                    bool firstSceneOnly)
+                           bool firstSceneOnly)
 {
     Exception exception;
     ImagePtr image = load(bytes, format, false, firstSceneOnly, exception);

@@ -18,7 +18,7 @@ namespace codeclib::magick {
 // pass false. Throws Failure: ErrTooLarge when a resource limit stops the decoder, ErrBadData
 // for any other decoder error.
 image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
-                    bool firstSceneOnly);
+                           bool firstSceneOnly);
 
 struct Dimensions {
     int width = 0;

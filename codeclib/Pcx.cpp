@@ -105,11 +105,11 @@ FileInfo pcxInfo(const InputFile& file)
 const std::vector<image::Rgb>& egaPalette()
 {
     static const std::vector<image::Rgb> table = {
-        image::rgb(0, 0, 0),       image::rgb(0, 0, 170),     image::rgb(0, 170, 0),
-        image::rgb(0, 170, 170),   image::rgb(170, 0, 0),     image::rgb(170, 0, 170),
-        image::rgb(170, 85, 0),    image::rgb(170, 170, 170), image::rgb(85, 85, 85),
-        image::rgb(85, 85, 255),   image::rgb(85, 255, 85),   image::rgb(85, 255, 255),
-        image::rgb(255, 85, 85),   image::rgb(255, 85, 255),  image::rgb(255, 255, 85),
+        image::rgb(0, 0, 0),      image::rgb(0, 0, 170),     image::rgb(0, 170, 0),
+        image::rgb(0, 170, 170),  image::rgb(170, 0, 0),     image::rgb(170, 0, 170),
+        image::rgb(170, 85, 0),   image::rgb(170, 170, 170), image::rgb(85, 85, 85),
+        image::rgb(85, 85, 255),  image::rgb(85, 255, 85),   image::rgb(85, 255, 255),
+        image::rgb(255, 85, 85),  image::rgb(255, 85, 255),  image::rgb(255, 255, 85),
         image::rgb(255, 255, 255)};
     return table;
 }
@@ -119,7 +119,7 @@ std::vector<image::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::siz
     std::vector<image::Rgb> table;
     for (std::size_t i = 0; i < count; ++i)
         table.push_back(image::rgb(in.u8(offset + 3 * i), in.u8(offset + 3 * i + 1),
-                                 in.u8(offset + 3 * i + 2)));
+                                   in.u8(offset + 3 * i + 2)));
     return table;
 }
 
@@ -187,9 +187,12 @@ int sampleAt(const std::uint8_t* plane, int x, int bits)
     return (plane[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
 }
 
-void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, image::Bitmap& bitmap, int y)
+void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, image::Bitmap& bitmap,
+               int y)
 {
-    const auto plane = [&](int p) { return line.data() + static_cast<std::size_t>(p) * h.bytesPerLine; };
+    const auto plane = [&](int p) {
+        return line.data() + static_cast<std::size_t>(p) * h.bytesPerLine;
+    };
     if (h.depth() == 24) {
         image::Rgb* out = bitmap.rgbLine(y);
         for (int x = 0; x < h.width; ++x)
@@ -231,11 +234,16 @@ struct Layout {
 Layout layoutFor(int bitsPerPixel)
 {
     switch (bitsPerPixel) {
-    case 1: return {1, 1};
-    case 4: return {1, 4};  // EGA planes: bit p of each index in plane p
-    case 8: return {8, 1};
-    case 24: return {8, 3};
-    default: fail(ErrBadDepth);
+    case 1:
+        return {1, 1};
+    case 4:
+        return {1, 4};  // EGA planes: bit p of each index in plane p
+    case 8:
+        return {8, 1};
+    case 24:
+        return {8, 3};
+    default:
+        fail(ErrBadDepth);
     }
 }
 

@@ -35,7 +35,8 @@ std::uint32_t u32be(std::span<const std::uint8_t> b, std::size_t at)
 
 bool recognisePng(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= 8 && std::equal(std::begin(Signature), std::end(Signature), bytes.begin());
+    return bytes.size() >= 8 &&
+           std::equal(std::begin(Signature), std::end(Signature), bytes.begin());
 }
 
 int depthFor(int colourType, int bitDepth)
@@ -89,8 +90,7 @@ void limitSize(png_structp png, png_uint_32 maxColumns)
 
 class ReadStruct {
 public:
-    ReadStruct()
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
+    ReadStruct() : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
     {
         if (!png_)
             fail(ErrNoMemory);
@@ -153,8 +153,8 @@ void setUpTransforms(png_structp png, png_infop info, Shape& shape)
         png_set_packing(png);
     } else if (shape.colourType == PNG_COLOR_TYPE_GRAY ||
                shape.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        shape.layout = shape.colourType == PNG_COLOR_TYPE_GRAY && !tRns ? Layout::Gray
-                                                                        : Layout::GrayAlpha;
+        shape.layout =
+            shape.colourType == PNG_COLOR_TYPE_GRAY && !tRns ? Layout::Gray : Layout::GrayAlpha;
         if (tRns)
             png_set_tRNS_to_alpha(png);
     } else {
@@ -185,7 +185,7 @@ std::vector<image::Rgb> indexedTable(png_structp png, png_infop info, const Shap
         for (int i = 0; i < count; ++i) {
             const unsigned a = alphas && i < alphaCount ? alphas[i] : 255;
             table.push_back(image::rgb(overWhite(entries[i].red, a), overWhite(entries[i].green, a),
-                                     overWhite(entries[i].blue, a)));
+                                       overWhite(entries[i].blue, a)));
         }
         return table;
     }
@@ -222,7 +222,7 @@ image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
     checkSize(shape.width, shape.height);
 
     auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height,
-                                                shape.layout == Layout::Rgba ? 24 : shape.bits);
+                                                  shape.layout == Layout::Rgba ? 24 : shape.bits);
     // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
     // straight into the bitmap's lines.
     std::vector<std::uint8_t> grayAlpha;
@@ -264,7 +264,7 @@ image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
                 const image::Rgb c = line[x];
                 const unsigned a = c >> 24;
                 line[x] = image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
-                                   overWhite(image::blue(c), a));
+                                     overWhite(image::blue(c), a));
             }
         }
         break;
@@ -317,7 +317,8 @@ std::vector<png_color> paletteFor(const image::Bitmap& bitmap)
     if (!bitmap.indexed())
         return palette;
     for (const image::Rgb c : bitmap.colorTable())
-        palette.push_back({static_cast<png_byte>(image::red(c)), static_cast<png_byte>(image::green(c)),
+        palette.push_back({static_cast<png_byte>(image::red(c)),
+                           static_cast<png_byte>(image::green(c)),
                            static_cast<png_byte>(image::blue(c))});
     std::size_t used = 1;
     for (int y = 0; y < bitmap.height(); ++y)
@@ -354,7 +355,8 @@ void writePng(const char* path, const image::Bitmap& bitmap, const WriteOptions&
         }
         // One filter (Paeth; none for palette rows) instead of libpng's per-row trial of all five:
         // on photos as small a file, and less work.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, bitmap.indexed() ? PNG_FILTER_NONE : PNG_FILTER_PAETH);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                       bitmap.indexed() ? PNG_FILTER_NONE : PNG_FILTER_PAETH);
         png_write_info(png, info);
         if (bitmap.indexed()) {
             png_set_packing(png);

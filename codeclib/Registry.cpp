@@ -14,9 +14,9 @@ bool weakSignature(const FormatCodec* codec) { return codec == &tgaCodec(); }
 
 const std::array<const FormatCodec*, 9>& formatTable()
 {
-    static const std::array<const FormatCodec*, 9> table = {
-        &bmpCodec(), &gifCodec(), &jpegCodec(), &pngCodec(), &pcxCodec(),
-        &tiffCodec(), &tgaCodec(), &epsCodec(), &pcdCodec()};
+    static const std::array<const FormatCodec*, 9> table = {&bmpCodec(), &gifCodec(), &jpegCodec(),
+                                                            &pngCodec(), &pcxCodec(), &tiffCodec(),
+                                                            &tgaCodec(), &epsCodec(), &pcdCodec()};
     return table;
 }
 

@@ -127,8 +127,8 @@ Status readepsfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t
 }
 
 Status readjpgfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t,
-                   std::int16_t dither, SharedBitmap* bitmap, SharedPalette* palette, void*, std::int32_t,
-                   std::int32_t)
+                   std::int16_t dither, SharedBitmap* bitmap, SharedPalette* palette, void*,
+                   std::int32_t, std::int32_t)
 {
     return readWith(jpegCodec(), fileName, bitsPerPixel, dither, {bitmap, palette});
 }
@@ -148,36 +148,36 @@ Status readtiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t
 }
 
 Status readgiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, std::int16_t* extra, void*, std::int32_t,
-                   std::int32_t)
+                   SharedBitmap* bitmap, SharedPalette* palette, std::int16_t* extra, void*,
+                   std::int32_t, std::int32_t)
 {
     return readWith(gifCodec(), fileName, bitsPerPixel, dither, {bitmap, palette}, extra);
 }
 
-Status writebmpfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
-                    void*, std::int32_t, std::int32_t)
+Status writebmpfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap,
+                    SharedPalette, void*, std::int32_t, std::int32_t)
 {
     return writePlain(bmpCodec(), fileName, bitsPerPixel, std::move(bitmap));
 }
 
 // GIF holds at most 256 colours: 24 bits are quantised to 8.
-Status writegiffile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
-                    void*, std::int32_t, std::int32_t)
+Status writegiffile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap,
+                    SharedPalette, void*, std::int32_t, std::int32_t)
 {
     return writePlain(gifCodec(), fileName, bitsPerPixel == 24 ? 8 : bitsPerPixel,
                       std::move(bitmap));
 }
 
-Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette,
-                    void*, std::int32_t, std::int32_t)
+Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitmap bitmap,
+                    SharedPalette, void*, std::int32_t, std::int32_t)
 {
     return writePlain(pcxCodec(), fileName, bitsPerPixel, std::move(bitmap));
 }
 
 // The JPEG codec gets a 24-bit bitmap; bits per pixel 1 asks it for grayscale.
 Status writejpgfile(const char* fileName, std::int16_t quality, std::int16_t smoothing,
-                    std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette, void*, std::int32_t,
-                    std::int32_t)
+                    std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette, void*,
+                    std::int32_t, std::int32_t)
 {
     if (quality < 0 || quality > 100 || smoothing < 0 || smoothing > 100)
         return ErrBadArgument;

@@ -60,8 +60,8 @@ bool validColourMap(const TgaHeader& h)
 {
     if (!h.colourMapped())
         return h.mapType == 0 || h.mapType == 1;
-    const bool entryBits = h.mapEntryBits == 15 || h.mapEntryBits == 16 ||
-                           h.mapEntryBits == 24 || h.mapEntryBits == 32;
+    const bool entryBits = h.mapEntryBits == 15 || h.mapEntryBits == 16 || h.mapEntryBits == 24 ||
+                           h.mapEntryBits == 32;
     return h.mapType == 1 && entryBits && h.mapLength >= 1 && h.mapFirst + h.mapLength <= 256;
 }
 
@@ -75,9 +75,8 @@ bool plausible(const TgaHeader& h, std::size_t fileSize)
         return false;
     // The file must at least hold the colour map and every pixel: raw, or in packets of at most
     // 128 pixels, each a count byte and one pixel.
-    const std::size_t mapBytes = h.mapType == 1
-                                     ? static_cast<std::size_t>(h.mapLength) * ((h.mapEntryBits + 7) / 8)
-                                     : 0;
+    const std::size_t mapBytes =
+        h.mapType == 1 ? static_cast<std::size_t>(h.mapLength) * ((h.mapEntryBits + 7) / 8) : 0;
     const std::size_t pixels = static_cast<std::size_t>(h.width) * h.height;
     const std::size_t bytesPerPixel = (h.pixelBits + 7) / 8;
     const std::size_t pixelBytes =

@@ -31,8 +31,8 @@ struct Messages {
     bool failed = false;
 };
 
-[[gnu::format(printf, 4, 0)]]
-int recordError(TIFF*, void* user, const char* module, const char* format, va_list args)
+[[gnu::format(printf, 4, 0)]] int recordError(TIFF*, void* user, const char* module,
+                                              const char* format, va_list args)
 {
     auto* messages = static_cast<Messages*>(user);
     if (!messages->failed) {
@@ -104,7 +104,8 @@ tmsize_t memoryRead(thandle_t handle, void* buffer, tmsize_t size)
     auto* file = static_cast<MemoryFile*>(handle);
     if (size < 0 || file->position >= file->bytes.size())
         return 0;
-    const auto count = std::min<toff_t>(static_cast<toff_t>(size), file->bytes.size() - file->position);
+    const auto count =
+        std::min<toff_t>(static_cast<toff_t>(size), file->bytes.size() - file->position);
     std::memcpy(buffer, file->bytes.data() + file->position, count);
     file->position += count;
     return static_cast<tmsize_t>(count);
@@ -115,7 +116,7 @@ tmsize_t memoryWrite(thandle_t, void*, tmsize_t) { return -1; }
 toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
 {
     auto* file = static_cast<MemoryFile*>(handle);
-    const toff_t base = whence == SEEK_CUR ? file->position
+    const toff_t base = whence == SEEK_CUR   ? file->position
                         : whence == SEEK_END ? file->bytes.size()
                                              : 0;
     file->position = base + offset;
@@ -176,8 +177,8 @@ struct Layout {
         // Transposed orientations go through the RGBA reader, which treats them as libtiff does.
         if (orientation > ORIENTATION_BOTLEFT)
             return 0;
-        const bool small = bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 ||
-                           bitsPerSample == 8;
+        const bool small =
+            bitsPerSample == 1 || bitsPerSample == 2 || bitsPerSample == 4 || bitsPerSample == 8;
         if ((palette() && small) || (gray() && (small || bitsPerSample == 16)))
             return bitsPerSample == 1 ? 1 : bitsPerSample <= 4 ? 4 : 8;
         return 0;
@@ -208,17 +209,26 @@ Layout layoutOf(TIFF* tiff)
 std::string compressionText(std::uint16_t compression)
 {
     switch (compression) {
-    case COMPRESSION_NONE: return "none";
-    case COMPRESSION_CCITTRLE: return "CCITT";
-    case COMPRESSION_CCITTFAX3: return "Fax CCITT3";
-    case COMPRESSION_CCITTFAX4: return "Fax CCITT4";
-    case COMPRESSION_LZW: return "LZW";
-    case COMPRESSION_PACKBITS: return "PackBits";
+    case COMPRESSION_NONE:
+        return "none";
+    case COMPRESSION_CCITTRLE:
+        return "CCITT";
+    case COMPRESSION_CCITTFAX3:
+        return "Fax CCITT3";
+    case COMPRESSION_CCITTFAX4:
+        return "Fax CCITT4";
+    case COMPRESSION_LZW:
+        return "LZW";
+    case COMPRESSION_PACKBITS:
+        return "PackBits";
     case COMPRESSION_OJPEG:
-    case COMPRESSION_JPEG: return "JPEG";
+    case COMPRESSION_JPEG:
+        return "JPEG";
     case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return "Deflate";
-    default: break;
+    case COMPRESSION_DEFLATE:
+        return "Deflate";
+    default:
+        break;
     }
     const TIFFCodec* codec = TIFFFindCODEC(compression);
     return codec ? codec->name : "unknown";
@@ -302,17 +312,17 @@ image::SharedBitmap readIndexed(const Handle& handle, const Layout& layout)
     TIFF* tiff = handle.get();
     const int width = static_cast<int>(layout.width);
     auto bitmap = std::make_shared<image::Bitmap>(width, static_cast<int>(layout.height),
-                                                layout.indexedBits());
+                                                  layout.indexedBits());
     bitmap->setColorTable(layout.palette() ? paletteTable(tiff, layout.bitsPerSample)
                                            : grayLevels(layout));
     std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
     const std::size_t needed = (static_cast<std::size_t>(width) * layout.bitsPerSample + 7) / 8;
     if (line.size() < needed)
         fail(ErrBadData);
-    const bool fromBottom = layout.orientation == ORIENTATION_BOTRIGHT ||
-                            layout.orientation == ORIENTATION_BOTLEFT;
-    const bool fromRight = layout.orientation == ORIENTATION_TOPRIGHT ||
-                           layout.orientation == ORIENTATION_BOTRIGHT;
+    const bool fromBottom =
+        layout.orientation == ORIENTATION_BOTRIGHT || layout.orientation == ORIENTATION_BOTLEFT;
+    const bool fromRight =
+        layout.orientation == ORIENTATION_TOPRIGHT || layout.orientation == ORIENTATION_BOTRIGHT;
     const auto height = static_cast<int>(layout.height);
     for (int y = 0; y < height; ++y) {
         handle.check(TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,
@@ -374,9 +384,9 @@ void checkDataPresent(TIFF* tiff, const Layout& layout, std::size_t fileSize)
     else
         return;
     const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
-    const std::uint64_t decoded =
-        TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) * TIFFNumberOfTiles(tiff)
-                          : TIFFScanlineSize64(tiff) * layout.height * (separate ? layout.samples : 1);
+    const std::uint64_t decoded = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) * TIFFNumberOfTiles(tiff)
+                                                    : TIFFScanlineSize64(tiff) * layout.height *
+                                                          (separate ? layout.samples : 1);
     if (decoded > fileSize * ratio)
         fail(ErrBadData);
 }
@@ -418,8 +428,7 @@ std::uint16_t bilevelPhotometric(const image::Bitmap& bitmap)
     const auto& table = bitmap.colorTable();
     const image::Rgb first = table.empty() ? image::rgb(0, 0, 0) : table[0];
     const image::Rgb second = table.size() < 2 ? image::rgb(255, 255, 255) : table[1];
-    return luminance(first) <= luminance(second) ? PHOTOMETRIC_MINISBLACK
-                                                 : PHOTOMETRIC_MINISWHITE;
+    return luminance(first) <= luminance(second) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE;
 }
 
 bool isGrayRamp(const image::Bitmap& bitmap)
@@ -492,8 +501,9 @@ void writePage(TIFF* tiff, const Handle& handle, const image::Bitmap& bitmap, in
 {
     setTags(tiff, bitmap, compression);
     const int bits = bitmap.bitsPerPixel();
-    std::vector<std::uint8_t> line(bits == 24 ? 3u * bitmap.width()
-                                              : (static_cast<std::size_t>(bitmap.width()) * bits + 7) / 8);
+    std::vector<std::uint8_t> line(bits == 24
+                                       ? 3u * bitmap.width()
+                                       : (static_cast<std::size_t>(bitmap.width()) * bits + 7) / 8);
     for (int y = 0; y < bitmap.height(); ++y) {
         packLine(bitmap, y, line);
         handle.check(TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,

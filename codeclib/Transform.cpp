@@ -63,8 +63,8 @@ Status transform(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette*
             fail(ErrBadDepth);
         const bool quarter = turn == Turn::Clockwise90;
         auto to = std::make_shared<image::Bitmap>(quarter ? from.height() : from.width(),
-                                                quarter ? from.width() : from.height(),
-                                                from.bitsPerPixel());
+                                                  quarter ? from.width() : from.height(),
+                                                  from.bitsPerPixel());
         if (from.indexed()) {
             to->setColorTable(from.colorTable());
             movePixels<std::uint8_t>(from, *to, turn);
@@ -78,17 +78,20 @@ Status transform(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette*
 
 }  // namespace
 
-Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
+Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+                   std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::Clockwise90);
 }
 
-Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
+Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+                    std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::HalfTurn);
 }
 
-Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t)
+Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+               std::int32_t)
 {
     return transform(bitsPerPixel, bitmap, palette, Turn::FlipVertical);
 }

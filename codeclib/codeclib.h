@@ -18,22 +18,22 @@ constexpr Status Success = 1;
 
 // Error numbers. Their texts come from codecerrortext.
 enum : Status {
-    ErrOpen = -1,          // the file cannot be opened
-    ErrRead = -2,          // the file cannot be read
-    ErrCreate = -3,        // the output file cannot be created
-    ErrWrite = -4,         // the output file cannot be written
-    ErrUnknownFormat = -5, // the content is no format this library knows
-    ErrBadData = -6,       // damaged or truncated image data
-    ErrTooLarge = -7,      // the picture exceeds image::MaxPixels
-    ErrNoMemory = -8,      // memory could not be had
-    ErrBadDepth = -9,      // a bit depth the format or call cannot take
+    ErrOpen = -1,             // the file cannot be opened
+    ErrRead = -2,             // the file cannot be read
+    ErrCreate = -3,           // the output file cannot be created
+    ErrWrite = -4,            // the output file cannot be written
+    ErrUnknownFormat = -5,    // the content is no format this library knows
+    ErrBadData = -6,          // damaged or truncated image data
+    ErrTooLarge = -7,         // the picture exceeds image::MaxPixels
+    ErrNoMemory = -8,         // memory could not be had
+    ErrBadDepth = -9,         // a bit depth the format or call cannot take
     ErrBadCombination = -10,  // an option the picture cannot take (CCITT of colour, ...)
-    ErrNoBitmap = -11,     // no bitmap handle given
-    ErrUnsupported = -12,  // a variant of the format that is not supported
-    ErrExternal = -13,     // the outside renderer (Ghostscript for EPS) failed or is missing
-    ErrBadArgument = -14,  // an argument out of its range (compression tag, quality, ...)
-    ErrQuantise = -15,     // the colour quantiser failed
-    ErrInternal = -16,     // an unexpected fault inside the library (a bug, never bad input)
+    ErrNoBitmap = -11,        // no bitmap handle given
+    ErrUnsupported = -12,     // a variant of the format that is not supported
+    ErrExternal = -13,        // the outside renderer (Ghostscript for EPS) failed or is missing
+    ErrBadArgument = -14,     // an argument out of its range (compression tag, quality, ...)
+    ErrQuantise = -15,        // the colour quantiser failed
+    ErrInternal = -16,        // an unexpected fault inside the library (a bug, never bad input)
 };
 
 using image::SharedBitmap;
@@ -42,27 +42,32 @@ using image::SharedPalette;
 // Readers: file name; requested bits per pixel (0 reads at the file's own depth; 1, 4, 8, 24);
 // dither flag (0 or 1); bitmap and palette out; context, 0, 0.
 Status readbmpfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t, std::int32_t);
+                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t,
+                   std::int32_t);
 Status readpngfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t, std::int32_t);
+                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t,
+                   std::int32_t);
 Status readpcxfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t, std::int32_t);
+                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t,
+                   std::int32_t);
 Status readtgafile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t, std::int32_t);
+                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t,
+                   std::int32_t);
 Status readepsfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t, std::int32_t);
+                   SharedBitmap* bitmap, SharedPalette* palette, void* context, std::int32_t,
+                   std::int32_t);
 // The size selector (1) stands between the bits per pixel and the dither flag.
 Status readjpgfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t sizeSelector,
                    std::int16_t dither, SharedBitmap* bitmap, SharedPalette* palette, void* context,
                    std::int32_t, std::int32_t);
 // The size selector (1) follows the dither flag.
 Status readpcdfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   std::int16_t sizeSelector, SharedBitmap* bitmap, SharedPalette* palette, void* context,
-                   std::int32_t, std::int32_t);
+                   std::int16_t sizeSelector, SharedBitmap* bitmap, SharedPalette* palette,
+                   void* context, std::int32_t, std::int32_t);
 // The values 0 and 100 follow the dither flag.
 Status readtiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
-                   std::int32_t zero, std::int32_t hundred, SharedBitmap* bitmap, SharedPalette* palette,
-                   void* context, std::int32_t, std::int32_t);
+                   std::int32_t zero, std::int32_t hundred, SharedBitmap* bitmap,
+                   SharedPalette* palette, void* context, std::int32_t, std::int32_t);
 // One more 16-bit out value after the palette (the number of frames in the file).
 Status readgiffile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t dither,
                    SharedBitmap* bitmap, SharedPalette* palette, std::int16_t* extra, void* context,
@@ -77,11 +82,12 @@ Status writepcxfile(const char* fileName, std::int16_t bitsPerPixel, SharedBitma
                     SharedPalette palette, void* context, std::int32_t, std::int32_t);
 // Quality and smoothing 0-100; bits per pixel 1 writes grayscale, anything else colour.
 Status writejpgfile(const char* fileName, std::int16_t quality, std::int16_t smoothing,
-                    std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette palette, void* context,
-                    std::int32_t, std::int32_t);
+                    std::int16_t bitsPerPixel, SharedBitmap bitmap, SharedPalette palette,
+                    void* context, std::int32_t, std::int32_t);
 // Interlace flag 1 writes Adam7.
 Status writepngfile(const char* fileName, std::int16_t bitsPerPixel, std::int16_t interlace,
-                    SharedBitmap bitmap, SharedPalette palette, void* context, std::int32_t, std::int32_t);
+                    SharedBitmap bitmap, SharedPalette palette, void* context, std::int32_t,
+                    std::int32_t);
 // Compression tag 1, 2, 3, 4, 5 or 32773 (passed as its 16-bit pattern); append flag 1 adds a page.
 Status writetiffile(const char* fileName, std::int16_t compression, std::int16_t bitsPerPixel,
                     std::int16_t append, SharedBitmap bitmap, SharedPalette palette, void* context,
@@ -96,9 +102,12 @@ Status fileinfo(const char* fileName, char* formatName, std::int16_t* width, std
                 char* detail, std::int32_t);
 
 // Transforms: bits per pixel; bitmap and palette in and out (replaced by new handles on success).
-Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t);
-Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t);
-Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, std::int32_t);
+Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+                   std::int32_t);
+Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+                    std::int32_t);
+Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
+               std::int32_t);
 
 // The text kept for an error number, or nullptr when the library has none for it.
 const char* codecerrortext(Status status);

@@ -50,7 +50,8 @@ std::unique_ptr<TGraphic> loadPictureGraphic(const QString& fileName, TCrImageFo
     return metafile;
 }
 
-std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int height, const QColor& background)
+std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int height,
+                                       const QColor& background)
 {
     auto stretched = std::make_unique<TBitmap>(width, height, background);
     stretched->Paint([&](QPainter& painter) { source.Draw(painter, QRect(0, 0, width, height)); });
@@ -79,7 +80,9 @@ void TCrImagePanel::LoadFromFile(const QString& fileName, TImageFileInfo& info)
             GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
         break;
     case ifCUR:
-    case ifANI: LoadCursorFile(fileName); break;
+    case ifANI:
+        LoadCursorFile(fileName);
+        break;
     default:
         ReadCodecImage(fileName);
         GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
@@ -110,8 +113,9 @@ std::unique_ptr<TBitmap> TCrImagePanel::RenderedSource() const
     return nullptr;
 }
 
-void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileName, TCrImageFormat format,
-                               TCrDepthChoice depthChoice, int width, int height)
+void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileName,
+                               TCrImageFormat format, TCrDepthChoice depthChoice, int width,
+                               int height)
 {
     const TGraphic* graphic = Picture()->Graphic();
     if (!graphic || graphic->Empty() || Picture()->Width() == 0 || Picture()->Height() == 0)
@@ -125,12 +129,13 @@ void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileNa
         source = rendered.get();
     }
     QString errorText;
-    if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel, FJPEGQuality, FJPEGSmooth,
-                    FPNGInterlaced, FTIFFCompression, FTIFFAppend, this, errorText))
+    if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel, FJPEGQuality,
+                    FJPEGSmooth, FPNGInterlaced, FTIFFCompression, FTIFFAppend, this, errorText))
         throw ECrException(errorText);
 }
 
-bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info, QString& errorText)
+bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info,
+                   QString& errorText)
 {
     errorText.clear();
     const QFileInfo file(fileName);
@@ -161,7 +166,9 @@ QSize ConversionSize(int width, int height, int percent)
     if (percent >= 100)
         return QSize(0, 0);
     // Extended precision, rounded in the default mode: halves go to the even neighbour.
-    const auto side = [percent](int size) { return static_cast<int>(std::nearbyint(size * 0.01L * percent)); };
+    const auto side = [percent](int size) {
+        return static_cast<int>(std::nearbyint(size * 0.01L * percent));
+    };
     const QSize size(side(width), side(height));
     if (size.width() <= 0 || size.height() <= 0 || size == QSize(width, height))
         return QSize(0, 0);

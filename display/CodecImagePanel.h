@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "document/CodecBridge.h"
 #include "display/GifImagePanel.h"
+#include "document/CodecBridge.h"
 #include "document/ImageFileInfo.h"
 
 class TCrImagePanel : public TgImagePanel {
@@ -60,7 +60,8 @@ private:
 bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info);
 // The same; after a failed load errorText receives the reason ("File not found" for a refused
 // name).
-bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info, QString& errorText);
+bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info,
+                   QString& errorText);
 
 // The size a conversion writes a width x height picture at for a percentage of its size: each
 // side times percent / 100, rounded with halves to the even neighbour. (0, 0), the picture's own

@@ -224,12 +224,15 @@ TRenderedFrame TgImagePanel::RenderFrame(int n) const
         const TGIFFrame& frame = image->Frame(j);
         switch (frame.Disposal()) {
         case TGIFFrame::dmNone:
-        case TGIFFrame::dmKeep: frame.DrawOn(result.Image, FGifTransparent); break;
+        case TGIFFrame::dmKeep:
+            frame.DrawOn(result.Image, FGifTransparent);
+            break;
         case TGIFFrame::dmBackground:
             if (j > start)
                 fillArea(result.Image, frame.Bounds(), background);
             break;
-        default: break;  // restored to what was before: the frame does not remain
+        default:
+            break;  // restored to what was before: the frame does not remain
         }
     }
     image->Frame(last).DrawOn(result.Image, FGifTransparent);

@@ -34,7 +34,10 @@ int mulDiv(long long a, long long b, long long c)
 int scaled(int size, int scale) { return roundHalfEven(size * 0.01L * scale); }
 
 // The picture pixel under a client offset at a scale in percent.
-int unscaled(int offset, int scale) { return roundHalfEven(static_cast<long double>(offset) / scale * 100); }
+int unscaled(int offset, int scale)
+{
+    return roundHalfEven(static_cast<long double>(offset) / scale * 100);
+}
 
 template <typename Undo>
 class Finally {
@@ -154,18 +157,33 @@ void TSpecScrollBar::HandToControl(int page)
 void TSpecScrollBar::ScrollMessage(int code, int thumbPosition)
 {
     switch (code) {
-    case SB_LINEUP: SetPosition(FPosition - FIncrement); break;
-    case SB_LINEDOWN: SetPosition(FPosition + FIncrement); break;
-    case SB_PAGEUP: SetPosition(FPosition - PageSize()); break;
-    case SB_PAGEDOWN: SetPosition(FPosition + PageSize()); break;
-    case SB_THUMBPOSITION: SetPosition(thumbPosition); break;
+    case SB_LINEUP:
+        SetPosition(FPosition - FIncrement);
+        break;
+    case SB_LINEDOWN:
+        SetPosition(FPosition + FIncrement);
+        break;
+    case SB_PAGEUP:
+        SetPosition(FPosition - PageSize());
+        break;
+    case SB_PAGEDOWN:
+        SetPosition(FPosition + PageSize());
+        break;
+    case SB_THUMBPOSITION:
+        SetPosition(thumbPosition);
+        break;
     case SB_THUMBTRACK:
         if (FTracking)
             SetPosition(thumbPosition);
         break;
-    case SB_TOP: SetPosition(0); break;
-    case SB_BOTTOM: SetPosition(FMaxPosition); break;
-    default: break;
+    case SB_TOP:
+        SetPosition(0);
+        break;
+    case SB_BOTTOM:
+        SetPosition(FMaxPosition);
+        break;
+    default:
+        break;
     }
 }
 
@@ -175,16 +193,29 @@ void TSpecScrollBar::ControlAction(int action)
 {
     int code = SB_ENDSCROLL;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        break;
     case QAbstractSlider::SliderMove:
         code = FControl->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
         break;
-    default: break;
+    default:
+        break;
     }
     if (FVisible)
         ScrollMessage(code, FControl->sliderPosition());
@@ -311,7 +342,10 @@ int TCustomSpecImagePanel::FrameWidth() const
 }
 
 // A one-pixel line border is shared with the scroll bars: they cover it on their outer side.
-int TCustomSpecImagePanel::BorderOverlap() const { return FBorderStyle == bsSingle && !FCtl3D ? 1 : 0; }
+int TCustomSpecImagePanel::BorderOverlap() const
+{
+    return FBorderStyle == bsSingle && !FCtl3D ? 1 : 0;
+}
 
 QRect TCustomSpecImagePanel::ClientRect() const
 {
@@ -324,12 +358,14 @@ QRect TCustomSpecImagePanel::ClientRect() const
 
 int TCustomSpecImagePanel::FullWidth() const
 {
-    return ClientRect().width() + (FVertScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
+    return ClientRect().width() +
+           (FVertScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
 }
 
 int TCustomSpecImagePanel::FullHeight() const
 {
-    return ClientRect().height() + (FHorzScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
+    return ClientRect().height() +
+           (FHorzScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
 }
 
 void TCustomSpecImagePanel::LayoutScrollBars()
@@ -612,7 +648,8 @@ std::unique_ptr<TBitmap> TCustomSpecImagePanel::CreatePictureBitmap() const
     const TGraphic* graphic = FPicture->Graphic();
     if (!graphic || !(graphic->IsIcon() || graphic->IsMetafile()))
         return nullptr;
-    const QSize size = graphic->IsIcon() ? QSize(graphic->Width(), graphic->Height()) : ImageRect().size();
+    const QSize size =
+        graphic->IsIcon() ? QSize(graphic->Width(), graphic->Height()) : ImageRect().size();
     auto bitmap = std::make_unique<TBitmap>(size.width(), size.height(), PaintColor());
     bitmap->Paint([&](QPainter& painter) { graphic->Draw(painter, QRect(QPoint(0, 0), size)); });
     bitmap->SetTransparentColor(FColor);
@@ -629,7 +666,9 @@ void TCustomSpecImagePanel::LoadCursorFile(const QString& fileName)
         throw ECurException(QStringLiteral("Error loading cursor!"));
     }
     auto bitmap = std::make_unique<TBitmap>(cursor.Width(), cursor.Height(), PaintColor());
-    bitmap->Paint([&](QPainter& painter) { cursor.Draw(painter, QRect(0, 0, cursor.Width(), cursor.Height())); });
+    bitmap->Paint([&](QPainter& painter) {
+        cursor.Draw(painter, QRect(0, 0, cursor.Width(), cursor.Height()));
+    });
     FPicture->AdoptGraphic(std::move(bitmap));
 }
 

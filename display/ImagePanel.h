@@ -11,9 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "widgets/BorderStyle.h"
 #include "document/Color.h"
 #include "document/Graphics.h"
+#include "widgets/BorderStyle.h"
 
 class ECurException : public std::runtime_error {
 public:

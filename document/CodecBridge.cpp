@@ -64,28 +64,34 @@ TCrImageFormat formatOfInfoName(const char* name)
 }
 
 Status callReader(TCrImageFormat format, const char* name, std::int16_t depth, std::int16_t dither,
-                  std::int16_t sizeSelector, image::SharedBitmap* bitmap, image::SharedPalette* palette,
-                  void* context)
+                  std::int16_t sizeSelector, image::SharedBitmap* bitmap,
+                  image::SharedPalette* palette, void* context)
 {
     switch (format) {
-    case ifBMP: return codeclib::readbmpfile(name, depth, dither, bitmap, palette, context, 0, 0);
+    case ifBMP:
+        return codeclib::readbmpfile(name, depth, dither, bitmap, palette, context, 0, 0);
     case ifGIF: {
         std::int16_t frames = 0;
         return codeclib::readgiffile(name, depth, dither, bitmap, palette, &frames, context, 0, 0);
     }
     case ifJPEG:
-        return codeclib::readjpgfile(name, depth, sizeSelector, dither, bitmap, palette, context,
-                                     0, 0);
-    case ifPNG: return codeclib::readpngfile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifPCX: return codeclib::readpcxfile(name, depth, dither, bitmap, palette, context, 0, 0);
+        return codeclib::readjpgfile(name, depth, sizeSelector, dither, bitmap, palette, context, 0,
+                                     0);
+    case ifPNG:
+        return codeclib::readpngfile(name, depth, dither, bitmap, palette, context, 0, 0);
+    case ifPCX:
+        return codeclib::readpcxfile(name, depth, dither, bitmap, palette, context, 0, 0);
     case ifTIFF:
         return codeclib::readtiffile(name, depth, dither, 0, 100, bitmap, palette, context, 0, 0);
-    case ifTGA: return codeclib::readtgafile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifEPS: return codeclib::readepsfile(name, depth, dither, bitmap, palette, context, 0, 0);
+    case ifTGA:
+        return codeclib::readtgafile(name, depth, dither, bitmap, palette, context, 0, 0);
+    case ifEPS:
+        return codeclib::readepsfile(name, depth, dither, bitmap, palette, context, 0, 0);
     case ifPCD:
-        return codeclib::readpcdfile(name, depth, dither, sizeSelector, bitmap, palette, context,
-                                     0, 0);
-    default: return 0;
+        return codeclib::readpcdfile(name, depth, dither, sizeSelector, bitmap, palette, context, 0,
+                                     0);
+    default:
+        return 0;
     }
 }
 
@@ -117,21 +123,22 @@ Status callWriter(TCrImageFormat format, const WriterCall& call, TCrJPEGQuality 
         return codeclib::writepcxfile(name, depth, image.Handle, image.Palette, context, 0, 0);
     case ifTIFF:
         // The tag travels as its 16-bit pattern: 32773 arrives as -32763.
-        return codeclib::writetiffile(name, static_cast<std::int16_t>(TIFFCompressionTag(tiffCompression)),
-                                      depth, tiffAppend ? 1 : 0, image.Handle, image.Palette,
-                                      context, 0, 0);
-    default: return 0;
+        return codeclib::writetiffile(
+            name, static_cast<std::int16_t>(TIFFCompressionTag(tiffCompression)), depth,
+            tiffAppend ? 1 : 0, image.Handle, image.Palette, context, 0, 0);
+    default:
+        return 0;
     }
 }
 
-using Transform = Status (*)(std::int16_t, image::SharedBitmap*, image::SharedPalette*, std::int32_t);
+using Transform = Status (*)(std::int16_t, image::SharedBitmap*, image::SharedPalette*,
+                             std::int32_t);
 
 Status transformImage(Transform transform, TCrImage& image, int bitsPerPixel)
 {
     image::SharedBitmap handle = image.Handle;
     image::SharedPalette palette = image.Palette;
-    const Status status =
-        transform(static_cast<std::int16_t>(bitsPerPixel), &handle, &palette, 0);
+    const Status status = transform(static_cast<std::int16_t>(bitsPerPixel), &handle, &palette, 0);
     if (status == codeclib::Success) {
         image.Handle = std::move(handle);
         image.Palette = std::move(palette);
@@ -139,10 +146,7 @@ Status transformImage(Transform transform, TCrImage& image, int bitsPerPixel)
     return status;
 }
 
-TCrImage imageOf(const TBitmap& bitmap)
-{
-    return {bitmap.Handle(), bitmap.Palette()};
-}
+TCrImage imageOf(const TBitmap& bitmap) { return {bitmap.Handle(), bitmap.Palette()}; }
 
 void adopt(TBitmap& bitmap, const TCrImage& image)
 {
@@ -181,10 +185,7 @@ FileFacts factsOf(const QString& fileName)
 
 ECrException::ECrException(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString ECrException::Message() const
-{
-    return QString::fromStdString(what());
-}
+QString ECrException::Message() const { return QString::fromStdString(what()); }
 
 TCrImageFormat FormatOfExtension(const QString& extension)
 {
@@ -201,10 +202,7 @@ QString FormatExtension(TCrImageFormat format)
     return QString::fromLatin1(rowOf(format).extension);
 }
 
-QString FormatFilter(TCrImageFormat format)
-{
-    return QString::fromLatin1(rowOf(format).filter);
-}
+QString FormatFilter(TCrImageFormat format) { return QString::fromLatin1(rowOf(format).filter); }
 
 int DepthOfChoice(TCrDepthChoice choice)
 {
@@ -220,18 +218,20 @@ int AutoDepth(TCrImageFormat format, int sourceBitsPerPixel)
     switch (format) {
     case ifBMP:
     case ifPCX:
-    case ifTIFF: return s > 8 ? 24 : s > 4 ? 8 : s > 1 ? 4 : s;
-    case ifGIF: return s > 4 ? 8 : 4;
-    case ifJPEG: return s == 1 ? 1 : 24;
-    case ifPNG: return s > 8 ? 24 : s > 4 ? 8 : 4;
-    default: return s;
+    case ifTIFF:
+        return s > 8 ? 24 : s > 4 ? 8 : s > 1 ? 4 : s;
+    case ifGIF:
+        return s > 4 ? 8 : 4;
+    case ifJPEG:
+        return s == 1 ? 1 : 24;
+    case ifPNG:
+        return s > 8 ? 24 : s > 4 ? 8 : 4;
+    default:
+        return s;
     }
 }
 
-int ScreenDepthOfRaw(int rawDepth)
-{
-    return rawDepth == 16 || rawDepth > 24 ? 24 : rawDepth;
-}
+int ScreenDepthOfRaw(int rawDepth) { return rawDepth == 16 || rawDepth > 24 ? 24 : rawDepth; }
 
 int ScreenDepth()
 {
@@ -239,10 +239,7 @@ int ScreenDepth()
     return screen ? ScreenDepthOfRaw(screen->depth()) : 24;
 }
 
-int BitmapDepth(const image::SharedBitmap& bitmap)
-{
-    return image::bitmapDepth(bitmap);
-}
+int BitmapDepth(const image::SharedBitmap& bitmap) { return image::bitmapDepth(bitmap); }
 
 bool GetImageFileInfo(const QString& fileName, TCrImageFormat& format, QString& formatName,
                       QString& detailText, int& bitsPerPixel)
@@ -274,15 +271,9 @@ bool GetImageFileInfo(const QString& fileName, TCrImageFormat& format, QString& 
     return true;
 }
 
-TCrImageFormat FileFormat(const QString& fileName)
-{
-    return factsOf(fileName).format;
-}
+TCrImageFormat FileFormat(const QString& fileName) { return factsOf(fileName).format; }
 
-int FileDepth(const QString& fileName)
-{
-    return factsOf(fileName).bitsPerPixel;
-}
+int FileDepth(const QString& fileName) { return factsOf(fileName).bitsPerPixel; }
 
 bool ReadImage(const QString& fileName, TCrImage& target, bool dither, int sizeSelector,
                void* context, QString& errorText)
@@ -298,10 +289,9 @@ bool ReadImageForScreen(const QString& fileName, int screenDepth, TCrImage& targ
     const TCrImageFormat format = FileFormat(fileName);
     image::SharedBitmap handle;
     image::SharedPalette palette;
-    const Status status = callReader(format, fileName.toUtf8().constData(),
-                                     static_cast<std::int16_t>(depth), dither ? 1 : 0,
-                                     static_cast<std::int16_t>(sizeSelector), &handle, &palette,
-                                     context);
+    const Status status = callReader(
+        format, fileName.toUtf8().constData(), static_cast<std::int16_t>(depth), dither ? 1 : 0,
+        static_cast<std::int16_t>(sizeSelector), &handle, &palette, context);
     errorText = CodecErrorText(status);
     if (status != codeclib::Success)
         return false;
@@ -384,8 +374,8 @@ std::int16_t FlipBitmap(TBitmap& bitmap, int bitsPerPixel)
 
 QString CodecErrorText(std::int16_t status)
 {
-    return CodecErrorTextFrom(status, status == codeclib::Success ? nullptr
-                                                                  : codeclib::codecerrortext(status));
+    return CodecErrorTextFrom(
+        status, status == codeclib::Success ? nullptr : codeclib::codecerrortext(status));
 }
 
 QString CodecErrorTextFrom(std::int16_t status, const char* libraryText)

@@ -35,12 +35,12 @@ enum TCrImageFormat : std::uint8_t {
 
 // Colour-depth choice of the conversion dialog; DepthOfChoice turns it into bits per pixel.
 enum TCrDepthChoice : std::uint8_t {
-    dcBlackWhite,   // 1 bit; grayscale for JPEG
-    dcNone,         // 0 bits, never offered
-    dc16Colors,     // 4 bits
-    dc256Colors,    // 8 bits
-    dcTrueColor,    // 24 bits
-    dcAutomatic,    // AutoDepth of the target format and the source depth
+    dcBlackWhite,  // 1 bit; grayscale for JPEG
+    dcNone,        // 0 bits, never offered
+    dc16Colors,    // 4 bits
+    dc256Colors,   // 8 bits
+    dcTrueColor,   // 24 bits
+    dcAutomatic,   // AutoDepth of the target format and the source depth
 };
 
 enum TCrTIFFCompression : std::uint8_t {

@@ -14,31 +14,31 @@ struct SystemRole {
 // Index = the system colour number; each maps to the palette role that plays its part on a Qt
 // desktop.
 constexpr std::array<SystemRole, 25> SystemRoles{{
-    {QPalette::Active, QPalette::Button},           // scroll bar
-    {QPalette::Active, QPalette::Dark},             // desktop background
-    {QPalette::Active, QPalette::Highlight},        // active caption
-    {QPalette::Inactive, QPalette::Highlight},      // inactive caption
-    {QPalette::Active, QPalette::Window},           // menu
-    {QPalette::Active, QPalette::Base},             // window
-    {QPalette::Active, QPalette::Shadow},           // window frame
-    {QPalette::Active, QPalette::WindowText},       // menu text
-    {QPalette::Active, QPalette::Text},             // window text
-    {QPalette::Active, QPalette::HighlightedText},  // caption text
-    {QPalette::Active, QPalette::Window},           // active border
-    {QPalette::Inactive, QPalette::Window},         // inactive border
-    {QPalette::Active, QPalette::Mid},              // application work space
-    {QPalette::Active, QPalette::Highlight},        // highlight
-    {QPalette::Active, QPalette::HighlightedText},  // highlighted text
-    {QPalette::Active, QPalette::Button},           // button face
-    {QPalette::Active, QPalette::Dark},             // button shadow
-    {QPalette::Disabled, QPalette::Text},           // grey text
-    {QPalette::Active, QPalette::ButtonText},       // button text
+    {QPalette::Active, QPalette::Button},             // scroll bar
+    {QPalette::Active, QPalette::Dark},               // desktop background
+    {QPalette::Active, QPalette::Highlight},          // active caption
+    {QPalette::Inactive, QPalette::Highlight},        // inactive caption
+    {QPalette::Active, QPalette::Window},             // menu
+    {QPalette::Active, QPalette::Base},               // window
+    {QPalette::Active, QPalette::Shadow},             // window frame
+    {QPalette::Active, QPalette::WindowText},         // menu text
+    {QPalette::Active, QPalette::Text},               // window text
+    {QPalette::Active, QPalette::HighlightedText},    // caption text
+    {QPalette::Active, QPalette::Window},             // active border
+    {QPalette::Inactive, QPalette::Window},           // inactive border
+    {QPalette::Active, QPalette::Mid},                // application work space
+    {QPalette::Active, QPalette::Highlight},          // highlight
+    {QPalette::Active, QPalette::HighlightedText},    // highlighted text
+    {QPalette::Active, QPalette::Button},             // button face
+    {QPalette::Active, QPalette::Dark},               // button shadow
+    {QPalette::Disabled, QPalette::Text},             // grey text
+    {QPalette::Active, QPalette::ButtonText},         // button text
     {QPalette::Inactive, QPalette::HighlightedText},  // inactive caption text
-    {QPalette::Active, QPalette::Light},            // button highlight
-    {QPalette::Active, QPalette::Shadow},           // 3-D dark shadow
-    {QPalette::Active, QPalette::Midlight},         // 3-D light
-    {QPalette::Active, QPalette::ToolTipText},      // tooltip text
-    {QPalette::Active, QPalette::ToolTipBase},      // tooltip background
+    {QPalette::Active, QPalette::Light},              // button highlight
+    {QPalette::Active, QPalette::Shadow},             // 3-D dark shadow
+    {QPalette::Active, QPalette::Midlight},           // 3-D light
+    {QPalette::Active, QPalette::ToolTipText},        // tooltip text
+    {QPalette::Active, QPalette::ToolTipBase},        // tooltip background
 }};
 
 }  // namespace

@@ -19,7 +19,8 @@ std::uint32_t u32At(const QByteArray& bytes, qint64 at)
     if (at < 0 || at + 4 > bytes.size())
         damaged(QStringLiteral("Animated cursor is truncated"));
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
 }
 
 bool idAt(const QByteArray& bytes, qint64 at, const char* id)
@@ -34,7 +35,8 @@ struct Chunk {
 };
 
 // Calls visit for every chunk in [begin, end); chunk data is padded to an even length.
-void forEachChunk(const QByteArray& bytes, qint64 begin, qint64 end, const std::function<void(const Chunk&)>& visit)
+void forEachChunk(const QByteArray& bytes, qint64 begin, qint64 end,
+                  const std::function<void(const Chunk&)>& visit)
 {
     qint64 at = begin;
     while (at + ChunkHeaderSize <= end) {
@@ -50,7 +52,8 @@ TIconImage decodeFrame(const QByteArray& frame)
 {
     if (frame.size() < 4)
         damaged(QStringLiteral("Animated cursor frame is empty"));
-    const auto type = static_cast<TIconFileType>(static_cast<uchar>(frame[2]) | (static_cast<uchar>(frame[3]) << 8));
+    const auto type = static_cast<TIconFileType>(static_cast<uchar>(frame[2]) |
+                                                 (static_cast<uchar>(frame[3]) << 8));
     const TIconDirectory directory(frame, type == itIcon ? itIcon : itCursor);
     return directory.Decode(directory.StandardEntry());
 }
@@ -69,10 +72,11 @@ TIconImage readAnimatedCursor(const QByteArray& bytes)
         } else if (chunk.Id == "seq " && chunk.Size >= 4) {
             firstStep = u32At(bytes, chunk.Offset);
         } else if (chunk.Id == "LIST" && idAt(bytes, chunk.Offset, "fram")) {
-            forEachChunk(bytes, chunk.Offset + 4, chunk.Offset + chunk.Size, [&](const Chunk& frame) {
-                if (frame.Id == "icon")
-                    frames.push_back(frame);
-            });
+            forEachChunk(bytes, chunk.Offset + 4, chunk.Offset + chunk.Size,
+                         [&](const Chunk& frame) {
+                             if (frame.Id == "icon")
+                                 frames.push_back(frame);
+                         });
         }
     });
     if (!flags)
@@ -99,7 +103,10 @@ TIconImage ReadCursorBytes(const QByteArray& bytes)
     return directory.Decode(directory.StandardEntry());
 }
 
-TIconImage ReadCursorFile(const QString& fileName) { return ReadCursorBytes(ReadPictureFile(fileName)); }
+TIconImage ReadCursorFile(const QString& fileName)
+{
+    return ReadCursorBytes(ReadPictureFile(fileName));
+}
 
 QCursor LoadCursorFromFile(const QString& fileName)
 {

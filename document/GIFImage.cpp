@@ -110,7 +110,8 @@ public:
         ReadScreen(*gif, *data);
         ReadRecords(*gif, *data);
         if (data->Frames.empty())
-            throw EInvalidGraphic(QStringLiteral("GIF image has no frame: %1").arg(gifError(gif->Error)));
+            throw EInvalidGraphic(
+                QStringLiteral("GIF image has no frame: %1").arg(gifError(gif->Error)));
         return data;
     }
 
@@ -183,7 +184,8 @@ private:
         if (desc.Width < 1 || desc.Height < 1)
             return SkipImageData(gif);
         if (int(data.Frames.size()) >= TGIFImage::MaxFrames)
-            throw EInvalidGraphic(QStringLiteral("GIF image has more than %1 frames").arg(TGIFImage::MaxFrames));
+            throw EInvalidGraphic(
+                QStringLiteral("GIF image has more than %1 frames").arg(TGIFImage::MaxFrames));
         framePixels_ += pixelsOf(desc.Width, desc.Height);
         if (framePixels_ > image::MaxPixels)
             throw EInvalidGraphic(QStringLiteral("GIF image too large"));
@@ -195,7 +197,8 @@ private:
             data.ColorResolution = std::max(data.ColorResolution, desc.ColorMap->BitsPerPixel);
         frame.interlaced_ = desc.Interlace;
         TakeControl(frame);
-        frame.pixels_.assign(std::size_t(pixelsOf(desc.Width, desc.Height)), FillIndex(frame, data));
+        frame.pixels_.assign(std::size_t(pixelsOf(desc.Width, desc.Height)),
+                             FillIndex(frame, data));
         const int rows = ReadRows(gif, frame);
         if (rows > 0)
             data.Frames.push_back(std::move(frame));
@@ -266,9 +269,10 @@ private:
 // ---- TGIFFrame ----
 
 TGIFFrame::TGIFFrame(const QRect& bounds, std::vector<image::Rgb> colorTable, bool localColorTable)
-    : bounds_(bounds), colorTable_(std::move(colorTable)), localColorTable_(localColorTable)
-{
-}
+    : bounds_(bounds),
+      colorTable_(std::move(colorTable)),
+      localColorTable_(localColorTable)
+{}
 
 TColor TGIFFrame::TransparentColor() const
 {
@@ -302,7 +306,11 @@ void TGIFFrame::DrawOn(QImage& image, bool transparent) const
 
 // ---- TGIFImage ----
 
-TGIFImage::TGIFImage(const TGIFImage& other) : TGraphic(other), data_(other.data_), frameIndex_(other.frameIndex_) {}
+TGIFImage::TGIFImage(const TGIFImage& other)
+    : TGraphic(other),
+      data_(other.data_),
+      frameIndex_(other.frameIndex_)
+{}
 
 int TGIFImage::Width() const { return data_ ? data_->ScreenWidth : 0; }
 int TGIFImage::Height() const { return data_ ? data_->ScreenHeight : 0; }
@@ -360,8 +368,9 @@ int TGIFImage::ColorCount() const
 
 bool TGIFImage::HasTransparency() const
 {
-    return data_ && std::any_of(data_->Frames.begin(), data_->Frames.end(),
-                                [](const TGIFFrame& frame) { return frame.TransparentIndex() >= 0; });
+    return data_ &&
+           std::any_of(data_->Frames.begin(), data_->Frames.end(),
+                       [](const TGIFFrame& frame) { return frame.TransparentIndex() >= 0; });
 }
 
 void TGIFImage::SetFrameIndex(int index)
@@ -379,7 +388,8 @@ std::unique_ptr<TBitmap> TGIFImage::CurrentFrameBitmap() const
     const TColor background = BackgroundColor();
     auto handle = std::make_shared<image::Bitmap>(Width(), Height(), 24);
     handle->fill(background == clNone ? image::rgb(0, 0, 0) : ColorToRGB(background).rgb());
-    QImage view(handle->bits(), Width(), Height(), qsizetype(handle->bytesPerLine()), QImage::Format_RGB32);
+    QImage view(handle->bits(), Width(), Height(), qsizetype(handle->bytesPerLine()),
+                QImage::Format_RGB32);
     Frame(frameIndex_).DrawOn(view, false);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetHandle(std::move(handle));

@@ -75,7 +75,7 @@ struct TGIFData {
     bool Truncated = false;    // the file ended or broke after its first frame began
     std::vector<TGIFFrame> Frames;
     image::SharedPalette Palette;  // the global table, or none
-    QByteArray Bytes;       // the file as read
+    QByteArray Bytes;              // the file as read
 };
 
 class TGIFImage : public TGraphic {

@@ -50,7 +50,9 @@ std::uint8_t nearestIndex(const std::vector<image::Rgb>& table, image::Rgb color
 class RenderHint {
 public:
     RenderHint(QPainter& painter, QPainter::RenderHint hint, bool on)
-        : painter_(painter), hint_(hint), was_(painter.testRenderHint(hint))
+        : painter_(painter),
+          hint_(hint),
+          was_(painter.testRenderHint(hint))
     {
         painter_.setRenderHint(hint_, on);
     }
@@ -92,8 +94,7 @@ TBitmap::TBitmap(const TBitmap& other)
       handle_(other.handle_ ? other.handle_->clone() : nullptr),
       palette_(other.palette_ ? std::make_shared<image::Palette>(*other.palette_) : nullptr),
       transparentColor_(other.transparentColor_)
-{
-}
+{}
 
 void TBitmap::SetHandle(image::SharedBitmap handle)
 {
@@ -113,7 +114,8 @@ void TBitmap::SetPalette(image::SharedPalette palette)
 
 void TBitmap::SetSize(int width, int height)
 {
-    auto blank = std::make_shared<image::Bitmap>(width, height, handle_ ? handle_->bitsPerPixel() : 24);
+    auto blank =
+        std::make_shared<image::Bitmap>(width, height, handle_ ? handle_->bitsPerPixel() : 24);
     if (handle_ && handle_->indexed())
         blank->setColorTable(handle_->colorTable());
     SetHandle(std::move(blank));
@@ -228,7 +230,10 @@ TBitmap& TPicture::Bitmap()
     return *AsBitmap();
 }
 
-void TPicture::SetGraphic(const TGraphic* graphic) { AdoptGraphic(graphic ? graphic->Clone() : nullptr); }
+void TPicture::SetGraphic(const TGraphic* graphic)
+{
+    AdoptGraphic(graphic ? graphic->Clone() : nullptr);
+}
 
 void TPicture::AdoptGraphic(std::unique_ptr<TGraphic> graphic)
 {

@@ -26,7 +26,6 @@ public:
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-
 class TGraphic {
 public:
     virtual ~TGraphic() = default;
@@ -60,9 +59,9 @@ public:
 protected:
     TGraphic() = default;
     TGraphic(const TGraphic& other)
-        : transparent_(other.transparent_), paletteModified_(other.paletteModified_)
-    {
-    }
+        : transparent_(other.transparent_),
+          paletteModified_(other.paletteModified_)
+    {}
     void Changed();
 
 private:

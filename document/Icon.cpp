@@ -25,7 +25,10 @@ constexpr int PngHeaderEnd = 29;  // signature, IHDR length, type and its 13 byt
 // Little- and big-endian reads that refuse to leave the data.
 class ByteView {
 public:
-    ByteView(const QByteArray& bytes, qint64 offset, qint64 size) : bytes_(bytes), offset_(offset), size_(size)
+    ByteView(const QByteArray& bytes, qint64 offset, qint64 size)
+        : bytes_(bytes),
+          offset_(offset),
+          size_(size)
     {
         if (offset < 0 || size < 0 || offset + size > bytes.size())
             damaged(QStringLiteral("Icon image lies outside the file"));
@@ -46,17 +49,20 @@ public:
     std::uint32_t u32(qint64 position) const
     {
         const uchar* p = at(position, 4);
-        return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+        return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+               (std::uint32_t{p[3]} << 24);
     }
     std::int32_t i32(qint64 position) const { return static_cast<std::int32_t>(u32(position)); }
     std::uint32_t u32BigEndian(qint64 position) const
     {
         const uchar* p = at(position, 4);
-        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+               (std::uint32_t{p[2]} << 8) | p[3];
     }
     bool startsWith(const char* prefix, int length) const
     {
-        return size_ >= length && std::equal(prefix, prefix + length, reinterpret_cast<const char*>(at(0, length)));
+        return size_ >= length &&
+               std::equal(prefix, prefix + length, reinterpret_cast<const char*>(at(0, length)));
     }
     QByteArray bytes() const { return bytes_.mid(offset_, size_); }
 
@@ -79,11 +85,16 @@ int pngBitsPerPixel(int colorType, int depth)
 {
     switch (colorType) {
     case 0:
-    case 3: return depth;
-    case 2: return 3 * depth;
-    case 4: return 2 * depth;
-    case 6: return 4 * depth;
-    default: damaged(QStringLiteral("Icon PNG image has an unknown colour type"));
+    case 3:
+        return depth;
+    case 2:
+        return 3 * depth;
+    case 4:
+        return 2 * depth;
+    case 6:
+        return 4 * depth;
+    default:
+        damaged(QStringLiteral("Icon PNG image has an unknown colour type"));
     }
 }
 
@@ -117,7 +128,8 @@ TIconEntry readEntry(const QByteArray& bytes, int index, TIconFileType type)
     entry.Size = directory.u32(at + 8);
     entry.Offset = directory.u32(at + 12);
     if (type == itCursor)
-        entry.HotSpot = QPoint(static_cast<int>(directory.u16(at + 4)), static_cast<int>(directory.u16(at + 6)));
+        entry.HotSpot = QPoint(static_cast<int>(directory.u16(at + 4)),
+                               static_cast<int>(directory.u16(at + 6)));
     const ByteView image(bytes, entry.Offset, entry.Size);
     if (image.startsWith(PngSignature, PngSignatureSize))
         readPngHeader(image, entry);
@@ -163,7 +175,8 @@ void applyMask(TIconImage& result, const QImage& colors, const std::vector<bool>
 
 class BmpImageDecoder {
 public:
-    BmpImageDecoder(const ByteView& image, const TIconEntry& entry) : image_(image), entry_(entry) {}
+    BmpImageDecoder(const ByteView& image, const TIconEntry& entry) : image_(image), entry_(entry)
+    {}
 
     TIconImage Decode() const
     {
@@ -197,7 +210,8 @@ public:
             return result;
         }
         const std::vector<bool> hidden =
-            hasMask ? Mask(maskOffset, maskStride) : std::vector<bool>(std::size_t(entry_.Width) * std::size_t(entry_.Height));
+            hasMask ? Mask(maskOffset, maskStride)
+                    : std::vector<bool>(std::size_t(entry_.Width) * std::size_t(entry_.Height));
         applyMask(result, colors, hidden);
         return result;
     }
@@ -252,7 +266,8 @@ private:
     {
         for (int y = 0; y < colors.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(colors.constScanLine(y));
-            if (std::any_of(line, line + colors.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            if (std::any_of(line, line + colors.width(),
+                            [](QRgb pixel) { return qAlpha(pixel) != 0; }))
                 return true;
         }
         return false;
@@ -266,7 +281,8 @@ private:
         for (int y = 0; y < h; ++y) {
             const uchar* row = image_.at(offset + stride * (h - 1 - y), stride);
             for (int x = 0; x < w; ++x)
-                hidden[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (row[x / 8] >> (7 - x % 8)) & 1;
+                hidden[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                    (row[x / 8] >> (7 - x % 8)) & 1;
         }
         return hidden;
     }
@@ -320,13 +336,16 @@ QImage TIconImage::Composed() const
     return composed;
 }
 
-TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type) : bytes_(bytes), type_(type)
+TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type)
+    : bytes_(bytes),
+      type_(type)
 {
     if (bytes.size() < DirectoryHeaderSize)
         damaged(QStringLiteral("Icon file is too short"));
     const ByteView header(bytes_, 0, bytes_.size());
     if (header.u16(0) != 0 || header.u16(2) != std::uint32_t(type))
-        damaged(type == itCursor ? QStringLiteral("Not a cursor file") : QStringLiteral("Not an icon file"));
+        damaged(type == itCursor ? QStringLiteral("Not a cursor file")
+                                 : QStringLiteral("Not an icon file"));
     const int count = static_cast<int>(header.u16(4));
     if (count == 0)
         damaged(QStringLiteral("Icon file holds no image"));

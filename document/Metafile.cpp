@@ -13,15 +13,9 @@
 
 #include <QFile>
 
-int TMetafile::Width() const
-{
-    return document_ ? document_->pixelSize().width() : 0;
-}
+int TMetafile::Width() const { return document_ ? document_->pixelSize().width() : 0; }
 
-int TMetafile::Height() const
-{
-    return document_ ? document_->pixelSize().height() : 0;
-}
+int TMetafile::Height() const { return document_ ? document_->pixelSize().height() : 0; }
 
 bool TMetafile::Enhanced() const
 {
@@ -51,10 +45,7 @@ void TMetafile::LoadFromBytes(const QByteArray& bytes)
     Changed();
 }
 
-QByteArray TMetafile::Bytes() const
-{
-    return document_ ? document_->bytes() : QByteArray();
-}
+QByteArray TMetafile::Bytes() const { return document_ ? document_->bytes() : QByteArray(); }
 
 void TMetafile::Draw(QPainter& painter, const QRect& rect) const
 {
@@ -62,7 +53,4 @@ void TMetafile::Draw(QPainter& painter, const QRect& rect) const
         document_->play(painter, QRectF(rect));
 }
 
-std::unique_ptr<TGraphic> TMetafile::Clone() const
-{
-    return std::make_unique<TMetafile>(*this);
-}
+std::unique_ptr<TGraphic> TMetafile::Clone() const { return std::make_unique<TMetafile>(*this); }

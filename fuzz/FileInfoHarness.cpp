@@ -13,8 +13,8 @@ constexpr std::size_t BufferSize = 81;
 
 bool isKnownName(const char* name)
 {
-    static constexpr const char* Names[] = {"BMP", "GIF", "JPEG", "PNG", "PCX",
-                                            "TIFF", "TGA", "EPS", "PCD"};
+    static constexpr const char* Names[] = {"BMP",  "GIF", "JPEG", "PNG", "PCX",
+                                            "TIFF", "TGA", "EPS",  "PCD"};
     for (const char* known : Names) {
         if (std::strcmp(known, name) == 0)
             return true;
@@ -22,10 +22,7 @@ bool isKnownName(const char* name)
     return false;
 }
 
-bool isKnownDepth(std::int16_t bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
-}
+bool isKnownDepth(std::int16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
 
 }  // namespace
 

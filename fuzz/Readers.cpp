@@ -52,10 +52,14 @@ Status pcd(const char* file, std::int16_t bits, std::int16_t dither, SharedBitma
 }
 
 constexpr NamedReader Readers[] = {
-    {"readbmpfile", plain<codeclib::readbmpfile>}, {"readgiffile", gif},
-    {"readjpgfile", jpeg},                         {"readpngfile", plain<codeclib::readpngfile>},
-    {"readpcxfile", plain<codeclib::readpcxfile>}, {"readtiffile", tiff},
-    {"readtgafile", plain<codeclib::readtgafile>}, {"readepsfile", plain<codeclib::readepsfile>},
+    {"readbmpfile", plain<codeclib::readbmpfile>},
+    {"readgiffile", gif},
+    {"readjpgfile", jpeg},
+    {"readpngfile", plain<codeclib::readpngfile>},
+    {"readpcxfile", plain<codeclib::readpcxfile>},
+    {"readtiffile", tiff},
+    {"readtgafile", plain<codeclib::readtgafile>},
+    {"readepsfile", plain<codeclib::readepsfile>},
     {"readpcdfile", pcd},
 };
 

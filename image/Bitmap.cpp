@@ -21,7 +21,10 @@ std::size_t strideFor(int width, int bits)
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel)
-    : width_(width), height_(height), bits_(bitsPerPixel), stride_(0)
+    : width_(width),
+      height_(height),
+      bits_(bitsPerPixel),
+      stride_(0)
 {
     if (!validDepth(bitsPerPixel))
         throw std::invalid_argument("unsupported bit depth");

@@ -70,7 +70,7 @@ public:
 
     // The colour shown at (x, y); an index beyond the table shows black.
     Rgb pixel(int x, int y) const;
-    void fill(Rgb color);  // 24 bits only
+    void fill(Rgb color);                // 24 bits only
     void fillIndex(std::uint8_t index);  // indexed only
 
     std::shared_ptr<Bitmap> clone() const;

@@ -89,8 +89,8 @@ std::vector<QRgb> readTable(const ByteReader& info, const Header& h, DibColors c
     std::vector<QRgb> table;
     if (h.bitsPerPixel > 8)
         return table;
-    for (std::size_t i = 0; i < h.colorCount && info.has(h.tableOffset + i * h.tableEntrySize,
-                                                          h.tableEntrySize);
+    for (std::size_t i = 0;
+         i < h.colorCount && info.has(h.tableOffset + i * h.tableEntrySize, h.tableEntrySize);
          ++i) {
         const std::size_t at = h.tableOffset + i * h.tableEntrySize;
         if (colors == DibColors::PaletteIndices) {
@@ -127,7 +127,8 @@ QImage decodeRows(const Header& h, const ByteReader& bits, const std::vector<QRg
                   DibAlpha alpha)
 {
     const std::size_t stride =
-        ((static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.bitsPerPixel) + 31) / 32) * 4;
+        ((static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.bitsPerPixel) + 31) / 32) *
+        4;
     if (stride * static_cast<std::size_t>(h.height) > bits.size())
         return {};
     const bool withAlpha = alpha == DibAlpha::Premultiplied && h.bitsPerPixel == 32;
@@ -147,10 +148,18 @@ QImage decodeRows(const Header& h, const ByteReader& bits, const std::vector<QRg
         auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < h.width; ++x) {
             switch (h.bitsPerPixel) {
-            case 1: dst[x] = tableColor(table, (src[x >> 3] >> (7 - (x & 7))) & 1u); break;
-            case 4: dst[x] = tableColor(table, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15u); break;
-            case 8: dst[x] = tableColor(table, src[x]); break;
-            case 24: dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]); break;
+            case 1:
+                dst[x] = tableColor(table, (src[x >> 3] >> (7 - (x & 7))) & 1u);
+                break;
+            case 4:
+                dst[x] = tableColor(table, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15u);
+                break;
+            case 8:
+                dst[x] = tableColor(table, src[x]);
+                break;
+            case 24:
+                dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
+                break;
             case 16:
             case 32: {
                 const std::uint32_t p =
@@ -164,7 +173,8 @@ QImage decodeRows(const Header& h, const ByteReader& bits, const std::vector<QRg
                                std::min(channel(p, masks[2]), a), a);
                 break;
             }
-            default: return {};
+            default:
+                return {};
             }
         }
     }
@@ -245,20 +255,23 @@ QImage decodeDib(const DibSource& source, const std::vector<QRgb>& palette, DibA
         return {};
     switch (h.compression) {
     case BI_JPEG:
-    case BI_PNG: return decodeEmbedded(source.bits);
+    case BI_PNG:
+        return decodeEmbedded(source.bits);
     case BI_RLE8:
     case BI_RLE4:
         // A run of 255 pixels takes two bytes; what needs more than that of blank escapes is
         // not decoded, so a few bytes cannot ask for a picture of any size.
         if (h.bitsPerPixel != (h.compression == BI_RLE8 ? 8 : 4) ||
-            static_cast<std::int64_t>(h.width) * h.height > 128 * static_cast<std::int64_t>(source.bits.size()) + 65536)
+            static_cast<std::int64_t>(h.width) * h.height >
+                128 * static_cast<std::int64_t>(source.bits.size()) + 65536)
             return {};
         return decodeRle(h, source.bits, readTable(source.info, h, source.colors, palette));
     case BI_RGB:
     case BI_BITFIELDS:
     case BI_ALPHABITFIELDS:
         return decodeRows(h, source.bits, readTable(source.info, h, source.colors, palette), alpha);
-    default: return {};
+    default:
+        return {};
     }
 }
 

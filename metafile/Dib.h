@@ -19,8 +19,8 @@ enum class DibColors { Rgb, PaletteIndices };
 enum class DibAlpha { Ignore, Premultiplied };
 
 struct DibSource {
-    ByteReader info;     // BITMAPINFO
-    ByteReader bits;     // pixel data
+    ByteReader info;  // BITMAPINFO
+    ByteReader bits;  // pixel data
     DibColors colors = DibColors::Rgb;
 };
 

@@ -50,9 +50,18 @@ private:
         static const Palette none;
         return canvas_.state().palette ? *canvas_.state().palette : none;
     }
-    QColor color(const ByteReader& r, std::size_t at) const { return colorFromRef(r.u32(at), palette()); }
-    static QPointF point(const ByteReader& r, std::size_t at) { return QPointF(r.i32(at), r.i32(at + 4)); }
-    static QSizeF size(const ByteReader& r, std::size_t at) { return QSizeF(r.i32(at), r.i32(at + 4)); }
+    QColor color(const ByteReader& r, std::size_t at) const
+    {
+        return colorFromRef(r.u32(at), palette());
+    }
+    static QPointF point(const ByteReader& r, std::size_t at)
+    {
+        return QPointF(r.i32(at), r.i32(at + 4));
+    }
+    static QSizeF size(const ByteReader& r, std::size_t at)
+    {
+        return QSizeF(r.i32(at), r.i32(at + 4));
+    }
     static QRectF box(const ByteReader& r, std::size_t at)
     {
         return QRectF(point(r, at), point(r, at + 8));
@@ -67,7 +76,8 @@ private:
         polygon.reserve(static_cast<qsizetype>(count));
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t o = at + i * step;
-            polygon.append(small ? QPointF(r.i16(o), r.i16(o + 2)) : QPointF(r.i32(o), r.i32(o + 4)));
+            polygon.append(small ? QPointF(r.i16(o), r.i16(o + 2))
+                                 : QPointF(r.i32(o), r.i32(o + 4)));
         }
         return polygon;
     }
@@ -98,11 +108,12 @@ private:
     void createPalette(const ByteReader& r);
     void text(const ByteReader& r, std::size_t at, bool wide);
     void smallText(const ByteReader& r);
-    QImage bitmapAt(const ByteReader& r, std::size_t infoAt, std::size_t bitsAt, std::size_t usageAt,
-                    DibAlpha alpha) const;
+    QImage bitmapAt(const ByteReader& r, std::size_t infoAt, std::size_t bitsAt,
+                    std::size_t usageAt, DibAlpha alpha) const;
     void blit(const ByteReader& r, std::uint32_t type);
     void stretchDibits(const ByteReader& r, bool setToDevice);
-    static std::optional<QPainterPath> region(const ByteReader& r, std::size_t at, std::size_t bytes);
+    static std::optional<QPainterPath> region(const ByteReader& r, std::size_t at,
+                                              std::size_t bytes);
     void regionRecord(const ByteReader& r, std::uint32_t type);
     void gradientFill(const ByteReader& r);
 
@@ -134,11 +145,21 @@ void EmfPlayer::polyRecord(const ByteReader& r, std::uint32_t type)
     const bool small = type >= 85;
     const QPolygonF pts = points(r, 28, r.u32(24), small);
     switch (small ? type - 83 : type) {
-    case 2: canvas_.polyBezier(pts); break;
-    case 3: canvas_.polygon(pts); break;
-    case 4: canvas_.polyline(pts); break;
-    case 5: canvas_.polyBezierTo(pts); break;
-    default: canvas_.polylineTo(pts); break;
+    case 2:
+        canvas_.polyBezier(pts);
+        break;
+    case 3:
+        canvas_.polygon(pts);
+        break;
+    case 4:
+        canvas_.polyline(pts);
+        break;
+    case 5:
+        canvas_.polyBezierTo(pts);
+        break;
+    default:
+        canvas_.polylineTo(pts);
+        break;
     }
 }
 
@@ -174,7 +195,8 @@ void EmfPlayer::polyDraw(const ByteReader& r, bool small)
     const QPolygonF pts = points(r, 28, count, small);
     const std::size_t typesAt = 28 + count * (small ? 4 : 8);
     r.require(typesAt, count);
-    canvas_.polyDraw(pts, std::vector<std::uint8_t>(r.data() + typesAt, r.data() + typesAt + count));
+    canvas_.polyDraw(pts,
+                     std::vector<std::uint8_t>(r.data() + typesAt, r.data() + typesAt + count));
 }
 
 void EmfPlayer::createPen(const ByteReader& r)
@@ -318,7 +340,8 @@ QImage EmfPlayer::bitmapAt(const ByteReader& r, std::size_t infoAt, std::size_t 
     const std::uint32_t infoSize = r.u32(infoAt + 4);
     if (infoSize == 0)
         return {};
-    const DibSource source{r.slice(r.u32(infoAt), infoSize), r.slice(r.u32(bitsAt), r.u32(bitsAt + 4)),
+    const DibSource source{r.slice(r.u32(infoAt), infoSize),
+                           r.slice(r.u32(bitsAt), r.u32(bitsAt + 4)),
                            r.u32(usageAt) == 1 ? DibColors::PaletteIndices : DibColors::Rgb};
     return decodeDib(source, palette(), alpha);
 }
@@ -334,7 +357,8 @@ void EmfPlayer::blit(const ByteReader& r, std::uint32_t type)
     const QPointF from = point(r, 44);
     const bool fixedSize = type == EMR_BITBLT || type == EMR_MASKBLT;
     const bool alpha = type == EMR_ALPHABLEND && ((rop >> 24) & 1);
-    const QImage image = bitmapAt(r, 84, 92, 80, alpha ? DibAlpha::Premultiplied : DibAlpha::Ignore);
+    const QImage image =
+        bitmapAt(r, 84, 92, 80, alpha ? DibAlpha::Premultiplied : DibAlpha::Ignore);
     const QRectF source(from, fixedSize ? dest.size() : size(r, 100));
     if (type == EMR_ALPHABLEND) {
         canvas_.alphaBlend(dest, image, source, (rop >> 16) & 0xFF);
@@ -370,7 +394,8 @@ void EmfPlayer::stretchDibits(const ByteReader& r, bool setToDevice)
     canvas_.blit(dest, image, source, setToDevice ? 0x00CC0020 : r.u32(68));
 }
 
-std::optional<QPainterPath> EmfPlayer::region(const ByteReader& r, std::size_t at, std::size_t bytes)
+std::optional<QPainterPath> EmfPlayer::region(const ByteReader& r, std::size_t at,
+                                              std::size_t bytes)
 {
     if (bytes < 32)
         return std::nullopt;
@@ -413,7 +438,8 @@ void EmfPlayer::gradientFill(const ByteReader& r)
         if (i >= vertices)
             throw RecordOverrun();
         const std::size_t at = 36 + i * 16;
-        return std::pair{point(r, at), QColor(r.u16(at + 8) >> 8, r.u16(at + 10) >> 8, r.u16(at + 12) >> 8)};
+        return std::pair{point(r, at),
+                         QColor(r.u16(at + 8) >> 8, r.u16(at + 10) >> 8, r.u16(at + 12) >> 8)};
     };
     const std::size_t shapesAt = 36 + vertices * 16;
     const std::size_t step = mode == 2 ? 12 : 8;
@@ -434,7 +460,8 @@ void EmfPlayer::gradientFill(const ByteReader& r)
             const auto [from, c0] = vertex(r.u32(at));
             const auto [to, c1] = vertex(r.u32(at + 4));
             const QRectF rect = QRectF(from, to).normalized();
-            QLinearGradient gradient(from, mode == 1 ? QPointF(from.x(), to.y()) : QPointF(to.x(), from.y()));
+            QLinearGradient gradient(from, mode == 1 ? QPointF(from.x(), to.y())
+                                                     : QPointF(to.x(), from.y()));
             gradient.setColorAt(0, c0);
             gradient.setColorAt(1, c1);
             QPainterPath path;
@@ -447,46 +474,127 @@ void EmfPlayer::gradientFill(const ByteReader& r)
 void EmfPlayer::play(const ByteReader& r, std::uint32_t type)
 {
     switch (type) {
-    case 2: case 3: case 4: case 5: case 6:
-    case 85: case 86: case 87: case 88: case 89: polyRecord(r, type); break;
-    case 7: case 8: case 90: case 91: polyPolyRecord(r, type); break;
-    case 9: canvas_.setWindowExt(size(r, 8)); break;
-    case 10: canvas_.setWindowOrg(point(r, 8)); break;
-    case 11: canvas_.setViewportExt(size(r, 8)); break;
-    case 12: canvas_.setViewportOrg(point(r, 8)); break;
-    case 15: canvas_.setPixel(point(r, 8), color(r, 16)); break;
-    case 17: canvas_.setMapMode(static_cast<int>(r.u32(8))); break;
-    case 18: st().bkMode = static_cast<int>(r.u32(8)); break;
-    case 19: st().polyFillMode = static_cast<int>(r.u32(8)); break;
-    case 20: st().rop2 = static_cast<int>(r.u32(8)); break;
-    case 21: st().stretchMode = static_cast<int>(r.u32(8)); break;
-    case 22: st().textAlign = r.u32(8); break;
-    case 24: st().textColor = color(r, 8); break;
-    case 25: st().bkColor = color(r, 8); break;
-    case 26: canvas_.offsetClip(point(r, 8)); break;
-    case 27: canvas_.moveTo(point(r, 8)); break;
-    case 29: canvas_.excludeClipRect(box(r, 8)); break;
-    case 30: canvas_.intersectClipRect(box(r, 8)); break;
-    case 31: canvas_.scaleViewportExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20)); break;
-    case 32: canvas_.scaleWindowExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20)); break;
-    case 33: canvas_.saveDC(); break;
-    case 34: canvas_.restoreDC(r.i32(8)); break;
-    case 35: canvas_.setWorldTransform(xform(r, 8)); break;
-    case 36: canvas_.modifyWorldTransform(xform(r, 8), r.u32(32)); break;
-    case 37: select(r.u32(8)); break;
-    case 38: createPen(r); break;
-    case 39: createBrush(r); break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+        polyRecord(r, type);
+        break;
+    case 7:
+    case 8:
+    case 90:
+    case 91:
+        polyPolyRecord(r, type);
+        break;
+    case 9:
+        canvas_.setWindowExt(size(r, 8));
+        break;
+    case 10:
+        canvas_.setWindowOrg(point(r, 8));
+        break;
+    case 11:
+        canvas_.setViewportExt(size(r, 8));
+        break;
+    case 12:
+        canvas_.setViewportOrg(point(r, 8));
+        break;
+    case 15:
+        canvas_.setPixel(point(r, 8), color(r, 16));
+        break;
+    case 17:
+        canvas_.setMapMode(static_cast<int>(r.u32(8)));
+        break;
+    case 18:
+        st().bkMode = static_cast<int>(r.u32(8));
+        break;
+    case 19:
+        st().polyFillMode = static_cast<int>(r.u32(8));
+        break;
+    case 20:
+        st().rop2 = static_cast<int>(r.u32(8));
+        break;
+    case 21:
+        st().stretchMode = static_cast<int>(r.u32(8));
+        break;
+    case 22:
+        st().textAlign = r.u32(8);
+        break;
+    case 24:
+        st().textColor = color(r, 8);
+        break;
+    case 25:
+        st().bkColor = color(r, 8);
+        break;
+    case 26:
+        canvas_.offsetClip(point(r, 8));
+        break;
+    case 27:
+        canvas_.moveTo(point(r, 8));
+        break;
+    case 29:
+        canvas_.excludeClipRect(box(r, 8));
+        break;
+    case 30:
+        canvas_.intersectClipRect(box(r, 8));
+        break;
+    case 31:
+        canvas_.scaleViewportExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20));
+        break;
+    case 32:
+        canvas_.scaleWindowExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20));
+        break;
+    case 33:
+        canvas_.saveDC();
+        break;
+    case 34:
+        canvas_.restoreDC(r.i32(8));
+        break;
+    case 35:
+        canvas_.setWorldTransform(xform(r, 8));
+        break;
+    case 36:
+        canvas_.modifyWorldTransform(xform(r, 8), r.u32(32));
+        break;
+    case 37:
+        select(r.u32(8));
+        break;
+    case 38:
+        createPen(r);
+        break;
+    case 39:
+        createBrush(r);
+        break;
     case 40:
         if (const std::size_t index = r.u32(8); index > 0 && index < objects_.size())
             objects_[index] = std::monostate{};
         break;
-    case 41: canvas_.angleArc(point(r, 8), r.u32(16), r.f32(20), r.f32(24)); break;
-    case 42: canvas_.ellipse(box(r, 8)); break;
-    case 43: canvas_.rectangle(box(r, 8)); break;
-    case 44: canvas_.roundRect(box(r, 8), size(r, 24)); break;
-    case 45: canvas_.arc(ArcKind::Arc, box(r, 8), point(r, 24), point(r, 32)); break;
-    case 46: canvas_.arc(ArcKind::Chord, box(r, 8), point(r, 24), point(r, 32)); break;
-    case 47: canvas_.arc(ArcKind::Pie, box(r, 8), point(r, 24), point(r, 32)); break;
+    case 41:
+        canvas_.angleArc(point(r, 8), r.u32(16), r.f32(20), r.f32(24));
+        break;
+    case 42:
+        canvas_.ellipse(box(r, 8));
+        break;
+    case 43:
+        canvas_.rectangle(box(r, 8));
+        break;
+    case 44:
+        canvas_.roundRect(box(r, 8), size(r, 24));
+        break;
+    case 45:
+        canvas_.arc(ArcKind::Arc, box(r, 8), point(r, 24), point(r, 32));
+        break;
+    case 46:
+        canvas_.arc(ArcKind::Chord, box(r, 8), point(r, 24), point(r, 32));
+        break;
+    case 47:
+        canvas_.arc(ArcKind::Pie, box(r, 8), point(r, 24), point(r, 32));
+        break;
     case 48: {
         const std::uint32_t index = r.u32(8);
         const Object* o = object(index);
@@ -496,23 +604,60 @@ void EmfPlayer::play(const ByteReader& r, std::uint32_t type)
             st().palette.reset();
         break;
     }
-    case 49: createPalette(r); break;
-    case 54: canvas_.lineTo(point(r, 8)); break;
-    case 55: canvas_.arcTo(box(r, 8), point(r, 24), point(r, 32)); break;
-    case 56: polyDraw(r, false); break;
-    case 92: polyDraw(r, true); break;
-    case 57: st().arcDirection = static_cast<int>(r.u32(8)); break;
-    case 59: canvas_.beginPath(); break;
-    case 60: canvas_.endPath(); break;
-    case 61: canvas_.closeFigure(); break;
-    case 62: canvas_.fillPath(); break;
-    case 63: canvas_.strokeAndFillPath(); break;
-    case 64: canvas_.strokePath(); break;
-    case 65: canvas_.flattenPath(); break;
-    case 66: canvas_.widenPath(); break;
-    case 67: canvas_.selectClipPath(static_cast<int>(r.u32(8))); break;
-    case 68: canvas_.abortPath(); break;
-    case 71: case 72: case 73: case 74: regionRecord(r, type); break;
+    case 49:
+        createPalette(r);
+        break;
+    case 54:
+        canvas_.lineTo(point(r, 8));
+        break;
+    case 55:
+        canvas_.arcTo(box(r, 8), point(r, 24), point(r, 32));
+        break;
+    case 56:
+        polyDraw(r, false);
+        break;
+    case 92:
+        polyDraw(r, true);
+        break;
+    case 57:
+        st().arcDirection = static_cast<int>(r.u32(8));
+        break;
+    case 59:
+        canvas_.beginPath();
+        break;
+    case 60:
+        canvas_.endPath();
+        break;
+    case 61:
+        canvas_.closeFigure();
+        break;
+    case 62:
+        canvas_.fillPath();
+        break;
+    case 63:
+        canvas_.strokeAndFillPath();
+        break;
+    case 64:
+        canvas_.strokePath();
+        break;
+    case 65:
+        canvas_.flattenPath();
+        break;
+    case 66:
+        canvas_.widenPath();
+        break;
+    case 67:
+        canvas_.selectClipPath(static_cast<int>(r.u32(8)));
+        break;
+    case 68:
+        canvas_.abortPath();
+        break;
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+        regionRecord(r, type);
+        break;
     case 75: {  // EMR_EXTSELECTCLIPRGN
         const std::size_t bytes = r.u32(8);
         const int mode = static_cast<int>(r.u32(12));
@@ -521,24 +666,51 @@ void EmfPlayer::play(const ByteReader& r, std::uint32_t type)
             canvas_.combineClip(rgn, mode);
         break;
     }
-    case 76: case 77: case 78: case 114: case 116: blit(r, type); break;
-    case 80: stretchDibits(r, true); break;
-    case 81: stretchDibits(r, false); break;
-    case 82: createFont(r); break;
-    case 83: text(r, 36, false); break;
-    case 84: text(r, 36, true); break;
-    case 93: case 94: createPatternBrush(r); break;
-    case 95: extCreatePen(r); break;
-    case 96: case 97: {  // EMR_POLYTEXTOUTA/W
+    case 76:
+    case 77:
+    case 78:
+    case 114:
+    case 116:
+        blit(r, type);
+        break;
+    case 80:
+        stretchDibits(r, true);
+        break;
+    case 81:
+        stretchDibits(r, false);
+        break;
+    case 82:
+        createFont(r);
+        break;
+    case 83:
+        text(r, 36, false);
+        break;
+    case 84:
+        text(r, 36, true);
+        break;
+    case 93:
+    case 94:
+        createPatternBrush(r);
+        break;
+    case 95:
+        extCreatePen(r);
+        break;
+    case 96:
+    case 97: {  // EMR_POLYTEXTOUTA/W
         const std::size_t strings = r.u32(36);
         r.require(40, strings * 40);
         for (std::size_t i = 0; i < strings; ++i)
             text(r, 40 + i * 40, type == 97);
         break;
     }
-    case 108: smallText(r); break;
-    case 118: gradientFill(r); break;
-    default: break;  // comments (EMF+ among them), colour management, palettes' animation
+    case 108:
+        smallText(r);
+        break;
+    case 118:
+        gradientFill(r);
+        break;
+    default:
+        break;  // comments (EMF+ among them), colour management, palettes' animation
     }
 }
 
@@ -574,15 +746,18 @@ Layout inspectEmf(const ByteReader& file)
     layout.setup.pixelsPerMm = perMm;
 
     const QRectF frame(QPointF(file.i32(24), file.i32(28)), QPointF(file.i32(32), file.i32(36)));
-    const QRectF bounds(QPointF(file.i32(8), file.i32(12)), QPointF(file.i32(16) + 1.0, file.i32(20) + 1.0));
+    const QRectF bounds(QPointF(file.i32(8), file.i32(12)),
+                        QPointF(file.i32(16) + 1.0, file.i32(20) + 1.0));
     if (frame.width() > 0 && frame.height() > 0) {
         // The frame is in hundredths of a millimetre.
-        layout.setup.frame = QRectF(QPointF(frame.left() * perMm.width() / 100, frame.top() * perMm.height() / 100),
-                                    QPointF(frame.right() * perMm.width() / 100, frame.bottom() * perMm.height() / 100));
+        layout.setup.frame = QRectF(
+            QPointF(frame.left() * perMm.width() / 100, frame.top() * perMm.height() / 100),
+            QPointF(frame.right() * perMm.width() / 100, frame.bottom() * perMm.height() / 100));
         layout.pixelSize = screenSize(frame.width() / 100, frame.height() / 100);
     } else if (bounds.width() > 0 && bounds.height() > 0) {
         layout.setup.frame = bounds;
-        layout.pixelSize = screenSize(bounds.width() / perMm.width(), bounds.height() / perMm.height());
+        layout.pixelSize =
+            screenSize(bounds.width() / perMm.width(), bounds.height() / perMm.height());
     } else {
         layout.setup.frame = QRectF(0, 0, 1, 1);
     }

@@ -52,20 +52,34 @@ std::optional<QPainter::CompositionMode> rop2Mode(int rop2)
 {
     using M = QPainter::CompositionMode;
     switch (rop2) {
-    case 2: return M::RasterOp_NotSourceAndNotDestination;  // R2_NOTMERGEPEN
-    case 3: return M::RasterOp_NotSourceAndDestination;     // R2_MASKNOTPEN
-    case 4: return M::RasterOp_NotSource;                   // R2_NOTCOPYPEN
-    case 5: return M::RasterOp_SourceAndNotDestination;     // R2_MASKPENNOT
-    case 6: return M::RasterOp_NotDestination;              // R2_NOT
-    case 7: return M::RasterOp_SourceXorDestination;        // R2_XORPEN
-    case 8: return M::RasterOp_NotSourceOrNotDestination;   // R2_NOTMASKPEN
-    case 9: return M::RasterOp_SourceAndDestination;        // R2_MASKPEN
-    case 10: return M::RasterOp_NotSourceXorDestination;    // R2_NOTXORPEN
-    case R2_NOP: return std::nullopt;
-    case 12: return M::RasterOp_NotSourceOrDestination;     // R2_MERGENOTPEN
-    case 14: return M::RasterOp_SourceOrNotDestination;     // R2_MERGEPENNOT
-    case 15: return M::RasterOp_SourceOrDestination;        // R2_MERGEPEN
-    default: return M::CompositionMode_SourceOver;          // R2_COPYPEN, R2_BLACK, R2_WHITE
+    case 2:
+        return M::RasterOp_NotSourceAndNotDestination;  // R2_NOTMERGEPEN
+    case 3:
+        return M::RasterOp_NotSourceAndDestination;  // R2_MASKNOTPEN
+    case 4:
+        return M::RasterOp_NotSource;  // R2_NOTCOPYPEN
+    case 5:
+        return M::RasterOp_SourceAndNotDestination;  // R2_MASKPENNOT
+    case 6:
+        return M::RasterOp_NotDestination;  // R2_NOT
+    case 7:
+        return M::RasterOp_SourceXorDestination;  // R2_XORPEN
+    case 8:
+        return M::RasterOp_NotSourceOrNotDestination;  // R2_NOTMASKPEN
+    case 9:
+        return M::RasterOp_SourceAndDestination;  // R2_MASKPEN
+    case 10:
+        return M::RasterOp_NotSourceXorDestination;  // R2_NOTXORPEN
+    case R2_NOP:
+        return std::nullopt;
+    case 12:
+        return M::RasterOp_NotSourceOrDestination;  // R2_MERGENOTPEN
+    case 14:
+        return M::RasterOp_SourceOrNotDestination;  // R2_MERGEPENNOT
+    case 15:
+        return M::RasterOp_SourceOrDestination;  // R2_MERGEPEN
+    default:
+        return M::CompositionMode_SourceOver;  // R2_COPYPEN, R2_BLACK, R2_WHITE
     }
 }
 
@@ -81,20 +95,35 @@ BlitOp blitOp(std::uint32_t rop, bool haveSource)
 {
     using M = QPainter::CompositionMode;
     switch ((rop >> 16) & 0xFF) {
-    case 0xCC: case 0xC0: return {BlitKind::Source, M::CompositionMode_SourceOver, {}};
-    case 0xEE: return {BlitKind::Source, M::RasterOp_SourceOrDestination, {}};
-    case 0x88: return {BlitKind::Source, M::RasterOp_SourceAndDestination, {}};
-    case 0x66: return {BlitKind::Source, M::RasterOp_SourceXorDestination, {}};
-    case 0x44: return {BlitKind::Source, M::RasterOp_SourceAndNotDestination, {}};
-    case 0x33: return {BlitKind::Source, M::RasterOp_NotSource, {}};
-    case 0x11: return {BlitKind::Source, M::RasterOp_NotSourceAndNotDestination, {}};
-    case 0xBB: return {BlitKind::Source, M::RasterOp_NotSourceOrDestination, {}};
-    case 0xF0: return {BlitKind::Pattern, M::CompositionMode_SourceOver, {}};
-    case 0x5A: return {BlitKind::Pattern, M::RasterOp_SourceXorDestination, {}};
-    case 0x55: return {BlitKind::Fill, M::RasterOp_NotDestination, Qt::black};
-    case 0x00: return {BlitKind::Fill, M::CompositionMode_SourceOver, Qt::black};
-    case 0xFF: return {BlitKind::Fill, M::CompositionMode_SourceOver, Qt::white};
-    case 0xAA: return {BlitKind::Nothing, M::CompositionMode_SourceOver, {}};
+    case 0xCC:
+    case 0xC0:
+        return {BlitKind::Source, M::CompositionMode_SourceOver, {}};
+    case 0xEE:
+        return {BlitKind::Source, M::RasterOp_SourceOrDestination, {}};
+    case 0x88:
+        return {BlitKind::Source, M::RasterOp_SourceAndDestination, {}};
+    case 0x66:
+        return {BlitKind::Source, M::RasterOp_SourceXorDestination, {}};
+    case 0x44:
+        return {BlitKind::Source, M::RasterOp_SourceAndNotDestination, {}};
+    case 0x33:
+        return {BlitKind::Source, M::RasterOp_NotSource, {}};
+    case 0x11:
+        return {BlitKind::Source, M::RasterOp_NotSourceAndNotDestination, {}};
+    case 0xBB:
+        return {BlitKind::Source, M::RasterOp_NotSourceOrDestination, {}};
+    case 0xF0:
+        return {BlitKind::Pattern, M::CompositionMode_SourceOver, {}};
+    case 0x5A:
+        return {BlitKind::Pattern, M::RasterOp_SourceXorDestination, {}};
+    case 0x55:
+        return {BlitKind::Fill, M::RasterOp_NotDestination, Qt::black};
+    case 0x00:
+        return {BlitKind::Fill, M::CompositionMode_SourceOver, Qt::black};
+    case 0xFF:
+        return {BlitKind::Fill, M::CompositionMode_SourceOver, Qt::white};
+    case 0xAA:
+        return {BlitKind::Nothing, M::CompositionMode_SourceOver, {}};
     default:
         return haveSource ? BlitOp{BlitKind::Source, M::CompositionMode_SourceOver, {}}
                           : BlitOp{BlitKind::Pattern, M::CompositionMode_SourceOver, {}};
@@ -104,12 +133,18 @@ BlitOp blitOp(std::uint32_t rop, bool haveSource)
 Qt::BrushStyle hatchStyle(int hatch)
 {
     switch (hatch) {
-    case 0: return Qt::HorPattern;
-    case 1: return Qt::VerPattern;
-    case 2: return Qt::FDiagPattern;
-    case 3: return Qt::BDiagPattern;
-    case 4: return Qt::CrossPattern;
-    default: return Qt::DiagCrossPattern;
+    case 0:
+        return Qt::HorPattern;
+    case 1:
+        return Qt::VerPattern;
+    case 2:
+        return Qt::FDiagPattern;
+    case 3:
+        return Qt::BDiagPattern;
+    case 4:
+        return Qt::CrossPattern;
+    default:
+        return Qt::DiagCrossPattern;
     }
 }
 
@@ -117,12 +152,18 @@ Qt::BrushStyle hatchStyle(int hatch)
 QList<qreal> gdiDashes(int style)
 {
     switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
+    default:
+        return {};
     }
 }
 
@@ -146,7 +187,9 @@ double ellipseAngle(const QRectF& box, QPointF p)
 
 GdiCanvas::GdiCanvas(QPainter& painter, const QRectF& target, const DeviceSetup& setup,
                      Clipping clipping)
-    : painter_(painter), pixelsPerMm_(setup.pixelsPerMm), state_(setup.initial)
+    : painter_(painter),
+      pixelsPerMm_(setup.pixelsPerMm),
+      state_(setup.initial)
 {
     painter_.save();
     base_ = painter_.transform();
@@ -154,7 +197,8 @@ GdiCanvas::GdiCanvas(QPainter& painter, const QRectF& target, const DeviceSetup&
     const double sx = f.width() != 0 ? target.width() / f.width() : 1;
     const double sy = f.height() != 0 ? target.height() / f.height() : 1;
     deviceToPainter_ =
-        QTransform(sx, 0, 0, sy, target.left() - f.left() * sx, target.top() - f.top() * sy) * base_;
+        QTransform(sx, 0, 0, sy, target.left() - f.left() * sx, target.top() - f.top() * sy) *
+        base_;
     if (painter_.hasClipping())
         callerClip_ = painter_.clipPath();
     if (clipping == Clipping::ToTarget) {
@@ -168,10 +212,7 @@ GdiCanvas::GdiCanvas(QPainter& painter, const QRectF& target, const DeviceSetup&
     applyClip();
 }
 
-GdiCanvas::~GdiCanvas()
-{
-    painter_.restore();
-}
+GdiCanvas::~GdiCanvas() { painter_.restore(); }
 
 // ---- mapping ----
 
@@ -218,11 +259,20 @@ void GdiCanvas::modifyWorldTransform(const QTransform& by, unsigned mode)
     if (!finite(by))
         return;
     switch (mode) {
-    case 1: state_.world.reset(); break;
-    case 2: state_.world = by * state_.world; break;
-    case 3: state_.world = state_.world * by; break;
-    case 4: state_.world = by; break;
-    default: break;
+    case 1:
+        state_.world.reset();
+        break;
+    case 2:
+        state_.world = by * state_.world;
+        break;
+    case 3:
+        state_.world = state_.world * by;
+        break;
+    case 4:
+        state_.world = by;
+        break;
+    default:
+        break;
     }
 }
 
@@ -231,11 +281,21 @@ QTransform GdiCanvas::logicalToDevice() const
     double sx = 1, sy = 1;
     double millimetres = 0;
     switch (state_.mapMode) {
-    case MM_LOMETRIC: millimetres = 0.1; break;
-    case MM_HIMETRIC: millimetres = 0.01; break;
-    case MM_LOENGLISH: millimetres = 0.254; break;
-    case MM_HIENGLISH: millimetres = 0.0254; break;
-    case MM_TWIPS: millimetres = 25.4 / 1440; break;
+    case MM_LOMETRIC:
+        millimetres = 0.1;
+        break;
+    case MM_HIMETRIC:
+        millimetres = 0.01;
+        break;
+    case MM_LOENGLISH:
+        millimetres = 0.254;
+        break;
+    case MM_HIENGLISH:
+        millimetres = 0.0254;
+        break;
+    case MM_TWIPS:
+        millimetres = 25.4 / 1440;
+        break;
     case MM_ISOTROPIC:
     case MM_ANISOTROPIC:
         sx = state_.viewportExt.width() / state_.windowExt.width();
@@ -246,7 +306,8 @@ QTransform GdiCanvas::logicalToDevice() const
             sy = std::copysign(m, sy);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (millimetres > 0) {
         sx = millimetres * pixelsPerMm_.width();
@@ -259,10 +320,7 @@ QTransform GdiCanvas::logicalToDevice() const
     return state_.world * page;
 }
 
-QTransform GdiCanvas::fullTransform() const
-{
-    return logicalToDevice() * deviceToPainter_;
-}
+QTransform GdiCanvas::fullTransform() const { return logicalToDevice() * deviceToPainter_; }
 
 // ---- state stack ----
 
@@ -296,7 +354,8 @@ QRegion GdiCanvas::toPixels(const QPainterPath& device) const
     while (parts.size() > 1) {
         std::vector<QRegion> combined;
         for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-            combined.push_back(oddEven ? parts[i].xored(parts[i + 1]) : parts[i].united(parts[i + 1]));
+            combined.push_back(oddEven ? parts[i].xored(parts[i + 1])
+                                       : parts[i].united(parts[i + 1]));
         if (parts.size() % 2)
             combined.push_back(parts.back());
         parts.swap(combined);
@@ -325,12 +384,23 @@ void GdiCanvas::combineClipRegion(const std::optional<QRegion>& pixels, int mode
     const QRegion current = state_.clip ? *state_.clip : universe_;
     const QRegion with = pixels ? *pixels : QRegion();
     switch (mode) {
-    case RGN_AND: state_.clip = current.intersected(with); break;
-    case RGN_OR: state_.clip = current.united(with); break;
-    case RGN_XOR: state_.clip = current.xored(with); break;
-    case RGN_DIFF: state_.clip = current.subtracted(with); break;
-    case RGN_COPY: state_.clip = pixels; break;
-    default: return;
+    case RGN_AND:
+        state_.clip = current.intersected(with);
+        break;
+    case RGN_OR:
+        state_.clip = current.united(with);
+        break;
+    case RGN_XOR:
+        state_.clip = current.xored(with);
+        break;
+    case RGN_DIFF:
+        state_.clip = current.subtracted(with);
+        break;
+    case RGN_COPY:
+        state_.clip = pixels;
+        break;
+    default:
+        return;
     }
     applyClip();
 }
@@ -389,14 +459,26 @@ QPen GdiCanvas::qtPen() const
         pen.setWidthF(std::min(p.width, MaxPenWidth));
     }
     switch (p.flags & 0xF00) {
-    case 0x100: pen.setCapStyle(Qt::SquareCap); break;
-    case 0x200: pen.setCapStyle(Qt::FlatCap); break;
-    default: pen.setCapStyle(Qt::RoundCap); break;
+    case 0x100:
+        pen.setCapStyle(Qt::SquareCap);
+        break;
+    case 0x200:
+        pen.setCapStyle(Qt::FlatCap);
+        break;
+    default:
+        pen.setCapStyle(Qt::RoundCap);
+        break;
     }
     switch (p.flags & 0xF000) {
-    case 0x1000: pen.setJoinStyle(Qt::BevelJoin); break;
-    case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
-    default: pen.setJoinStyle(Qt::RoundJoin); break;
+    case 0x1000:
+        pen.setJoinStyle(Qt::BevelJoin);
+        break;
+    case 0x2000:
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    default:
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
     }
     QList<qreal> dashes = gdiDashes(p.style);
     if (p.style == PS_USERSTYLE && p.dashes.size() >= 2 && p.dashes.size() % 2 == 0 &&
@@ -415,8 +497,10 @@ QBrush GdiCanvas::qtBrush(const Brush& b) const
     if (state_.rop2 == R2_BLACK || state_.rop2 == R2_WHITE)
         return QBrush(state_.rop2 == R2_BLACK ? Qt::black : Qt::white);
     switch (b.style) {
-    case BS_NULL: return Qt::NoBrush;
-    case BS_HATCHED: return QBrush(color, hatchStyle(b.hatch));
+    case BS_NULL:
+        return Qt::NoBrush;
+    case BS_HATCHED:
+        return QBrush(color, hatchStyle(b.hatch));
     case BS_PATTERN:
     case BS_DIBPATTERN:
     case BS_DIBPATTERNPT:
@@ -427,7 +511,8 @@ QBrush GdiCanvas::qtBrush(const Brush& b) const
             return brush;
         }
         return QBrush(color);
-    default: return QBrush(color);
+    default:
+        return QBrush(color);
     }
 }
 
@@ -436,11 +521,21 @@ QFont GdiCanvas::qtFont(double scale) const
     const Font& f = state_.font;
     QFont font(f.face.isEmpty() ? QStringLiteral("Sans Serif") : f.face);
     switch (f.pitchAndFamily & 0xF0) {
-    case 0x10: font.setStyleHint(QFont::Serif); break;
-    case 0x30: font.setStyleHint(QFont::TypeWriter); break;
-    case 0x40: font.setStyleHint(QFont::Cursive); break;
-    case 0x50: font.setStyleHint(QFont::Decorative); break;
-    default: font.setStyleHint(QFont::SansSerif); break;
+    case 0x10:
+        font.setStyleHint(QFont::Serif);
+        break;
+    case 0x30:
+        font.setStyleHint(QFont::TypeWriter);
+        break;
+    case 0x40:
+        font.setStyleHint(QFont::Cursive);
+        break;
+    case 0x50:
+        font.setStyleHint(QFont::Decorative);
+        break;
+    default:
+        font.setStyleHint(QFont::SansSerif);
+        break;
     }
     if ((f.pitchAndFamily & 3) == 1)
         font.setFixedPitch(true);
@@ -450,7 +545,9 @@ QFont GdiCanvas::qtFont(double scale) const
     font.setStrikeOut(f.strikeOut);
     font.setKerning(false);
     const double height = f.height == 0 ? 12 : std::abs(static_cast<double>(f.height));
-    auto pixels = [](double v) { return static_cast<int>(std::clamp(std::round(v), 1.0, double(MaxFontPixels))); };
+    auto pixels = [](double v) {
+        return static_cast<int>(std::clamp(std::round(v), 1.0, double(MaxFontPixels)));
+    };
     font.setPixelSize(pixels(height * scale));
     if (f.height > 0) {
         // A positive height is the cell height: ascent plus descent.
@@ -461,7 +558,8 @@ QFont GdiCanvas::qtFont(double scale) const
     if (f.width > 0) {
         const double average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::round(f.width * scale / average * 100)), 1, 4000));
+            font.setStretch(
+                std::clamp(static_cast<int>(std::round(f.width * scale / average * 100)), 1, 4000));
     }
     return font;
 }
@@ -534,10 +632,7 @@ void GdiCanvas::moveTo(QPointF p)
     figureOpen_ = false;
 }
 
-void GdiCanvas::lineTo(QPointF p)
-{
-    polylineTo(QPolygonF{p});
-}
+void GdiCanvas::lineTo(QPointF p) { polylineTo(QPolygonF{p}); }
 
 void GdiCanvas::polyline(const QPolygonF& points)
 {
@@ -644,15 +739,13 @@ QRectF GdiCanvas::outlineBox(const QRectF& box) const
     return back.mapRect(device);
 }
 
-void GdiCanvas::rectangle(const QRectF& box)
-{
-    draw(rectPath(outlineBox(box)), Paint::Both);
-}
+void GdiCanvas::rectangle(const QRectF& box) { draw(rectPath(outlineBox(box)), Paint::Both); }
 
 void GdiCanvas::roundRect(const QRectF& box, QSizeF corner)
 {
     QPainterPath path;
-    path.addRoundedRect(outlineBox(box), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
+    path.addRoundedRect(outlineBox(box), std::abs(corner.width()) / 2,
+                        std::abs(corner.height()) / 2);
     draw(path, Paint::Both);
 }
 
@@ -756,7 +849,8 @@ struct TextLine {
     double width = 0;
 };
 
-TextLine layoutText(const TextRun& run, const QFontMetricsF& metrics, double scale, double charExtra)
+TextLine layoutText(const TextRun& run, const QFontMetricsF& metrics, double scale,
+                    double charExtra)
 {
     TextLine line;
     if (run.dx.empty() && charExtra == 0) {
@@ -816,9 +910,14 @@ void GdiCanvas::text(const TextRun& whole)
 
     double x0 = 0;
     switch (state_.textAlign & TA_CENTER) {
-    case TA_CENTER: x0 = -line.width / 2; break;
-    case TA_RIGHT: x0 = -line.width; break;
-    default: break;
+    case TA_CENTER:
+        x0 = -line.width / 2;
+        break;
+    case TA_RIGHT:
+        x0 = -line.width;
+        break;
+    default:
+        break;
     }
     double baseline = metrics.ascent();
     if ((state_.textAlign & TA_BASELINE) == TA_BASELINE)
@@ -866,7 +965,7 @@ void GdiCanvas::text(const TextRun& whole)
 
     if (state_.textAlign & TA_UPDATECP) {
         const double along = (state_.textAlign & TA_CENTER) == TA_CENTER ? 0
-                             : (state_.textAlign & TA_RIGHT)            ? -line.width
+                             : (state_.textAlign & TA_RIGHT)             ? -line.width
                                                                          : line.width;
         state_.position = textSpace.map(QPointF(along, 0)) - textSpace.map(QPointF()) + reference;
     }

@@ -29,17 +29,17 @@ enum class ArcKind { Arc, Chord, Pie };
 enum class Clipping { ToTarget, None };
 
 struct DeviceSetup {
-    QRectF frame;              // device units that fill the target
+    QRectF frame;                              // device units that fill the target
     QSizeF pixelsPerMm{96 / 25.4, 96 / 25.4};  // device resolution, for the metric mapping modes
-    DcState initial;           // state before the first record
+    DcState initial;                           // state before the first record
 };
 
 struct TextRun {
-    QPointF reference;             // logical
+    QPointF reference;  // logical
     QString text;
-    std::vector<double> dx;        // advance after each character, logical; may be empty
-    unsigned options = 0;          // ETO_*
-    std::optional<QRectF> rect;    // logical, for ETO_OPAQUE / ETO_CLIPPED
+    std::vector<double> dx;      // advance after each character, logical; may be empty
+    unsigned options = 0;        // ETO_*
+    std::optional<QRectF> rect;  // logical, for ETO_OPAQUE / ETO_CLIPPED
 };
 
 class GdiCanvas {
@@ -99,7 +99,8 @@ public:
     void text(const TextRun& run);
 
     // Raster operations (ROP3 codes); `source` may be null for pattern-only operations.
-    void blit(const QRectF& dest, const QImage& source, const QRectF& sourceRect, std::uint32_t rop);
+    void blit(const QRectF& dest, const QImage& source, const QRectF& sourceRect,
+              std::uint32_t rop);
     void alphaBlend(const QRectF& dest, const QImage& source, const QRectF& sourceRect,
                     double constantAlpha);
     void fillRegion(const QPainterPath& device, const Brush& brush);
@@ -146,7 +147,7 @@ private:
                          bool connectFromPosition) const;
 
     QPainter& painter_;
-    QTransform base_;           // the painter's transform on entry
+    QTransform base_;  // the painter's transform on entry
     QTransform deviceToPainter_;
     std::optional<QPainterPath> callerClip_;  // the painter's clip on entry, its own units
     std::optional<QRegion> targetClip_;       // the target rectangle, device pixels
@@ -155,7 +156,7 @@ private:
     QSizeF pixelsPerMm_;
     DcState state_;
     std::vector<DcState> saved_;
-    QPainterPath path_;         // device units
+    QPainterPath path_;  // device units
     bool recording_ = false;
     CachedFont fontCache_;
 };

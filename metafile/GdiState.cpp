@@ -32,10 +32,17 @@ std::optional<Pen> stockPen(unsigned index)
 {
     Pen pen;
     switch (index) {
-    case 6: pen.color = Qt::white; return pen;           // WHITE_PEN
-    case 7: case 19: return pen;                          // BLACK_PEN, DC_PEN
-    case 8: pen.style = PS_NULL; return pen;              // NULL_PEN
-    default: return std::nullopt;
+    case 6:
+        pen.color = Qt::white;
+        return pen;  // WHITE_PEN
+    case 7:
+    case 19:
+        return pen;  // BLACK_PEN, DC_PEN
+    case 8:
+        pen.style = PS_NULL;
+        return pen;  // NULL_PEN
+    default:
+        return std::nullopt;
     }
 }
 
@@ -44,15 +51,15 @@ std::optional<Brush> stockBrush(unsigned index)
     static const QRgb greys[] = {qRgb(255, 255, 255), qRgb(192, 192, 192), qRgb(128, 128, 128),
                                  qRgb(64, 64, 64), qRgb(0, 0, 0)};
     Brush brush;
-    if (index <= 4) {                                     // WHITE_BRUSH .. BLACK_BRUSH
+    if (index <= 4) {  // WHITE_BRUSH .. BLACK_BRUSH
         brush.color = QColor(greys[index]);
         return brush;
     }
-    if (index == 5) {                                     // NULL_BRUSH
+    if (index == 5) {  // NULL_BRUSH
         brush.style = BS_NULL;
         return brush;
     }
-    if (index == 18)                                      // DC_BRUSH
+    if (index == 18)  // DC_BRUSH
         return brush;
     return std::nullopt;
 }
@@ -61,23 +68,28 @@ std::optional<Font> stockFont(unsigned index)
 {
     Font font;
     switch (index) {
-    case 10: case 11: case 16:                            // OEM, ANSI and system fixed fonts
+    case 10:
+    case 11:
+    case 16:  // OEM, ANSI and system fixed fonts
         font.height = 12;
         font.face = QStringLiteral("Courier New");
         font.pitchAndFamily = 0x31;
         return font;
-    case 12: case 17:                                     // ANSI_VAR_FONT, DEFAULT_GUI_FONT
+    case 12:
+    case 17:  // ANSI_VAR_FONT, DEFAULT_GUI_FONT
         font.height = -11;
         font.face = QStringLiteral("MS Sans Serif");
         font.pitchAndFamily = 0x22;
         return font;
-    case 13: case 14:                                     // SYSTEM_FONT, DEVICE_DEFAULT_FONT
+    case 13:
+    case 14:  // SYSTEM_FONT, DEVICE_DEFAULT_FONT
         font.height = 16;
         font.weight = 700;
         font.face = QStringLiteral("System");
         font.pitchAndFamily = 0x22;
         return font;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -20,16 +20,48 @@
 namespace metafile {
 
 // GDI constants the records carry.
-enum MapMode { MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS,
-               MM_ISOTROPIC, MM_ANISOTROPIC };
-enum PenStyle { PS_SOLID = 0, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
-                PS_INSIDEFRAME, PS_USERSTYLE, PS_ALTERNATE };
-enum BrushStyle { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_DIBPATTERN = 5,
-                  BS_DIBPATTERNPT = 6 };
-enum TextAlign : unsigned { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8,
-                            TA_BASELINE = 24 };
-enum TextOptions : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_GLYPH_INDEX = 0x10,
-                              ETO_PDY = 0x2000 };
+enum MapMode {
+    MM_TEXT = 1,
+    MM_LOMETRIC,
+    MM_HIMETRIC,
+    MM_LOENGLISH,
+    MM_HIENGLISH,
+    MM_TWIPS,
+    MM_ISOTROPIC,
+    MM_ANISOTROPIC
+};
+enum PenStyle {
+    PS_SOLID = 0,
+    PS_DASH,
+    PS_DOT,
+    PS_DASHDOT,
+    PS_DASHDOTDOT,
+    PS_NULL,
+    PS_INSIDEFRAME,
+    PS_USERSTYLE,
+    PS_ALTERNATE
+};
+enum BrushStyle {
+    BS_SOLID = 0,
+    BS_NULL = 1,
+    BS_HATCHED = 2,
+    BS_PATTERN = 3,
+    BS_DIBPATTERN = 5,
+    BS_DIBPATTERNPT = 6
+};
+enum TextAlign : unsigned {
+    TA_UPDATECP = 1,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_BOTTOM = 8,
+    TA_BASELINE = 24
+};
+enum TextOptions : unsigned {
+    ETO_OPAQUE = 2,
+    ETO_CLIPPED = 4,
+    ETO_GLYPH_INDEX = 0x10,
+    ETO_PDY = 0x2000
+};
 enum RegionMode { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
 enum { TRANSPARENT = 1, OPAQUE = 2 };
 enum { ALTERNATE = 1, WINDING = 2 };
@@ -41,25 +73,25 @@ enum { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 QColor colorFromRef(std::uint32_t ref, const std::vector<QRgb>& palette);
 
 struct Pen {
-    int style = PS_SOLID;          // low nibble of the GDI style
-    unsigned flags = 0;            // end cap, join and type bits
-    double width = 0;              // logical units; 0 draws one device pixel
+    int style = PS_SOLID;  // low nibble of the GDI style
+    unsigned flags = 0;    // end cap, join and type bits
+    double width = 0;      // logical units; 0 draws one device pixel
     bool cosmetic = true;
     QColor color = Qt::black;
-    std::vector<double> dashes;    // PS_USERSTYLE, in pen widths
+    std::vector<double> dashes;  // PS_USERSTYLE, in pen widths
 };
 
 struct Brush {
     int style = BS_SOLID;
     QColor color = Qt::white;
     int hatch = 0;
-    QImage pattern;                // BS_PATTERN / BS_DIBPATTERN
+    QImage pattern;  // BS_PATTERN / BS_DIBPATTERN
 };
 
 struct Font {
-    int height = 0;                // negative: character height; positive: cell height
+    int height = 0;  // negative: character height; positive: cell height
     int width = 0;
-    int escapement = 0;            // tenths of a degree, counter-clockwise
+    int escapement = 0;  // tenths of a degree, counter-clockwise
     int weight = 400;
     bool italic = false;
     bool underline = false;
@@ -93,8 +125,8 @@ struct DcState {
     int arcDirection = AD_COUNTERCLOCKWISE;
     double textCharExtra = 0;
 
-    QPointF position;                       // current position, logical
-    std::optional<QRegion> clip;            // in the painter's device pixels; none = no clip
+    QPointF position;             // current position, logical
+    std::optional<QRegion> clip;  // in the painter's device pixels; none = no clip
 };
 
 // Text in the ANSI code page of the files' producers (Windows-1252).

@@ -36,9 +36,9 @@ enum class Format { Wmf, Emf };
 // Where a file's records live and how its device maps onto a target.
 struct Layout {
     DeviceSetup setup;
-    QSize pixelSize;            // at 96 pixels per inch
+    QSize pixelSize;  // at 96 pixels per inch
     std::size_t firstRecord = 0;
-    std::size_t end = 0;        // one past the last byte that belongs to the file
+    std::size_t end = 0;  // one past the last byte that belongs to the file
     std::size_t objectCount = 0;
     // The enhanced metafile a WMF made from one carries in its comments, whole, or empty.
     QByteArray embeddedEmf;
@@ -62,9 +62,9 @@ private:
 
     QByteArray bytes_;
     Format format_;
-    QByteArray played_;      // bytes_, or the EMF a WMF carries: Windows plays that one
+    QByteArray played_;  // bytes_, or the EMF a WMF carries: Windows plays that one
     Format playedFormat_ = Format::Emf;
-    Layout layout_;          // of played_
+    Layout layout_;  // of played_
 };
 
 // The two record sets, for Document and for the bounds measurement of headerless WMF files.

@@ -19,11 +19,12 @@ constexpr std::size_t HeaderSize = 18;
 struct Region {
     QPainterPath logical;
 };
-using Object = std::variant<std::monostate, Pen, Brush, Font, std::shared_ptr<const Palette>, Region>;
+using Object =
+    std::variant<std::monostate, Pen, Brush, Font, std::shared_ptr<const Palette>, Region>;
 
 struct RecordRef {
     std::size_t offset;
-    std::size_t size;        // bytes
+    std::size_t size;  // bytes
     std::uint16_t function;
 };
 
@@ -192,7 +193,8 @@ void WmfPlayer::createRegion(const ByteReader& r)
         at += 8 + count * 2;
     }
     if (scans <= 0)
-        region.logical.addRect(QRectF(QPointF(r.i16(20), r.i16(22)), QPointF(r.i16(24), r.i16(26))));
+        region.logical.addRect(
+            QRectF(QPointF(r.i16(20), r.i16(22)), QPointF(r.i16(24), r.i16(26))));
     create(std::move(region));
 }
 
@@ -203,7 +205,8 @@ void WmfPlayer::createPatternBrush(const ByteReader& r, bool dib)
     brush.style = BS_DIBPATTERN;
     if (dib) {
         const auto colors = p(r, 1) == 1 ? DibColors::PaletteIndices : DibColors::Rgb;
-        brush.pattern = patterns_.admit(decodeDib(packedDib(r.from(10), colors), palette(), DibAlpha::Ignore));
+        brush.pattern =
+            patterns_.admit(decodeDib(packedDib(r.from(10), colors), palette(), DibAlpha::Ignore));
     } else {
         const int width = p(r, 1), height = p(r, 2), widthBytes = p(r, 3);
         const int bitsPerPixel = r.u8(15);
@@ -212,7 +215,9 @@ void WmfPlayer::createPatternBrush(const ByteReader& r, bool dib)
             QImage image(width, height, QImage::Format_RGB32);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const bool set = (r.u8(38 + static_cast<std::size_t>(y * widthBytes + x / 8)) >> (7 - x % 8)) & 1;
+                    const bool set = (r.u8(38 + static_cast<std::size_t>(y * widthBytes + x / 8)) >>
+                                      (7 - x % 8)) &
+                                     1;
                     image.setPixel(x, y, set ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
                 }
             brush.pattern = patterns_.admit(image);
@@ -357,52 +362,132 @@ void WmfPlayer::regionRecord(const ByteReader& r, std::uint16_t function)
         if (brush)
             canvas_.frameRegion(*region, *brush, QSizeF(p(r, 3), p(r, 2)));
         break;
-    case 0x012A: canvas_.invertRegion(*region); break;
-    default: canvas_.fillRegion(*region, st().brush); break;  // META_PAINTREGION
+    case 0x012A:
+        canvas_.invertRegion(*region);
+        break;
+    default:
+        canvas_.fillRegion(*region, st().brush);
+        break;  // META_PAINTREGION
     }
 }
 
 void WmfPlayer::play(const ByteReader& r, std::uint16_t function)
 {
     switch (function) {
-    case 0x001E: canvas_.saveDC(); break;
-    case 0x0127: canvas_.restoreDC(p(r, 0)); break;
-    case 0x0102: st().bkMode = p(r, 0); break;
-    case 0x0103: canvas_.setMapMode(p(r, 0)); break;
-    case 0x0104: st().rop2 = p(r, 0); break;
-    case 0x0106: st().polyFillMode = p(r, 0); break;
-    case 0x0107: st().stretchMode = p(r, 0); break;
-    case 0x0108: st().textCharExtra = p(r, 0); break;
-    case 0x012E: st().textAlign = static_cast<std::uint16_t>(p(r, 0)); break;
-    case 0x0201: st().bkColor = color(r, 6); break;
-    case 0x0209: st().textColor = color(r, 6); break;
-    case 0x020B: canvas_.setWindowOrg(point(r, 0)); break;
-    case 0x020C: canvas_.setWindowExt(QSizeF(p(r, 1), p(r, 0))); break;
-    case 0x020D: canvas_.setViewportOrg(point(r, 0)); break;
-    case 0x020E: canvas_.setViewportExt(QSizeF(p(r, 1), p(r, 0))); break;
-    case 0x020F: canvas_.offsetWindowOrg(point(r, 0)); break;
-    case 0x0211: canvas_.offsetViewportOrg(point(r, 0)); break;
-    case 0x0410: canvas_.scaleWindowExt(p(r, 3), p(r, 2), p(r, 1), p(r, 0)); break;
-    case 0x0412: canvas_.scaleViewportExt(p(r, 3), p(r, 2), p(r, 1), p(r, 0)); break;
-    case 0x0214: canvas_.moveTo(point(r, 0)); break;
-    case 0x0213: canvas_.lineTo(point(r, 0)); break;
-    case 0x0325: canvas_.polyline(points(r, 8, r.u16(6))); break;
-    case 0x0324: canvas_.polygon(points(r, 8, r.u16(6))); break;
-    case 0x0538: polyPolygon(r); break;
-    case 0x041B: canvas_.rectangle(box(r, 0)); break;
-    case 0x0418: canvas_.ellipse(box(r, 0)); break;
-    case 0x061C: canvas_.roundRect(box(r, 2), QSizeF(p(r, 1), p(r, 0))); break;
-    case 0x0817: canvas_.arc(ArcKind::Arc, box(r, 4), point(r, 2), point(r, 0)); break;
-    case 0x081A: canvas_.arc(ArcKind::Pie, box(r, 4), point(r, 2), point(r, 0)); break;
-    case 0x0830: canvas_.arc(ArcKind::Chord, box(r, 4), point(r, 2), point(r, 0)); break;
-    case 0x041F: canvas_.setPixel(point(r, 2), color(r, 6)); break;
-    case 0x0521: textOut(r); break;
-    case 0x0A32: extTextOut(r); break;
-    case 0x0416: canvas_.intersectClipRect(box(r, 0)); break;
-    case 0x0415: canvas_.excludeClipRect(box(r, 0)); break;
-    case 0x0220: canvas_.offsetClip(point(r, 0)); break;
-    case 0x012C: canvas_.combineClip(regionInDevice(static_cast<std::uint16_t>(p(r, 0))), RGN_COPY); break;
-    case 0x012D: select(static_cast<std::uint16_t>(p(r, 0))); break;
+    case 0x001E:
+        canvas_.saveDC();
+        break;
+    case 0x0127:
+        canvas_.restoreDC(p(r, 0));
+        break;
+    case 0x0102:
+        st().bkMode = p(r, 0);
+        break;
+    case 0x0103:
+        canvas_.setMapMode(p(r, 0));
+        break;
+    case 0x0104:
+        st().rop2 = p(r, 0);
+        break;
+    case 0x0106:
+        st().polyFillMode = p(r, 0);
+        break;
+    case 0x0107:
+        st().stretchMode = p(r, 0);
+        break;
+    case 0x0108:
+        st().textCharExtra = p(r, 0);
+        break;
+    case 0x012E:
+        st().textAlign = static_cast<std::uint16_t>(p(r, 0));
+        break;
+    case 0x0201:
+        st().bkColor = color(r, 6);
+        break;
+    case 0x0209:
+        st().textColor = color(r, 6);
+        break;
+    case 0x020B:
+        canvas_.setWindowOrg(point(r, 0));
+        break;
+    case 0x020C:
+        canvas_.setWindowExt(QSizeF(p(r, 1), p(r, 0)));
+        break;
+    case 0x020D:
+        canvas_.setViewportOrg(point(r, 0));
+        break;
+    case 0x020E:
+        canvas_.setViewportExt(QSizeF(p(r, 1), p(r, 0)));
+        break;
+    case 0x020F:
+        canvas_.offsetWindowOrg(point(r, 0));
+        break;
+    case 0x0211:
+        canvas_.offsetViewportOrg(point(r, 0));
+        break;
+    case 0x0410:
+        canvas_.scaleWindowExt(p(r, 3), p(r, 2), p(r, 1), p(r, 0));
+        break;
+    case 0x0412:
+        canvas_.scaleViewportExt(p(r, 3), p(r, 2), p(r, 1), p(r, 0));
+        break;
+    case 0x0214:
+        canvas_.moveTo(point(r, 0));
+        break;
+    case 0x0213:
+        canvas_.lineTo(point(r, 0));
+        break;
+    case 0x0325:
+        canvas_.polyline(points(r, 8, r.u16(6)));
+        break;
+    case 0x0324:
+        canvas_.polygon(points(r, 8, r.u16(6)));
+        break;
+    case 0x0538:
+        polyPolygon(r);
+        break;
+    case 0x041B:
+        canvas_.rectangle(box(r, 0));
+        break;
+    case 0x0418:
+        canvas_.ellipse(box(r, 0));
+        break;
+    case 0x061C:
+        canvas_.roundRect(box(r, 2), QSizeF(p(r, 1), p(r, 0)));
+        break;
+    case 0x0817:
+        canvas_.arc(ArcKind::Arc, box(r, 4), point(r, 2), point(r, 0));
+        break;
+    case 0x081A:
+        canvas_.arc(ArcKind::Pie, box(r, 4), point(r, 2), point(r, 0));
+        break;
+    case 0x0830:
+        canvas_.arc(ArcKind::Chord, box(r, 4), point(r, 2), point(r, 0));
+        break;
+    case 0x041F:
+        canvas_.setPixel(point(r, 2), color(r, 6));
+        break;
+    case 0x0521:
+        textOut(r);
+        break;
+    case 0x0A32:
+        extTextOut(r);
+        break;
+    case 0x0416:
+        canvas_.intersectClipRect(box(r, 0));
+        break;
+    case 0x0415:
+        canvas_.excludeClipRect(box(r, 0));
+        break;
+    case 0x0220:
+        canvas_.offsetClip(point(r, 0));
+        break;
+    case 0x012C:
+        canvas_.combineClip(regionInDevice(static_cast<std::uint16_t>(p(r, 0))), RGN_COPY);
+        break;
+    case 0x012D:
+        select(static_cast<std::uint16_t>(p(r, 0)));
+        break;
     case 0x0234: {  // META_SELECTPALETTE
         const Object* o = object(static_cast<std::uint16_t>(p(r, 0)));
         if (const auto* palette = o ? std::get_if<std::shared_ptr<const Palette>>(o) : nullptr)
@@ -413,16 +498,42 @@ void WmfPlayer::play(const ByteReader& r, std::uint16_t function)
         if (const std::size_t index = static_cast<std::uint16_t>(p(r, 0)); index < objects_.size())
             objects_[index] = std::monostate{};
         break;
-    case 0x00F7: createPalette(r); break;
-    case 0x02FA: createPen(r); break;
-    case 0x02FC: createBrush(r); break;
-    case 0x02FB: createFont(r); break;
-    case 0x06FF: createRegion(r); break;
-    case 0x0142: createPatternBrush(r, true); break;
-    case 0x01F9: createPatternBrush(r, false); break;
-    case 0x0228: case 0x0429: case 0x012A: case 0x012B: regionRecord(r, function); break;
-    case 0x061D: case 0x0940: case 0x0B41: case 0x0F43: case 0x0D33: bitmap(r, function); break;
-    default: break;  // escapes, palette animation, flood fills: nothing to draw faithfully
+    case 0x00F7:
+        createPalette(r);
+        break;
+    case 0x02FA:
+        createPen(r);
+        break;
+    case 0x02FC:
+        createBrush(r);
+        break;
+    case 0x02FB:
+        createFont(r);
+        break;
+    case 0x06FF:
+        createRegion(r);
+        break;
+    case 0x0142:
+        createPatternBrush(r, true);
+        break;
+    case 0x01F9:
+        createPatternBrush(r, false);
+        break;
+    case 0x0228:
+    case 0x0429:
+    case 0x012A:
+    case 0x012B:
+        regionRecord(r, function);
+        break;
+    case 0x061D:
+    case 0x0940:
+    case 0x0B41:
+    case 0x0F43:
+    case 0x0D33:
+        bitmap(r, function);
+        break;
+    default:
+        break;  // escapes, palette animation, flood fills: nothing to draw faithfully
     }
 }
 
@@ -449,7 +560,8 @@ void collectEmfChunk(const ByteReader& r, std::size_t fileSize, Prescan& scan, b
         return;
     }
     scan.embeddedSize = total;
-    scan.embeddedEmf.append(reinterpret_cast<const char*>(r.data() + 44), static_cast<qsizetype>(chunk));
+    scan.embeddedEmf.append(reinterpret_cast<const char*>(r.data() + 44),
+                            static_cast<qsizetype>(chunk));
 }
 
 Prescan prescan(const ByteReader& file, std::size_t first, std::size_t end)
@@ -507,7 +619,8 @@ Layout inspectWmf(const ByteReader& file)
     if (file.has(0, 4) && file.u32(0) == PlaceableKey) {
         if (!file.has(0, PlaceableSize))
             throw Damaged(QStringLiteral("Metafile is truncated"));
-        box = QRectF(QPointF(file.i16(6), file.i16(8)), QPointF(file.i16(10), file.i16(12))).normalized();
+        box = QRectF(QPointF(file.i16(6), file.i16(8)), QPointF(file.i16(10), file.i16(12)))
+                  .normalized();
         inch = file.u16(14) != 0 ? file.u16(14) : 1440;
         header = PlaceableSize;
     }

@@ -16,8 +16,8 @@ namespace platform {
 bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* errorText)
 {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                         && file.write(data) == data.size() && file.error() == QFileDevice::NoError;
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(data) == data.size() && file.error() == QFileDevice::NoError;
     if (!written)
         file.cancelWriting();
     if (written && file.commit())
@@ -33,8 +33,11 @@ bool CanReplaceFile(const QString& path)
 {
     const QFileInfo link(path);
     const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
-    const auto writable = [](const QString& p) { return faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK, AT_EACCESS) == 0; };
-    return writable(target.absolutePath()) && (!target.exists() || writable(target.absoluteFilePath()));
+    const auto writable = [](const QString& p) {
+        return faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK, AT_EACCESS) == 0;
+    };
+    return writable(target.absolutePath()) &&
+           (!target.exists() || writable(target.absoluteFilePath()));
 }
 
 }  // namespace platform

@@ -20,14 +20,15 @@ constexpr std::uint32_t NameAndWriteEvents =
 
 // IN_ATTRIB is asked for only to see new last-write times (touch); other attribute changes are
 // dropped when the event is read.
-constexpr std::uint32_t WatchedEvents = NameAndWriteEvents | IN_ATTRIB | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t WatchedEvents =
+    NameAndWriteEvents | IN_ATTRIB | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 // An attribute event carries no detail. Setting the last-write time to now (touch) stamps the
 // change time with the same instant, while chmod, chown or an access-time update leave the
 // last-write time behind the change time; an explicit older date given to touch is not seen.
 bool LastWriteTimeChanged(const QString& folder, const char* name)
 {
-    struct stat st{};
+    struct stat st {};
     const QByteArray path = QFile::encodeName(folder) + '/' + name;
     if (::lstat(path.constData(), &st) != 0)
         return false;

@@ -31,15 +31,9 @@ std::optional<QString> SectionHeaderName(const QString& text)
     return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool IsBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
+bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 QString OneLine(QString text)
 {
@@ -50,8 +44,8 @@ QString OneLine(QString text)
 
 bool IsQuoted(const QString& value)
 {
-    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-           && value.back() == value.front();
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+           value.back() == value.front();
 }
 
 // Values are written bare, except where reading would change them: blanks at either end (a
@@ -104,10 +98,9 @@ int DigitValue(QChar c, int base)
 }  // namespace
 
 EIniFileError::EIniFileError(const QString& fileName)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString())
-    , FMessage(QStringLiteral("Unable to write to %1").arg(fileName))
-{
-}
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString()),
+      FMessage(QStringLiteral("Unable to write to %1").arg(fileName))
+{}
 
 std::optional<int> ParseProfileInteger(QStringView text)
 {
@@ -142,8 +135,7 @@ std::optional<int> ParseProfileInteger(QStringView text)
     return static_cast<int>(bits);
 }
 
-TIniFile::TIniFile(const QString& fileName)
-    : FFileName(fileName)
+TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -339,8 +331,8 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         auto& last = next.Sections.empty() ? next.Preamble : next.Sections.back().Lines;
         if (!last.empty() && !IsBlank(last.back().Text))
             last.push_back(MakeLine(QByteArray()));
-        next.Sections.push_back(
-            Section{MakeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
+        next.Sections.push_back(Section{
+            MakeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
         Commit(std::move(next));
         return;
     }
@@ -376,7 +368,8 @@ void TIniFile::WriteBool(const QString& section, const QString& ident, bool valu
 void TIniFile::EraseSection(const QString& section)
 {
     Content next = FContent;
-    const auto erased = std::erase_if(next.Sections, [&](const Section& s) { return SameName(s.Name, section); });
+    const auto erased =
+        std::erase_if(next.Sections, [&](const Section& s) { return SameName(s.Name, section); });
     if (erased > 0)
         Commit(std::move(next));
     else

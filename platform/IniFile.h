@@ -44,13 +44,15 @@ public:
 
     const QString& FileName() const { return FFileName; }
 
-    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    QString ReadString(const QString& section, const QString& ident,
+                       const QString& defaultValue) const;
     int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
 
     // Key names of the section in file order, each once.
     QStringList ReadSection(const QString& section) const;
-    // "key=value" for every key of the section, in file order, values read as ReadString reads them.
+    // "key=value" for every key of the section, in file order, values read as ReadString reads
+    // them.
     QStringList ReadSectionValues(const QString& section) const;
     // The values alone, in the same order.
     QStringList ReadSectionValueList(const QString& section) const;
@@ -77,10 +79,10 @@ public:
 
 private:
     struct Line {
-        QByteArray Raw;   // as in the file, without the line end
-        QString Text;     // decoded
+        QByteArray Raw;         // as in the file, without the line end
+        QString Text;           // decoded
         qsizetype Equals = -1;  // position of the first "=" in a key line, else -1
-        QString Key;      // trimmed name of a key line
+        QString Key;            // trimmed name of a key line
     };
     struct Section {
         Line Header;
@@ -108,6 +110,7 @@ private:
 
     QString FFileName;
     Content FContent;
-    // False when the file exists but could not be read whole: rewriting it would lose what it holds.
+    // False when the file exists but could not be read whole: rewriting it would lose what it
+    // holds.
     bool FWritable = true;
 };

@@ -1,8 +1,6 @@
 #include "platform/Timer.h"
 
-TTimer::TTimer(QObject* parent)
-    : QObject(parent)
-    , FTimer(new QTimer(this))
+TTimer::TTimer(QObject* parent) : QObject(parent), FTimer(new QTimer(this))
 {
     connect(FTimer, &QTimer::timeout, this, [this] { emit OnTimer(this); });
     UpdateTimer();

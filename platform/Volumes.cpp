@@ -16,21 +16,23 @@ namespace {
 const QSet<QString>& PseudoFileSystems()
 {
     static const QSet<QString> names{
-        "proc",      "sysfs",      "devtmpfs",    "devpts",    "cgroup",          "cgroup2",
-        "securityfs", "debugfs",   "tracefs",     "pstore",    "bpf",             "mqueue",
-        "hugetlbfs", "configfs",   "fusectl",     "binfmt_misc", "autofs",        "efivarfs",
-        "rpc_pipefs", "nsfs",      "selinuxfs",   "overlay",   "squashfs",        "nfsd",
-        "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "fuse.snapfuse"};
+        "proc",        "sysfs",      "devtmpfs",     "devpts",     "cgroup",
+        "cgroup2",     "securityfs", "debugfs",      "tracefs",    "pstore",
+        "bpf",         "mqueue",     "hugetlbfs",    "configfs",   "fusectl",
+        "binfmt_misc", "autofs",     "efivarfs",     "rpc_pipefs", "nsfs",
+        "selinuxfs",   "overlay",    "squashfs",     "nfsd",       "fuse.gvfsd-fuse",
+        "fuse.portal", "fuse.lxcfs", "fuse.snapfuse"};
     return names;
 }
 
 const QSet<QString>& RemoteFileSystems()
 {
     static const QSet<QString> names{
-        "nfs",      "nfs4",        "cifs",        "smb3",          "smbfs",       "ncpfs",
-        "9p",       "virtiofs",    "ceph",        "glusterfs",     "afs",         "coda",
-        "lustre",   "davfs",       "sshfs",       "fuse.sshfs",    "fuse.rclone", "fuse.davfs2",
-        "fuse.glusterfs", "fuse.s3fs", "fuse.curlftpfs"};
+        "nfs",           "nfs4",        "cifs",        "smb3",           "smbfs",
+        "ncpfs",         "9p",          "virtiofs",    "ceph",           "glusterfs",
+        "afs",           "coda",        "lustre",      "davfs",          "sshfs",
+        "fuse.sshfs",    "fuse.rclone", "fuse.davfs2", "fuse.glusterfs", "fuse.s3fs",
+        "fuse.curlftpfs"};
     return names;
 }
 
@@ -102,7 +104,8 @@ VolumeKind KindOf(const QString& fileSystem, const QString& mountPoint, bool rem
         return VolumeKind::vkCdRom;
     if (fileSystem == u"tmpfs" || fileSystem == u"ramfs")
         return VolumeKind::vkRamDisk;
-    if (removableDevice || mountPoint.startsWith(u"/media/") || mountPoint.startsWith(u"/run/media/"))
+    if (removableDevice || mountPoint.startsWith(u"/media/") ||
+        mountPoint.startsWith(u"/run/media/"))
         return VolumeKind::vkRemovable;
     return VolumeKind::vkFixed;
 }
@@ -138,8 +141,8 @@ bool Browsable(const MountLine& mount, const MountFacts& facts)
 {
     if (mount.mountPoint == u"/")
         return true;
-    return !PseudoFileSystems().contains(mount.fileSystem) && !UnderSystemFolder(mount.mountPoint)
-           && facts.IsDirectory(mount.mountPoint);
+    return !PseudoFileSystems().contains(mount.fileSystem) &&
+           !UnderSystemFolder(mount.mountPoint) && facts.IsDirectory(mount.mountPoint);
 }
 
 bool ReadSysFlag(const QString& path)
@@ -163,11 +166,12 @@ std::vector<Volume> ParseMountInfo(const QString& text, const MountFacts& facts)
         volume.MountPoint = mount.mountPoint;
         volume.Source = mount.source;
         volume.FileSystem = mount.fileSystem;
-        volume.Kind = KindOf(mount.fileSystem, mount.mountPoint, facts.IsRemovable(mount.majorMinor));
+        volume.Kind =
+            KindOf(mount.fileSystem, mount.mountPoint, facts.IsRemovable(mount.majorMinor));
         if (volume.Kind == VolumeKind::vkRemote)
             volume.NetworkName = mount.source;
-        const QString device = mount.source.startsWith(u'/') ? facts.ResolveDevice(mount.source)
-                                                             : mount.source;
+        const QString device =
+            mount.source.startsWith(u'/') ? facts.ResolveDevice(mount.source) : mount.source;
         volume.Label = LabelOf(device, mount.mountPoint, facts);
         volumes.push_back(std::move(volume));
     }
@@ -196,9 +200,9 @@ MountFacts SystemFacts()
     // A partition's flag sits on its disk, one folder up.
     facts.IsRemovable = [](const QString& majorMinor) {
         const QString node = QStringLiteral("/sys/dev/block/") + majorMinor;
-        return ReadSysFlag(node + QStringLiteral("/removable"))
-               || (QFile::exists(node + QStringLiteral("/partition"))
-                   && ReadSysFlag(node + QStringLiteral("/../removable")));
+        return ReadSysFlag(node + QStringLiteral("/removable")) ||
+               (QFile::exists(node + QStringLiteral("/partition")) &&
+                ReadSysFlag(node + QStringLiteral("/../removable")));
     };
     facts.IsDirectory = [](const QString& path) { return QFileInfo(path).isDir(); };
     return facts;

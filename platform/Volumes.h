@@ -14,9 +14,9 @@ namespace platform {
 enum class VolumeKind { vkRemovable, vkFixed, vkRemote, vkCdRom, vkRamDisk };
 
 struct Volume {
-    QString MountPoint;   // "/", "/home", "/media/user/CARD"
-    QString Source;       // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
-    QString FileSystem;   // "ext4", "nfs4", "iso9660"
+    QString MountPoint;  // "/", "/home", "/media/user/CARD"
+    QString Source;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
+    QString FileSystem;  // "ext4", "nfs4", "iso9660"
     VolumeKind Kind = VolumeKind::vkFixed;
     QString Label;        // the file system's label, else a name made from mount point or device
     QString NetworkName;  // remote volumes: the mount source ("//server/share", "host:/export")
@@ -33,10 +33,10 @@ std::vector<Volume> MountedVolumes();
 
 // What ParseMountInfo asks the system about; SystemFacts() answers from this machine.
 struct MountFacts {
-    LabelMap Labels;                                         // device path -> label
-    std::function<QString(const QString&)> ResolveDevice;   // "/dev/disk/by-uuid/..." -> "/dev/sda1"
-    std::function<bool(const QString&)> IsRemovable;        // sysfs flag of "major:minor"
-    std::function<bool(const QString&)> IsDirectory;        // mount point is a folder (not a file)
+    LabelMap Labels;                                       // device path -> label
+    std::function<QString(const QString&)> ResolveDevice;  // "/dev/disk/by-uuid/..." -> "/dev/sda1"
+    std::function<bool(const QString&)> IsRemovable;       // sysfs flag of "major:minor"
+    std::function<bool(const QString&)> IsDirectory;       // mount point is a folder (not a file)
 };
 MountFacts SystemFacts();
 

@@ -72,10 +72,7 @@ std::vector<U_POINT16> Points16(const std::vector<QPoint>& points)
 
 // libUEMF writes its file in one go when it finishes; it writes beside the target and the finished
 // file replaces the target, so a failure leaves the old file.
-QString PartialPath(const QString& path)
-{
-    return path + QStringLiteral(".part");
-}
+QString PartialPath(const QString& path) { return path + QStringLiteral(".part"); }
 
 void Replace(const QString& partial, const QString& path)
 {
@@ -97,7 +94,8 @@ void Replace(const QString& partial, const QString& path)
 struct TEmf {
     using Track = EMFTRACK;
     using Handles = EMFHANDLES;
-    static int Start(const char* name, Track** track) {
+    static int Start(const char* name, Track** track)
+    {
         return emf_start(name, 1 << 16, 1 << 14, track);
     }
     static int CreateHandles(Handles** handles) { return htable_create(64, 32, handles); }
@@ -122,10 +120,12 @@ struct TEmf {
         return createbrushindirect_set(brush, handles,
                                        logbrush_set(U_BS_SOLID, ColourRef(colour), 0));
     }
-    static char* Select(uint32_t object, Handles* handles) {
+    static char* Select(uint32_t object, Handles* handles)
+    {
         return selectobject_set(object, handles);
     }
-    static char* Delete(uint32_t* object, Handles* handles) {
+    static char* Delete(uint32_t* object, Handles* handles)
+    {
         return deleteobject_set(object, handles);
     }
 
@@ -146,7 +146,8 @@ struct TEmf {
 struct TWmf {
     using Track = WMFTRACK;
     using Handles = WMFHANDLES;
-    static int Start(const char* name, Track** track) {
+    static int Start(const char* name, Track** track)
+    {
         return wmf_start(name, 1 << 16, 1 << 14, track);
     }
     static int CreateHandles(Handles** handles) { return wmf_htable_create(64, 32, handles); }
@@ -171,10 +172,12 @@ struct TWmf {
         return wcreatebrushindirect_set(brush, handles,
                                         U_WLOGBRUSH_set(U_BS_SOLID, ColourRef(colour), 0));
     }
-    static char* Select(uint32_t object, Handles* handles) {
+    static char* Select(uint32_t object, Handles* handles)
+    {
         return wselectobject_set(object, handles);
     }
-    static char* Delete(uint32_t* object, Handles* handles) {
+    static char* Delete(uint32_t* object, Handles* handles)
+    {
         return wdeleteobject_set(object, handles);
     }
 
@@ -298,14 +301,8 @@ void WriteMetafile(const QString& path)
 
 }  // namespace
 
-void WriteEnhancedMetafile(const QString& path)
-{
-    WriteMetafile<TEmf>(path);
-}
+void WriteEnhancedMetafile(const QString& path) { WriteMetafile<TEmf>(path); }
 
-void WriteWindowsMetafile(const QString& path)
-{
-    WriteMetafile<TWmf>(path);
-}
+void WriteWindowsMetafile(const QString& path) { WriteMetafile<TWmf>(path); }
 
 }  // namespace samples

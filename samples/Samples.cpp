@@ -18,7 +18,7 @@ constexpr QSize AnimationSize(240, 160);
 constexpr int AnimationFrames = 24;
 constexpr int AnimationDelay = 6;  // hundredths of a second
 constexpr int CursorFrames = 8;
-constexpr int CursorJiffies = 6;   // sixtieths of a second
+constexpr int CursorJiffies = 6;  // sixtieths of a second
 constexpr QPoint CursorHotSpot(2, 2);
 
 // An arrow pointer turned by turn eighths of a full circle around its tip.

@@ -49,12 +49,12 @@ int main(int argc, char** argv)
         "written, 2 for a wrong command line."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("the sample folder"));
-    const QCommandLineOption photoSize(
-        QStringLiteral("photo-size"), QStringLiteral("size of the big JPEG photograph"),
-        QStringLiteral("WxH"),
-        QStringLiteral("%1x%2")
-            .arg(samples::DefaultPhotoSize.width())
-            .arg(samples::DefaultPhotoSize.height()));
+    const QCommandLineOption photoSize(QStringLiteral("photo-size"),
+                                       QStringLiteral("size of the big JPEG photograph"),
+                                       QStringLiteral("WxH"),
+                                       QStringLiteral("%1x%2")
+                                           .arg(samples::DefaultPhotoSize.width())
+                                           .arg(samples::DefaultPhotoSize.height()));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("do not list the files written"));
     parser.addOption(photoSize);

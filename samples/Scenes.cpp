@@ -58,8 +58,8 @@ QPainterPath Ridge(QSize size, double horizon, double baseline, double amplitude
         const double x = w * i / Steps;
         const double t = double(i) / Steps * 2 * std::numbers::pi;
         const double y = h * (baseline - amplitude * (0.6 * std::sin(2 * t + phase) +
-                                                     0.3 * std::sin(5 * t + 2 * phase) +
-                                                     0.1 * std::sin(13 * t + phase)));
+                                                      0.3 * std::sin(5 * t + 2 * phase) +
+                                                      0.1 * std::sin(13 * t + phase)));
         path.lineTo(x, y);
     }
     path.lineTo(w, h * horizon);
@@ -101,9 +101,8 @@ void PaintLake(QPainter& painter, QSize size, double horizon)
     glitter.setColorAt(0, QColor(255, 220, 160, 0));
     glitter.setColorAt(0.5, QColor(255, 220, 160, 110));
     glitter.setColorAt(1, QColor(255, 220, 160, 0));
-    painter.fillRect(QRectF(sunX - size.width() * 0.06, top, size.width() * 0.12,
-                            size.height() - top),
-                     glitter);
+    painter.fillRect(
+        QRectF(sunX - size.width() * 0.06, top, size.width() * 0.12, size.height() - top), glitter);
     // Ripples: thin light strokes that get longer and further apart towards the viewer.
     TGrain grain(7);
     painter.setPen(QPen(QColor(255, 220, 170, 90), std::max(1.0, size.height() / 1500.0)));
@@ -148,9 +147,8 @@ void PaintTrees(QPainter& painter, QSize size, double horizon)
         const double width = height * 0.35;
         const int green = 30 + int(40 * grain.Unit());
         painter.setBrush(QColor(12, green, 20));
-        const QPointF crown[] = {{x, ground - height},
-                                 {x - width / 2, ground},
-                                 {x + width / 2, ground}};
+        const QPointF crown[] = {
+            {x, ground - height}, {x - width / 2, ground}, {x + width / 2, ground}};
         painter.drawPolygon(crown, 3);
     }
 }
@@ -225,9 +223,9 @@ QImage ColourWheel(QSize size)
 QImage ColourBars(QSize size, const QString& label)
 {
     static const QColor bars[16] = {
-        Qt::black, Qt::darkRed, Qt::darkGreen, Qt::darkYellow, Qt::darkBlue, Qt::darkMagenta,
-        Qt::darkCyan, Qt::lightGray, Qt::darkGray, Qt::red, Qt::green, Qt::yellow,
-        Qt::blue, Qt::magenta, Qt::cyan, Qt::white,
+        Qt::black,    Qt::darkRed,   Qt::darkGreen, Qt::darkYellow, Qt::darkBlue, Qt::darkMagenta,
+        Qt::darkCyan, Qt::lightGray, Qt::darkGray,  Qt::red,        Qt::green,    Qt::yellow,
+        Qt::blue,     Qt::magenta,   Qt::cyan,      Qt::white,
     };
     QImage image = Canvas(size, Qt::white);
     QPainter painter(&image);

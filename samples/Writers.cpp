@@ -171,8 +171,8 @@ void WriteWithMagick(const QImage& image, const QString& path, const char* coder
     // Qt keeps an RGB32 pixel as the bytes B, G, R and an unused 0xff on little-endian machines.
     std::unique_ptr<Image, TImageDeleter> picture(ConstituteImage(
         static_cast<unsigned long>(rgb.width()), static_cast<unsigned long>(rgb.height()),
-        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRP" : "PRGB", CharPixel,
-        rgb.constBits(), &exception.info));
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRP" : "PRGB", CharPixel, rgb.constBits(),
+        &exception.info));
     if (!picture)
         Fail(path, exception.Reason());
     picture->matte = MagickFalse;
@@ -184,8 +184,8 @@ void WriteWithMagick(const QImage& image, const QString& path, const char* coder
         ImageToBlob(info.get(), picture.get(), &length, &exception.info));
     if (!blob || length == 0)
         Fail(path, exception.Reason());
-    SaveBytes(path, QByteArray(static_cast<const char*>(blob.get()),
-                               static_cast<qsizetype>(length)));
+    SaveBytes(path,
+              QByteArray(static_cast<const char*>(blob.get()), static_cast<qsizetype>(length)));
 }
 
 void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path)
@@ -209,8 +209,7 @@ void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QStrin
     const QSize size = frames.front().size();
     EGifSetGifVersion(gif.get(), true);
     try {
-        if (EGifPutScreenDesc(gif.get(), size.width(), size.height(), 8, 0, map.get()) ==
-            GIF_ERROR)
+        if (EGifPutScreenDesc(gif.get(), size.width(), size.height(), 8, 0, map.get()) == GIF_ERROR)
             throw std::runtime_error(GifErrorString(gif->Error));
         PutLoopExtension(gif.get());
         for (const QImage& frame : frames)
@@ -256,8 +255,8 @@ QByteArray AnimatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot
     constexpr quint32 FramesAreIcons = 1;
     const auto count = static_cast<quint32>(frames.size());
     QByteArray header;
-    for (const quint32 field : {HeaderSize, count, count, 0u, 0u, 0u, 0u,
-                                static_cast<quint32>(jiffies), FramesAreIcons})
+    for (const quint32 field :
+         {HeaderSize, count, count, 0u, 0u, 0u, 0u, static_cast<quint32>(jiffies), FramesAreIcons})
         AppendLE32(header, field);
 
     QByteArray list("fram", 4);

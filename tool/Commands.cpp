@@ -27,36 +27,37 @@ using Choices = std::vector<std::pair<QString, T>>;
 const Choices<TCrImageFormat>& formatChoices()
 {
     static const Choices<TCrImageFormat> choices{
-        {QStringLiteral("bmp"), ifBMP}, {QStringLiteral("gif"), ifGIF},
+        {QStringLiteral("bmp"), ifBMP},  {QStringLiteral("gif"), ifGIF},
         {QStringLiteral("jpg"), ifJPEG}, {QStringLiteral("png"), ifPNG},
-        {QStringLiteral("pcx"), ifPCX}, {QStringLiteral("tif"), ifTIFF}};
+        {QStringLiteral("pcx"), ifPCX},  {QStringLiteral("tif"), ifTIFF}};
     return choices;
 }
 
 const Choices<TCrDepthChoice>& depthChoices()
 {
-    static const Choices<TCrDepthChoice> choices{
-        {QStringLiteral("auto"), dcAutomatic}, {QStringLiteral("24"), dcTrueColor},
-        {QStringLiteral("8"), dc256Colors}, {QStringLiteral("4"), dc16Colors},
-        {QStringLiteral("1"), dcBlackWhite}};
+    static const Choices<TCrDepthChoice> choices{{QStringLiteral("auto"), dcAutomatic},
+                                                 {QStringLiteral("24"), dcTrueColor},
+                                                 {QStringLiteral("8"), dc256Colors},
+                                                 {QStringLiteral("4"), dc16Colors},
+                                                 {QStringLiteral("1"), dcBlackWhite}};
     return choices;
 }
 
 const Choices<TCrTIFFCompression>& compressionChoices()
 {
     static const Choices<TCrTIFFCompression> choices{
-        {QStringLiteral("none"), coNone},         {QStringLiteral("ccitt"), coCCITT},
-        {QStringLiteral("fax3"), coFaxCCITT3},    {QStringLiteral("fax4"), coFaxCCITT4},
-        {QStringLiteral("lzw"), coLZW},           {QStringLiteral("packbits"), coPackBits}};
+        {QStringLiteral("none"), coNone},      {QStringLiteral("ccitt"), coCCITT},
+        {QStringLiteral("fax3"), coFaxCCITT3}, {QStringLiteral("fax4"), coFaxCCITT4},
+        {QStringLiteral("lzw"), coLZW},        {QStringLiteral("packbits"), coPackBits}};
     return choices;
 }
 
 // The display depths a read may stand for.
 const Choices<int>& screenDepthChoices()
 {
-    static const Choices<int> choices{
-        {QStringLiteral("1"), 1},   {QStringLiteral("4"), 4},   {QStringLiteral("8"), 8},
-        {QStringLiteral("16"), 16}, {QStringLiteral("24"), 24}, {QStringLiteral("32"), 32}};
+    static const Choices<int> choices{{QStringLiteral("1"), 1},   {QStringLiteral("4"), 4},
+                                      {QStringLiteral("8"), 8},   {QStringLiteral("16"), 16},
+                                      {QStringLiteral("24"), 24}, {QStringLiteral("32"), 32}};
     return choices;
 }
 
@@ -81,13 +82,12 @@ std::optional<T> choiceOf(const QCommandLineParser& parser, const QString& optio
         if (text == name)
             return value;
     }
-    printError(QStringLiteral("--%1 must be one of %2, not '%3'")
-                   .arg(option, namesOf(choices), text));
+    printError(
+        QStringLiteral("--%1 must be one of %2, not '%3'").arg(option, namesOf(choices), text));
     return std::nullopt;
 }
 
-std::optional<int> percentOf(const QCommandLineParser& parser, const QString& option,
-                             int fallback)
+std::optional<int> percentOf(const QCommandLineParser& parser, const QString& option, int fallback)
 {
     if (!parser.isSet(option))
         return fallback;
@@ -127,14 +127,15 @@ std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parse
     const auto compression = choiceOf(parser, CompressionOption, compressionChoices(), coLZW);
     if (!format || !depth || !screenDepth || !quality || !smooth || !compression)
         return std::nullopt;
-    return ConvertSettings{*format, *depth, ScreenDepthOfRaw(*screenDepth), *quality, *smooth,
-                           *compression};
+    return ConvertSettings{*format,  *depth,  ScreenDepthOfRaw(*screenDepth),
+                           *quality, *smooth, *compression};
 }
 
 void addOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
-        {FormatOption, QStringLiteral("convert: the format to write: %1.").arg(namesOf(formatChoices())),
+        {FormatOption,
+         QStringLiteral("convert: the format to write: %1.").arg(namesOf(formatChoices())),
          QStringLiteral("format")},
         {DepthOption,
          QStringLiteral("convert: the colour depth to write: %1 (default auto: from the source "
@@ -155,7 +156,8 @@ void addOptions(QCommandLineParser& parser)
          QStringLiteral("convert: TIFF compression: %1 (default lzw).")
              .arg(namesOf(compressionChoices())),
          QStringLiteral("compression")},
-        {AppendOption, QStringLiteral("convert: add the picture as a new page of an existing TIFF.")},
+        {AppendOption,
+         QStringLiteral("convert: add the picture as a new page of an existing TIFF.")},
         {NoDitherOption, QStringLiteral("convert: read without dithering.")},
     });
 }
@@ -194,8 +196,8 @@ int runConvert(const QCommandLineParser& parser, const QStringList& arguments)
 
     TCrImage image;
     QString error;
-    if (!ReadImageForScreen(source, settings->screenDepth, image, !parser.isSet(NoDitherOption),
-                            1, nullptr, error)) {
+    if (!ReadImageForScreen(source, settings->screenDepth, image, !parser.isSet(NoDitherOption), 1,
+                            nullptr, error)) {
         printError(QStringLiteral("%1: %2").arg(source, error));
         return ExitFailure;
     }

@@ -13,7 +13,8 @@ namespace tool {
 
 namespace {
 
-const QString PercentMessage = QStringLiteral("Percent of source size must be an integer between 1 and 100");
+const QString PercentMessage =
+    QStringLiteral("Percent of source size must be an integer between 1 and 100");
 constexpr int MaxTargetSide = 65535;
 
 // What the size options ask for: a percentage of the picture's size, or a size of its own.
@@ -56,7 +57,8 @@ std::optional<SizeChoice> sizeChoiceOf(const QCommandLineParser& parser)
     return SizeChoice{100, QSize(*w, *h)};
 }
 
-void applyWriterSettings(TCrImagePanel& panel, const QCommandLineParser& parser, const ConvertSettings& settings)
+void applyWriterSettings(TCrImagePanel& panel, const QCommandLineParser& parser,
+                         const ConvertSettings& settings)
 {
     panel.SetJPEGQuality(settings.quality);
     panel.SetJPEGSmooth(settings.smooth);
@@ -90,8 +92,10 @@ bool loadsThroughPanel(const QString& fileName)
     case ifWMF:
     case ifEMF:
     case ifCUR:
-    case ifANI: return true;
-    default: return false;
+    case ifANI:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -107,8 +111,8 @@ int runPanelInfo(const QCommandLineParser& parser, const QStringList& arguments)
     TImageFileInfo info;
     if (!loadIntoPanel(panel, arguments[0], info))
         return ExitFailure;
-    std::printf("%d %s %d %s\n", static_cast<int>(info.Format), qPrintable(info.FormatName), info.BitsPerPixel,
-                qPrintable(info.DetailText));
+    std::printf("%d %s %d %s\n", static_cast<int>(info.Format), qPrintable(info.FormatName),
+                info.BitsPerPixel, qPrintable(info.DetailText));
     return ExitSuccess;
 }
 
@@ -123,8 +127,9 @@ int runPanelConvert(const QCommandLineParser& parser, const QStringList& argumen
     if (!expectFiles(QStringLiteral("convert"), arguments, 2))
         return ExitUsage;
     if (parser.isSet(QStringLiteral("read-depth"))) {
-        printError(QStringLiteral("--read-depth does not combine with --percent, --width and --height, nor with "
-                                  "files that only the image panel reads"));
+        printError(QStringLiteral(
+            "--read-depth does not combine with --percent, --width and --height, nor with "
+            "files that only the image panel reads"));
         return ExitUsage;
     }
     const auto settings = convertSettingsOf(parser);
@@ -138,7 +143,8 @@ int runPanelConvert(const QCommandLineParser& parser, const QStringList& argumen
         return ExitFailure;
     const QSize size = sizeChoice->TargetFor(*panel.Picture());
     try {
-        panel.SaveToFile(info, arguments[1], settings->format, settings->depth, size.width(), size.height());
+        panel.SaveToFile(info, arguments[1], settings->format, settings->depth, size.width(),
+                         size.height());
     } catch (const std::exception& error) {
         printError(QStringLiteral("%1: %2").arg(arguments[1], QString::fromUtf8(error.what())));
         return ExitFailure;
@@ -146,7 +152,8 @@ int runPanelConvert(const QCommandLineParser& parser, const QStringList& argumen
     return ExitSuccess;
 }
 
-bool needsPanel(const QString& command, const QCommandLineParser& parser, const QStringList& arguments)
+bool needsPanel(const QString& command, const QCommandLineParser& parser,
+                const QStringList& arguments)
 {
     if (command == QLatin1String("render"))
         return true;
@@ -155,7 +162,8 @@ bool needsPanel(const QString& command, const QCommandLineParser& parser, const 
     return command == QLatin1String("convert") && convertsThroughPanel(parser, arguments);
 }
 
-int runPanelCommand(const QString& command, const QCommandLineParser& parser, const QStringList& arguments)
+int runPanelCommand(const QString& command, const QCommandLineParser& parser,
+                    const QStringList& arguments)
 {
     if (command == QLatin1String("render"))
         return runRender(parser, arguments);

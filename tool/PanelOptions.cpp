@@ -24,8 +24,9 @@ const QString HeightOption = QStringLiteral("height");
 
 namespace {
 
-std::optional<QRegularExpressionMatch> matchOf(const QCommandLineParser& parser, const QString& option,
-                                               const QString& pattern, const QString& form)
+std::optional<QRegularExpressionMatch> matchOf(const QCommandLineParser& parser,
+                                               const QString& option, const QString& pattern,
+                                               const QString& form)
 {
     const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
     QRegularExpressionMatch match = expression.match(parser.value(option));
@@ -37,8 +38,8 @@ std::optional<QRegularExpressionMatch> matchOf(const QCommandLineParser& parser,
 
 }  // namespace
 
-std::optional<int> integerOption(const QCommandLineParser& parser, const QString& option, int minimum, int maximum,
-                                 int fallback)
+std::optional<int> integerOption(const QCommandLineParser& parser, const QString& option,
+                                 int minimum, int maximum, int fallback)
 {
     if (!parser.isSet(option))
         return fallback;
@@ -54,7 +55,8 @@ std::optional<int> integerOption(const QCommandLineParser& parser, const QString
     return std::nullopt;
 }
 
-std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString& option, int maximum)
+std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString& option,
+                                int maximum)
 {
     const QString form = QStringLiteral("WIDTHxHEIGHT with sides from 1 to %1").arg(maximum);
     if (!parser.isSet(option)) {
@@ -65,8 +67,10 @@ std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString&
     if (!match)
         return std::nullopt;
     const QSize size(match->captured(1).toInt(), match->captured(2).toInt());
-    if (size.width() < 1 || size.height() < 1 || size.width() > maximum || size.height() > maximum) {
-        printError(QStringLiteral("--%1 must be %2, not '%3'").arg(option, form, parser.value(option)));
+    if (size.width() < 1 || size.height() < 1 || size.width() > maximum ||
+        size.height() > maximum) {
+        printError(
+            QStringLiteral("--%1 must be %2, not '%3'").arg(option, form, parser.value(option)));
         return std::nullopt;
     }
     return size;
@@ -76,7 +80,8 @@ std::optional<QPoint> pointOption(const QCommandLineParser& parser, const QStrin
 {
     if (!parser.isSet(option))
         return QPoint(0, 0);
-    const auto match = matchOf(parser, option, QStringLiteral("(-?\\d{1,9}),(-?\\d{1,9})"), QStringLiteral("X,Y"));
+    const auto match =
+        matchOf(parser, option, QStringLiteral("(-?\\d{1,9}),(-?\\d{1,9})"), QStringLiteral("X,Y"));
     if (!match)
         return std::nullopt;
     return QPoint(match->captured(1).toInt(), match->captured(2).toInt());
@@ -84,7 +89,8 @@ std::optional<QPoint> pointOption(const QCommandLineParser& parser, const QStrin
 
 std::optional<QColor> colorOption(const QCommandLineParser& parser, const QString& option)
 {
-    const auto match = matchOf(parser, option, QStringLiteral("[0-9A-Fa-f]{6}"), QStringLiteral("RRGGBB in hexadecimal"));
+    const auto match = matchOf(parser, option, QStringLiteral("[0-9A-Fa-f]{6}"),
+                               QStringLiteral("RRGGBB in hexadecimal"));
     if (!match)
         return std::nullopt;
     return QColor(QStringLiteral("#") + parser.value(option));

@@ -27,10 +27,11 @@ extern const QString WidthOption;
 extern const QString HeightOption;
 
 // An integer option within [minimum, maximum]; fallback when the option is not given.
-std::optional<int> integerOption(const QCommandLineParser& parser, const QString& option, int minimum, int maximum,
-                                 int fallback);
+std::optional<int> integerOption(const QCommandLineParser& parser, const QString& option,
+                                 int minimum, int maximum, int fallback);
 // "WxH" with both sides within 1..maximum.
-std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString& option, int maximum);
+std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString& option,
+                                int maximum);
 // "X,Y"; (0, 0) when not given.
 std::optional<QPoint> pointOption(const QCommandLineParser& parser, const QString& option);
 // "RRGGBB" in hexadecimal; the option must be given.

@@ -37,7 +37,8 @@ std::optional<RenderSettings> renderSettingsOf(const QCommandLineParser& parser)
     return RenderSettings{*size, *scale, *frame, *margin, *scroll};
 }
 
-void applyModes(TCrImagePanel& panel, const QCommandLineParser& parser, const RenderSettings& settings)
+void applyModes(TCrImagePanel& panel, const QCommandLineParser& parser,
+                const RenderSettings& settings)
 {
     panel.SetCenter(parser.isSet(CenterOption));
     panel.SetStretch(parser.isSet(StretchOption));
@@ -93,8 +94,10 @@ bool saveClientArea(TCrImagePanel& panel, const QString& fileName)
     image.fill(Qt::black);
     panel.render(&image);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.copy(panel.ClientRect()).save(&file, "PNG") || !file.commit()) {
-        printError(QStringLiteral("%1: cannot write the picture: %2").arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || !image.copy(panel.ClientRect()).save(&file, "PNG") ||
+        !file.commit()) {
+        printError(
+            QStringLiteral("%1: cannot write the picture: %2").arg(fileName, file.errorString()));
         return false;
     }
     return true;
@@ -107,20 +110,30 @@ void addPanelOptions(QCommandLineParser& parser)
     parser.addOptions({
         {SizeOption, QStringLiteral("render: the panel's size."), QStringLiteral("WxH")},
         {CenterOption, QStringLiteral("render: centre a picture smaller than the panel.")},
-        {StretchOption, QStringLiteral("render: stretch the picture over the panel (with --fit: keep its aspect).")},
+        {StretchOption,
+         QStringLiteral(
+             "render: stretch the picture over the panel (with --fit: keep its aspect).")},
         {FitOption, QStringLiteral("render: shrink a picture larger than the panel to fit.")},
         {TileOption, QStringLiteral("render: repeat the picture over the panel.")},
         {AutoSizeOption, QStringLiteral("render: the panel takes the picture's size.")},
-        {ScaleOption, QStringLiteral("render: zoom in percent (default 100)."), QStringLiteral("percent")},
-        {ColorOption, QStringLiteral("render: the panel colour (default the button face)."), QStringLiteral("RRGGBB")},
-        {FrameOption, QStringLiteral("render: the GIF frame to show (default 0)."), QStringLiteral("n")},
-        {ScrollOption, QStringLiteral("render: scroll positions, clamped as the scroll bars clamp."),
-         QStringLiteral("X,Y")},
-        {MarginOption, QStringLiteral("render: pixels to scroll past the picture's edges."), QStringLiteral("n")},
-        {PercentOption, QStringLiteral("convert: write at this percent of the picture's size (1-100)."),
+        {ScaleOption, QStringLiteral("render: zoom in percent (default 100)."),
          QStringLiteral("percent")},
-        {WidthOption, QStringLiteral("convert: write stretched to this width (with --height)."), QStringLiteral("w")},
-        {HeightOption, QStringLiteral("convert: write stretched to this height (with --width)."), QStringLiteral("h")},
+        {ColorOption, QStringLiteral("render: the panel colour (default the button face)."),
+         QStringLiteral("RRGGBB")},
+        {FrameOption, QStringLiteral("render: the GIF frame to show (default 0)."),
+         QStringLiteral("n")},
+        {ScrollOption,
+         QStringLiteral("render: scroll positions, clamped as the scroll bars clamp."),
+         QStringLiteral("X,Y")},
+        {MarginOption, QStringLiteral("render: pixels to scroll past the picture's edges."),
+         QStringLiteral("n")},
+        {PercentOption,
+         QStringLiteral("convert: write at this percent of the picture's size (1-100)."),
+         QStringLiteral("percent")},
+        {WidthOption, QStringLiteral("convert: write stretched to this width (with --height)."),
+         QStringLiteral("w")},
+        {HeightOption, QStringLiteral("convert: write stretched to this height (with --width)."),
+         QStringLiteral("h")},
     });
 }
 

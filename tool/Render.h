@@ -15,9 +15,11 @@ void addPanelOptions(QCommandLineParser& parser);
 
 // The command goes through the image panel and so needs a QApplication: render, info of a file
 // only the panel reads, convert with a size option or of such a file.
-bool needsPanel(const QString& command, const QCommandLineParser& parser, const QStringList& arguments);
+bool needsPanel(const QString& command, const QCommandLineParser& parser,
+                const QStringList& arguments);
 // Runs such a command.
-int runPanelCommand(const QString& command, const QCommandLineParser& parser, const QStringList& arguments);
+int runPanelCommand(const QString& command, const QCommandLineParser& parser,
+                    const QStringList& arguments);
 
 // `render IN OUT.png --size WxH [modes]`: IN as an off-screen image panel of that size shows it;
 // writes the client area to OUT.png and prints the layout on one line.

@@ -29,11 +29,13 @@ const char* const Description =
     "      \"rect=0,100,400x200 client=400x400 hbar=hidden range=0 page=400 max=0 position=0\n"
     "      vbar=hidden range=0 page=400 max=0 position=0\".\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong command line.";
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a wrong command "
+    "line.";
 
 // Qt's note that the user has no runtime folder (usual for scripts and containers) says nothing
 // about the command's work; it would only disturb the output scripts read.
-void dropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void dropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message)
 {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
@@ -64,7 +66,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("info, convert or render"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("info, convert or render"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("FILE, or IN OUT"),
                                  QStringLiteral("FILE..."));
     tool::addOptions(parser);
@@ -91,8 +94,9 @@ int main(int argc, char** argv)
         return tool::runInfo(parser, arguments);
     if (command == QLatin1String("convert"))
         return tool::runConvert(parser, arguments);
-    tool::printError(command.isEmpty()
-                         ? QStringLiteral("no command given (info, convert or render); see --help")
-                         : QStringLiteral("unknown command '%1' (info, convert or render)").arg(command));
+    tool::printError(
+        command.isEmpty()
+            ? QStringLiteral("no command given (info, convert or render); see --help")
+            : QStringLiteral("unknown command '%1' (info, convert or render)").arg(command));
     return tool::ExitUsage;
 }

@@ -25,13 +25,14 @@ Four SplitFour(const QString& text, Four values)
 
 QString JoinFour(const Four& values)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(values[0])
+        .arg(values[1])
+        .arg(values[2])
+        .arg(values[3]);
 }
 
-bool IsSizeable(const QWidget& form)
-{
-    return form.minimumSize() != form.maximumSize();
-}
+bool IsSizeable(const QWidget& form) { return form.minimumSize() != form.maximumSize(); }
 
 const QString Flags = QStringLiteral("Flags");
 const QString ShowCmd = QStringLiteral("ShowCmd");
@@ -41,10 +42,7 @@ const QString Visible = QStringLiteral("Visible");
 
 }  // namespace
 
-TFormPlacement::TFormPlacement(QWidget* form)
-    : FForm(form)
-{
-}
+TFormPlacement::TFormPlacement(QWidget* form) : FForm(form) {}
 
 QString TFormPlacement::ScreenSizeKey(const QString& key) const
 {
@@ -75,8 +73,9 @@ void TFormPlacement::RestoreFormPlacement()
     const QString norm = ReadPositions(ini, NormPos);
     const Four positions = SplitFour(minMax, {0, 0, 0, 0});
     const QRect current = NormalRect();
-    const Four rect = SplitFour(norm, {current.left(), current.top(), current.left() + current.width(),
-                                       current.top() + current.height()});
+    const Four rect =
+        SplitFour(norm, {current.left(), current.top(), current.left() + current.width(),
+                         current.top() + current.height()});
     if (!minMax.isEmpty() || !norm.isEmpty()) {
         FMinPosition = QPoint(positions[0], positions[1]);
         FMaxPosition = QPoint(positions[2], positions[3]);

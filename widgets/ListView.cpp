@@ -44,7 +44,7 @@ constexpr int LargeIconSide = 32;
 
 struct Row {
     QString text;
-    QStringList subItems;  // sub-item 1 is subItems[0]
+    QStringList subItems;      // sub-item 1 is subItems[0]
     unsigned setSubItems = 0;  // bit n: sub-item n has been set (else the callback answers)
     int image = -1;
     void* param = nullptr;
@@ -60,9 +60,12 @@ struct Column {
 Qt::Alignment QtAlignment(Align align)
 {
     switch (align) {
-    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::Left: break;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Left:
+        break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -196,8 +199,8 @@ public:
         QModelIndexList to;
         to.reserve(from.size());
         for (const QModelIndex& index : from)
-            to.push_back(createIndex(newPlace[static_cast<std::size_t>(index.row())],
-                                     index.column()));
+            to.push_back(
+                createIndex(newPlace[static_cast<std::size_t>(index.row())], index.column()));
         changePersistentIndexList(from, to);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
@@ -295,13 +298,17 @@ public:
         const Row& row = rows[static_cast<std::size_t>(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return SubItemText(row, index.column());
-        case Qt::DecorationRole: return index.column() == 0 ? IconOf(row) : QVariant();
+        case Qt::EditRole:
+            return SubItemText(row, index.column());
+        case Qt::DecorationRole:
+            return index.column() == 0 ? IconOf(row) : QVariant();
         case Qt::TextAlignmentRole:
             return index.column() < static_cast<int>(columns.size())
-                       ? QVariant(QtAlignment(columns[static_cast<std::size_t>(index.column())].align))
+                       ? QVariant(
+                             QtAlignment(columns[static_cast<std::size_t>(index.column())].align))
                        : QVariant();
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -354,10 +361,8 @@ private:
 // Asks the owner before every change of the selection, so a row's change of state can be vetoed.
 class VetoSelectionModel : public QItemSelectionModel {
 public:
-    VetoSelectionModel(RowModel* model, ListView& owner)
-        : QItemSelectionModel(model), owner_(owner)
-    {
-    }
+    VetoSelectionModel(RowModel* model, ListView& owner) : QItemSelectionModel(model), owner_(owner)
+    {}
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, SelectionFlags command) override
     {
@@ -369,8 +374,7 @@ private:
     ListView& owner_;
 };
 
-ListView::ListView(QWidget* parent)
-    : QWidget(parent), model_(std::make_unique<RowModel>(*this))
+ListView::ListView(QWidget* parent) : QWidget(parent), model_(std::make_unique<RowModel>(*this))
 {
     selection_ = new VetoSelectionModel(model_.get(), *this);
     stack_ = new QStackedLayout(this);
@@ -386,8 +390,8 @@ ListView::ListView(QWidget* parent)
     list_ = new EditAwareView<QListView>(this);
     list_->setUniformItemSizes(true);
     list_->setMovement(QListView::Static);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_),
-                                    static_cast<QAbstractItemView*>(list_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(list_)}) {
         view->setModel(model_.get());
         view->setSelectionModel(selection_);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -395,8 +399,7 @@ ListView::ListView(QWidget* parent)
         WatchView(view);
         stack_->addWidget(view);
     }
-    connect(selection_, &QItemSelectionModel::selectionChanged, this,
-            &ListView::SelectionChanged);
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, &ListView::SelectionChanged);
     connect(report_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { ColumnClickNotify(column); });
     connect(report_->header(), &QHeaderView::sectionResized, this,
@@ -413,8 +416,8 @@ ListView::ListView(QWidget* parent)
 ListView::~ListView()
 {
     // The views go before the model they show, and send no more events here while they go.
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_),
-                                    static_cast<QAbstractItemView*>(list_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(list_)}) {
         view->removeEventFilter(this);
         view->viewport()->removeEventFilter(this);
     }
@@ -473,7 +476,10 @@ void ListView::SetColumnWidth(int column, int width)
 
 void ListView::DeleteAllColumns() { model_->ClearColumns(); }
 
-void ListView::ReserveItems(int count) { model_->rows.reserve(static_cast<std::size_t>(std::max(0, count))); }
+void ListView::ReserveItems(int count)
+{
+    model_->rows.reserve(static_cast<std::size_t>(std::max(0, count)));
+}
 
 int ListView::InsertItem(int index, const QString& text, int image, void* param)
 {
@@ -582,7 +588,7 @@ void ListView::SetItemState(int item, unsigned state, unsigned mask)
         const bool select = state & Selected;
         if (select != static_cast<bool>(StateOf(item) & Selected)) {
             QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Rows;
-            command |= !select ? QItemSelectionModel::Deselect
+            command |= !select        ? QItemSelectionModel::Deselect
                        : multiSelect_ ? QItemSelectionModel::Select
                                       : QItemSelectionModel::ClearAndSelect;
             selection_->select(index, command);
@@ -614,9 +620,9 @@ void ListView::SetEveryItemState(unsigned state, unsigned mask)
         return;
     if ((mask & Selected) && (multiSelect_ || !(state & Selected))) {
         const QItemSelection all(model_->index(0, 0), model_->index(ItemCount() - 1, 0));
-        selection_->select(all, QItemSelectionModel::Rows | ((state & Selected)
-                                                                 ? QItemSelectionModel::Select
-                                                                 : QItemSelectionModel::Deselect));
+        selection_->select(all, QItemSelectionModel::Rows |
+                                    ((state & Selected) ? QItemSelectionModel::Select
+                                                        : QItemSelectionModel::Deselect));
     }
     if ((mask & Focused) && !(state & Focused))
         selection_->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
@@ -638,7 +644,7 @@ int ListView::GetNextItem(int start, Direction direction, unsigned states) const
     if (states & Focused) {
         const QModelIndex current = selection_->currentIndex();
         return current.isValid() && current.row() > start && fits(current.row()) ? current.row()
-                                                                                  : -1;
+                                                                                 : -1;
     }
     if (states & Selected) {
         for (int item : RowsOf(selection_->selection()))
@@ -668,11 +674,20 @@ int ListView::StepInDirection(int item, Direction direction) const
     const int dy = cell.height() + list_->spacing();
     QPoint target = cell.center();
     switch (direction) {
-    case Direction::Above: target.ry() -= dy; break;
-    case Direction::Below: target.ry() += dy; break;
-    case Direction::Left: target.rx() -= dx; break;
-    case Direction::Right: target.rx() += dx; break;
-    case Direction::All: break;
+    case Direction::Above:
+        target.ry() -= dy;
+        break;
+    case Direction::Below:
+        target.ry() += dy;
+        break;
+    case Direction::Left:
+        target.rx() -= dx;
+        break;
+    case Direction::Right:
+        target.rx() += dx;
+        break;
+    case Direction::All:
+        break;
     }
     const QModelIndex next = list_->indexAt(target);
     return next.isValid() && next.row() != item ? next.row() : -1;
@@ -738,8 +753,8 @@ void ListView::SetRedraw(bool on)
 void ListView::SetMultiSelect(bool on)
 {
     multiSelect_ = on;
-    const auto mode = on ? QAbstractItemView::ExtendedSelection
-                         : QAbstractItemView::SingleSelection;
+    const auto mode =
+        on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
     report_->setSelectionMode(mode);
     list_->setSelectionMode(mode);
 }
@@ -747,9 +762,9 @@ void ListView::SetMultiSelect(bool on)
 void ListView::SetEditLabels(bool on)
 {
     model_->editable = on;
-    const auto triggers = on ? QAbstractItemView::SelectedClicked |
-                                   QAbstractItemView::EditKeyPressed
-                             : QAbstractItemView::NoEditTriggers;
+    const auto triggers =
+        on ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+           : QAbstractItemView::NoEditTriggers;
     report_->setEditTriggers(triggers);
     list_->setEditTriggers(triggers);
 }
@@ -920,8 +935,11 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
                 RightClickNotify(mouse->globalPosition().toPoint());
             break;
         }
-        case QEvent::MouseButtonDblClick: DoubleClickNotify(); break;
-        default: break;
+        case QEvent::MouseButtonDblClick:
+            DoubleClickNotify();
+            break;
+        default:
+            break;
         }
     } else if (onView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -104,7 +104,8 @@ public:
     // Sets the bits of mask to those of state; item -1 means every row. Selecting a row in single
     // selection takes the selection from the others. State changes notify and may be vetoed.
     void SetItemState(int item, unsigned state, unsigned mask);
-    // The next row after start (-1: from the beginning) in direction that has all the states, or -1.
+    // The next row after start (-1: from the beginning) in direction that has all the states, or
+    // -1.
     int GetNextItem(int start, Direction direction, unsigned states) const;
     void EnsureVisible(int item, bool partialOk);
     // The row's rectangle in the coordinates of the current view's viewport.

@@ -149,16 +149,9 @@ int RunModal(QDialog& dialog)
     return result;
 }
 
-TDialogResponder::TDialogResponder()
-    : FOuter(CurrentResponder)
-{
-    CurrentResponder = this;
-}
+TDialogResponder::TDialogResponder() : FOuter(CurrentResponder) { CurrentResponder = this; }
 
-TDialogResponder::~TDialogResponder()
-{
-    CurrentResponder = FOuter;
-}
+TDialogResponder::~TDialogResponder() { CurrentResponder = FOuter; }
 
 QStringList TDialogResponder::MessageTexts() const
 {

@@ -41,10 +41,7 @@ void TRecentStrings::Clear()
     Changed();
 }
 
-void TRecentStrings::Remove(const QString& s)
-{
-    Delete(IndexOf(s));
-}
+void TRecentStrings::Remove(const QString& s) { Delete(IndexOf(s)); }
 
 void TRecentStrings::Delete(int index)
 {
@@ -81,8 +78,7 @@ void TRecentStrings::Changed()
         OnChange();
 }
 
-TMRUManager::TMRUManager(QObject* parent)
-    : QObject(parent)
+TMRUManager::TMRUManager(QObject* parent) : QObject(parent)
 {
     FRecent.OnChange = [this] { emit Change(this); };
 }

@@ -7,10 +7,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
-static void InitResources()
-{
-    Q_INIT_RESOURCE(tessella_resources);
-}
+static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
 
 namespace {
 
@@ -25,15 +22,9 @@ constexpr QPoint DragCursorHotSpot(16, 17);
 
 }  // namespace
 
-void RegisterCursor(int id, const QCursor& cursor)
-{
-    Cursors().insert(id, cursor);
-}
+void RegisterCursor(int id, const QCursor& cursor) { Cursors().insert(id, cursor); }
 
-QCursor ScreenCursor(int id)
-{
-    return Cursors().value(id, QCursor(Qt::ArrowCursor));
-}
+QCursor ScreenCursor(int id) { return Cursors().value(id, QCursor(Qt::ArrowCursor)); }
 
 QCursor LoadDragCursor()
 {
@@ -50,7 +41,4 @@ QCursor LoadDragCursor()
     return QCursor(pixmap, DragCursorHotSpot.x(), DragCursorHotSpot.y());
 }
 
-void RegisterProgramCursors()
-{
-    RegisterCursor(crDragHand, LoadDragCursor());
-}
+void RegisterProgramCursors() { RegisterCursor(crDragHand, LoadDragCursor()); }

@@ -156,8 +156,8 @@ QWidget* TaSplitter::FindSizedControl() const
     }
     for (QObject* child : parent->children()) {
         auto* control = qobject_cast<QWidget*>(child);
-        if (control != nullptr && control != this && control != FLine && !control->isWindow()
-            && control->isVisibleTo(parent) && control->geometry().contains(probe))
+        if (control != nullptr && control != this && control != FLine && !control->isWindow() &&
+            control->isVisibleTo(parent) && control->geometry().contains(probe))
             return control;
     }
     return nullptr;
@@ -168,7 +168,8 @@ int TaSplitter::ComputeMaxSize() const
     const QWidget* parent = parentWidget();
     const int other =
         (FAlign == TAlign::alTop || FAlign == TAlign::alLeft) ? FBottomRightLimit : FTopLeftLimit;
-    const QRect client = parent->layout() ? parent->layout()->contentsRect() : parent->contentsRect();
+    const QRect client =
+        parent->layout() ? parent->layout()->contentsRect() : parent->contentsRect();
     int size = (Horizontal() ? client.width() : client.height()) - other;
     for (QObject* child : parent->children()) {
         const auto* control = qobject_cast<const QWidget*>(child);
@@ -301,8 +302,8 @@ void TaSplitter::StopSizing()
 
 bool TaSplitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FKeyHookControl && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched == FKeyHookControl && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         StopSizing();
         return true;
     }

@@ -1,9 +1,9 @@
 #include "widgets/ToolbarButton97.h"
 
-#include <qdrawutil.h>
 #include <QEnterEvent>
 #include <QFile>
 #include <QPainter>
+#include <qdrawutil.h>
 
 // Qt's resource initialiser has to be named outside any namespace.
 static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
@@ -48,10 +48,7 @@ void TToolbarButton97::SetGroupIndex(int value)
         RaiseGroupSiblings();
 }
 
-void TToolbarButton97::SetAllowAllUp(bool value)
-{
-    FAllowAllUp = value;
-}
+void TToolbarButton97::SetAllowAllUp(bool value) { FAllowAllUp = value; }
 
 void TToolbarButton97::SetDown(bool value)
 {

@@ -3,8 +3,8 @@
 
 #include <QApplication>
 
-#include "app/SettingsLocation.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "widgets/ScreenCursors.h"
 
 int main(int argc, char** argv)

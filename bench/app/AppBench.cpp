@@ -24,13 +24,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/SettingsLocation.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "browser/QuickFileList.h"
-#include "document/CodecBridge.h"
 #include "display/CodecImagePanel.h"
-#include "document/ImageFileInfo.h"
+#include "document/CodecBridge.h"
 #include "document/Graphics.h"
+#include "document/ImageFileInfo.h"
 
 namespace {
 
@@ -40,10 +40,14 @@ constexpr int WindowWidth = 1920;
 constexpr int WindowHeight = 1080;
 constexpr int JpegQuality = 90;
 
-unsigned channel(double value) { return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 255.0))); }
+unsigned channel(double value)
+{
+    return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
 
 // Sky-to-ground gradients, a lit disc, coarse and fine texture and sensor grain, so the file
-// compresses like a camera's (about 7.5 MB at quality 90); variant shifts the scene so the two files differ.
+// compresses like a camera's (about 7.5 MB at quality 90); variant shifts the scene so the two
+// files differ.
 std::unique_ptr<TBitmap> photo(int variant)
 {
     auto handle = std::make_shared<image::Bitmap>(PhotoWidth, PhotoHeight, 24);
@@ -58,14 +62,16 @@ std::unique_ptr<TBitmap> photo(int variant)
             grain ^= grain >> 17;
             grain ^= grain << 5;
             const double noise = double(grain % 25) - 12.0;
-            const double ripple = 14 * std::sin(u * 140 + 5 * std::cos(v * 21)) * std::sin(v * 55 + u * 9) +
-                                  9 * std::sin(u * 1900 + 40 * std::sin(v * 37)) * std::sin(v * 1300 + u * 60);
+            const double ripple =
+                14 * std::sin(u * 140 + 5 * std::cos(v * 21)) * std::sin(v * 55 + u * 9) +
+                9 * std::sin(u * 1900 + 40 * std::sin(v * 37)) * std::sin(v * 1300 + u * 60);
             const double d = std::hypot(u - centre, (v - 0.45) * 1.5);
             const double glow = d < 0.18 ? 110 * (1 - d / 0.18) : 0;
             const double horizon = v < 0.55 ? 1.0 : 0.55;
-            line[x] = image::rgb(channel((70 + 120 * v) * horizon + glow + ripple + noise),
-                               channel((110 + 70 * u) * horizon + glow * 0.8 + ripple * 0.6 + noise),
-                               channel((200 - 110 * v) * horizon + glow * 0.3 + ripple * 0.3 + noise));
+            line[x] =
+                image::rgb(channel((70 + 120 * v) * horizon + glow + ripple + noise),
+                           channel((110 + 70 * u) * horizon + glow * 0.8 + ripple * 0.6 + noise),
+                           channel((200 - 110 * v) * horizon + glow * 0.3 + ripple * 0.3 + noise));
         }
     }
     auto bitmap = std::make_unique<TBitmap>();
@@ -76,8 +82,8 @@ std::unique_ptr<TBitmap> photo(int variant)
 void writePhoto(const QString& path, int variant)
 {
     QString error;
-    if (!WriteImage(*photo(variant), path, ifJPEG, dcTrueColor, 24, JpegQuality, 0, false, coNone, false,
-                    nullptr, error))
+    if (!WriteImage(*photo(variant), path, ifJPEG, dcTrueColor, 24, JpegQuality, 0, false, coNone,
+                    false, nullptr, error))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + error.toStdString());
 }
 
@@ -130,8 +136,8 @@ bool shows(benchmark::State& state, const TMainForm& form, const QString& path)
 {
     if (form.FFileInfo->FileName == path)
         return true;
-    state.SkipWithError(("the window shows \"" + form.FFileInfo->FileName.toStdString() + "\" instead of " +
-                         path.toStdString())
+    state.SkipWithError(("the window shows \"" + form.FFileInfo->FileName.toStdString() +
+                         "\" instead of " + path.toStdString())
                             .c_str());
     return false;
 }
@@ -151,7 +157,8 @@ double decodeSeconds(const QString& path)
         TCrImage image;
         QString error;
         if (!ReadImageForScreen(path, 24, image, true, 1, nullptr, error))
-            throw std::runtime_error("cannot decode " + path.toStdString() + ": " + error.toStdString());
+            throw std::runtime_error("cannot decode " + path.toStdString() + ": " +
+                                     error.toStdString());
         benchmark::DoNotOptimize(image.Handle->bits());
     });
 }
@@ -249,4 +256,5 @@ BENCHMARK(BM_AltDownToPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kM
 BENCHMARK(BM_BridgeDecode)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The window goes while the application still exists.
-const bool windowFreed = (AfterBenchmarks() = [] { scene().form.reset(); }, true);
+const bool windowFreed = (
+    AfterBenchmarks() = [] { scene().form.reset(); }, true);

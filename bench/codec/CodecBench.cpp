@@ -236,26 +236,14 @@ void BM_JpegBridge(benchmark::State& state)
 {
     run(state, files().jpeg, JpegSize, decodeThroughBridge);
 }
-void BM_JpegRaw(benchmark::State& state)
-{
-    run(state, files().jpeg, JpegSize, decodeJpegRaw);
-}
+void BM_JpegRaw(benchmark::State& state) { run(state, files().jpeg, JpegSize, decodeJpegRaw); }
 void BM_PngBridge(benchmark::State& state)
 {
     run(state, files().png, PngSize, decodeThroughBridge);
 }
-void BM_PngRaw(benchmark::State& state)
-{
-    run(state, files().png, PngSize, decodePngRaw);
-}
-void BM_JpegFileInfo(benchmark::State& state)
-{
-    run(state, files().jpeg, JpegSize, describe);
-}
-void BM_PngFileInfo(benchmark::State& state)
-{
-    run(state, files().png, PngSize, describe);
-}
+void BM_PngRaw(benchmark::State& state) { run(state, files().png, PngSize, decodePngRaw); }
+void BM_JpegFileInfo(benchmark::State& state) { run(state, files().jpeg, JpegSize, describe); }
+void BM_PngFileInfo(benchmark::State& state) { run(state, files().png, PngSize, describe); }
 
 }  // namespace
 

@@ -39,7 +39,8 @@ enum class Layout { ActualSize, Fitted, Tiled };
 // Fresh: every paint follows a change of the picture (nothing kept from the paint before).
 enum class Repaint { Again, Fresh };
 
-void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel, Repaint repaint = Repaint::Again)
+void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel,
+                Repaint repaint = Repaint::Again)
 {
     const int side = static_cast<int>(state.range(0));
     TSpecImagePanel panel;
@@ -62,10 +63,16 @@ void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel, Repain
 }
 
 void BM_PaintActualSize(benchmark::State& state) { paintPanel(state, Layout::ActualSize, 24); }
-void BM_PaintActualSizeIndexed(benchmark::State& state) { paintPanel(state, Layout::ActualSize, 8); }
+void BM_PaintActualSizeIndexed(benchmark::State& state)
+{
+    paintPanel(state, Layout::ActualSize, 8);
+}
 void BM_PaintFitted(benchmark::State& state) { paintPanel(state, Layout::Fitted, 24); }
 void BM_PaintTiled(benchmark::State& state) { paintPanel(state, Layout::Tiled, 24); }
-void BM_PaintFittedFresh(benchmark::State& state) { paintPanel(state, Layout::Fitted, 24, Repaint::Fresh); }
+void BM_PaintFittedFresh(benchmark::State& state)
+{
+    paintPanel(state, Layout::Fitted, 24, Repaint::Fresh);
+}
 
 }  // namespace
 
@@ -74,4 +81,3 @@ BENCHMARK(BM_PaintActualSizeIndexed)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 BENCHMARK(BM_PaintFitted)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFittedFresh)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTiled)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond);
-

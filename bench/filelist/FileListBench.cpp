@@ -42,8 +42,8 @@ private:
         std::string path = root_.filePath(QString::number(count)).toStdString();
         ::mkdir(path.c_str(), 0755);
         for (int i = 0; i < count; ++i) {
-            const std::string name = std::string(Stems[i % 6]) + std::to_string(i * 7919 % 1'000'003) +
-                                     Extensions[i % 7];
+            const std::string name = std::string(Stems[i % 6]) +
+                                     std::to_string(i * 7919 % 1'000'003) + Extensions[i % 7];
             const int fd = ::open((path + "/" + name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
             // Sparse files: varied sizes without writing the bytes.
             if (fd >= 0) {
@@ -107,4 +107,5 @@ BENCHMARK(BM_Rescan)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMi
 }  // namespace
 
 // The folders are made before the first benchmark, so no benchmark counts their creation.
-const bool foldersMade = (BeforeBenchmarks() = [] { TestFolders(); }, true);
+const bool foldersMade = (
+    BeforeBenchmarks() = [] { TestFolders(); }, true);

@@ -59,7 +59,8 @@ QByteArray makeAnimation(Shape shape)
     GifLayout layout{Side, Side, colorRamp(), 1, true, {}};
     for (int i = 0; i < Frames; ++i) {
         const bool whole = i == 0 || shape == Shape::WholeFrames;
-        layout.frames.push_back(noiseFrame(whole ? QRect(0, 0, Side, Side) : patchAt(i), std::uint32_t(i + 1)));
+        layout.frames.push_back(
+            noiseFrame(whole ? QRect(0, 0, Side, Side) : patchAt(i), std::uint32_t(i + 1)));
     }
     return writeGif(layout);
 }
@@ -134,9 +135,19 @@ void BM_Decode(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PaintFramePatches)->Arg(0)->Arg(Frames / 2)->Arg(Frames - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintFrameWhole)->Arg(0)->Arg(Frames / 2)->Arg(Frames - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFramePatches)
+    ->Arg(0)
+    ->Arg(Frames / 2)
+    ->Arg(Frames - 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrameWhole)
+    ->Arg(0)
+    ->Arg(Frames / 2)
+    ->Arg(Frames - 1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayThroughPatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayThroughWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Decode)->Arg(int(Shape::Patches))->Arg(int(Shape::WholeFrames))->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_Decode)
+    ->Arg(int(Shape::Patches))
+    ->Arg(int(Shape::WholeFrames))
+    ->Unit(benchmark::kMillisecond);

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/SettingsLocation.h"
 #include "app/MainForm.h"
+#include "app/SettingsLocation.h"
 #include "document/ImageFileInfo.h"
 #include "widgets/MessageDialogs.h"
 

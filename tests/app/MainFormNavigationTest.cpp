@@ -10,8 +10,8 @@
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "platform/Timer.h"
-#include "widgets/ToolbarButton97.h"
 #include "tests/app/ViewFixture.h"
+#include "widgets/ToolbarButton97.h"
 
 using namespace apptest;
 
@@ -64,7 +64,8 @@ TEST_F(PrevNext, NextWithoutASelectionSelectsTheFirstRow)
 TEST_F(PrevNext, AltDownAndAltUpStepOneRowWhereverTheFocusIs)
 {
     OpenWindowOn({"a.png", "b.png", "c.png"});
-    for (QWidget* focus : {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
+    for (QWidget* focus :
+         {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         form->FileList->SetItemIndex(0);
         focus->setFocus();
@@ -144,8 +145,7 @@ TEST_F(SlideShow, WithRepeatOrWithoutAStartFileItRunsOn)
         const int start = form->FileList->ItemIndex();
         for (int step = 1; step <= 7; ++step) {
             form->SlideTimerTimer();
-            EXPECT_EQ(form->FileList->ItemIndex(), (start + step + 5) % 5)
-                << "step " << step;
+            EXPECT_EQ(form->FileList->ItemIndex(), (start + step + 5) % 5) << "step " << step;
         }
         EXPECT_TRUE(form->FSlideShow);
         form->SetSlideShow(false);
@@ -377,10 +377,13 @@ TEST_F(FullScreen, ExitOrEscapeFromACommandLineStartReportsTheAbort)
         bool aborted;
     } cases[] = {
         {"Exit", true, [](TFullScreenForm& view) { view.ExitItem->trigger(); }, true},
-        {"Escape from the command line", true, [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, true},
-        {"Escape from the window", false, [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, false},
+        {"Escape from the command line", true,
+         [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, true},
+        {"Escape from the window", false,
+         [](TFullScreenForm& view) { sendKey(view, Qt::Key_Escape); }, false},
         {"Normal mode", true, [](TFullScreenForm& view) { view.NormalModeItem->trigger(); }, false},
-        {"double click", true, [](TFullScreenForm& view) { QTest::mouseDClick(view.ImgPanel, Qt::LeftButton); }, false},
+        {"double click", true,
+         [](TFullScreenForm& view) { QTest::mouseDClick(view.ImgPanel, Qt::LeftButton); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

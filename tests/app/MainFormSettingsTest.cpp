@@ -1,11 +1,11 @@
 #include <QRegularExpression>
 
-#include "tests/app/AppFixture.h"
-#include "widgets/Panel.h"
 #include "display/CodecImagePanel.h"
-#include "widgets/MessageDialogs.h"
-#include "widgets/RecentListManager.h"
 #include "platform/Timer.h"
+#include "tests/app/AppFixture.h"
+#include "widgets/MessageDialogs.h"
+#include "widgets/Panel.h"
+#include "widgets/RecentListManager.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ QStringList KeysOf(const QByteArray& ini, const QString& section)
     for (const QByteArray& raw : ini.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'[')) {
-            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'),
+                                  Qt::CaseInsensitive) == 0;
         } else if (inside && line.contains(u'=')) {
             keys << line.left(line.indexOf(u'='));
         }
@@ -62,8 +63,8 @@ TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKeyInOrder)
     }
     const QByteArray ini = ReadIni();
     EXPECT_EQ(KeysOf(ini, "Common"),
-              QStringList({"CloseOnEscape", "FlatButtons", "ShowHS", "WDiv", "HDiv", "RepeatSlideShow",
-                           "Exts", "BkColor", "FsColor"}));
+              QStringList({"CloseOnEscape", "FlatButtons", "ShowHS", "WDiv", "HDiv",
+                           "RepeatSlideShow", "Exts", "BkColor", "FsColor"}));
     EXPECT_EQ(KeysOf(ini, "Image"),
               QStringList({"StretchImage", "AnimateGIFs", "SlideShowInterval", "CenterImage",
                            "AutoSizeImage", "TileImage", "PNGInterlaced", "TIFFCompression",
@@ -91,7 +92,8 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSay)
              "TIFFCompression=9\nAutoSizeImage=1\nTileImage=1\n"
              "[File]\nSortBy=7\nCvtType=$2A\n"
              "[Common]\nWDiv=-40\nCharset=0x1CC\nBkColor=$FF\n"
-             "[Programs]\n0=Editor \xE2\x80\xA2 /usr/bin/ed a=b\n1=\n2=Viewer \xE2\x80\xA2 /usr/bin/v\n");
+             "[Programs]\n0=Editor \xE2\x80\xA2 /usr/bin/ed a=b\n1=\n2=Viewer \xE2\x80\xA2 "
+             "/usr/bin/v\n");
     {
         auto form = Create();
         EXPECT_EQ(form->SlideTimer->Interval(), 2000);
@@ -114,7 +116,8 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSay)
     EXPECT_TRUE(ini.contains("\nConvertPercent=44"));
     EXPECT_TRUE(ini.contains("\nSlideShowInterval=2000"));
     EXPECT_TRUE(ini.contains("\nCharset=0x1CC"));  // never written: the hand-edited line stays
-    EXPECT_TRUE(ini.contains(QString::fromUtf8("\n0=Editor \xE2\x80\xA2 /usr/bin/ed a=b\n1=Viewer").toUtf8()));
+    EXPECT_TRUE(ini.contains(
+        QString::fromUtf8("\n0=Editor \xE2\x80\xA2 /usr/bin/ed a=b\n1=Viewer").toUtf8()));
 }
 
 TEST_F(MainSettings, BookmarksKeepTheFirstTenAndTheSaveDropsTheRest)

@@ -4,8 +4,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "tests/app/AppFixture.h"
 #include "app/LongFileName.h"
+#include "tests/app/AppFixture.h"
 
 using MainForm = AppFixture;
 

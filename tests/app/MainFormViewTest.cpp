@@ -12,12 +12,12 @@
 #include <functional>
 
 #include "browser/DirectoryListAndDriveBox.h"
-#include "widgets/Splitter.h"
-#include "widgets/Panel.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
-#include "widgets/ToolbarButton97.h"
 #include "tests/app/ViewFixture.h"
+#include "widgets/Panel.h"
+#include "widgets/Splitter.h"
+#include "widgets/ToolbarButton97.h"
 
 using namespace apptest;
 
@@ -171,7 +171,8 @@ TEST_F(FailedLoad, AFileGoneSinceTheListWasReadLeavesThePreviousPictureAndStatus
 class StatusTexts : public ViewFixture {
 protected:
     // Shows the file and compares the caption and the three panels.
-    void ExpectStatus(const QString& path, const QString& size, const QString& format, const QString& detail)
+    void ExpectStatus(const QString& path, const QString& size, const QString& format,
+                      const QString& detail)
     {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(form->OpenImage(path));
@@ -205,7 +206,8 @@ TEST_F(StatusTexts, CodecPicturesShowSizeColoursFormatAndDetail)
         QString formatName, detail;
         int bits = 0;
         ASSERT_TRUE(GetImageFileInfo(path, format, formatName, detail, bits));
-        ExpectStatus(path, c.size, c.formatName, detail.trimmed().toLower() == "none" ? QString() : detail);
+        ExpectStatus(path, c.size, c.formatName,
+                     detail.trimmed().toLower() == "none" ? QString() : detail);
     }
 }
 
@@ -235,7 +237,10 @@ TEST_F(StatusTexts, GifsShowTheirColoursVersionAndFlags)
         {"transparent.gif", {true, true, false, 1}, "GIF89a", "Transparent"},
         {"interlaced.gif", {true, false, true, 1}, "GIF89a", "Interlaced"},
         {"animation.gif", {true, false, true, 12}, "GIF89a", "Interlaced,  Animated, 12 frames"},
-        {"everything.gif", {true, true, true, 3}, "GIF89a", "Transparent,  Interlaced,  Animated, 3 frames"},
+        {"everything.gif",
+         {true, true, true, 3},
+         "GIF89a",
+         "Transparent,  Interlaced,  Animated, 3 frames"},
     };
     for (const Case& c : cases)
         writeGif(Picture(c.name), c.flags);
@@ -275,7 +280,8 @@ TEST(GifFlagsText, JoinsTheFlagsWithACommaAndTwoBlanks)
         {true, true, true, 12, "Transparent,  Interlaced,  Animated, 12 frames"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GifFlagsText(c.transparent, c.interlaced, c.animated, c.frames), c.text) << c.text;
+        EXPECT_EQ(GifFlagsText(c.transparent, c.interlaced, c.animated, c.frames), c.text)
+            << c.text;
 }
 
 // --- setters and toggles ----------------------------------------------------------------------
@@ -293,20 +299,22 @@ TEST_F(Toggles, EachSetterMovesItsItemButtonAndPartAndDoesNothingForTheSameValue
         TToolbarButton97* TMainForm::*button;
         std::function<bool(TMainForm&)> follows;
     } cases[] = {
-        {"browser", &TMainForm::FBrowserVisible, &TMainForm::SetBrowserVisible, &TMainForm::BrowserItem,
-         &TMainForm::BrowseBtn, [](TMainForm& f) { return !f.BrowsePanel->isHidden() && !f.VSplitter->isHidden(); }},
-        {"toolbar", &TMainForm::FToolbarVisible, &TMainForm::SetToolbarVisible, &TMainForm::ToolbarItem,
-         nullptr, [](TMainForm& f) { return !f.ToolPanel->isHidden(); }},
+        {"browser", &TMainForm::FBrowserVisible, &TMainForm::SetBrowserVisible,
+         &TMainForm::BrowserItem, &TMainForm::BrowseBtn,
+         [](TMainForm& f) { return !f.BrowsePanel->isHidden() && !f.VSplitter->isHidden(); }},
+        {"toolbar", &TMainForm::FToolbarVisible, &TMainForm::SetToolbarVisible,
+         &TMainForm::ToolbarItem, nullptr, [](TMainForm& f) { return !f.ToolPanel->isHidden(); }},
         {"status bar", &TMainForm::FStatusbarVisible, &TMainForm::SetStatusbarVisible,
          &TMainForm::StatusbarItem, nullptr, [](TMainForm& f) { return !f.StatusBar->isHidden(); }},
         {"stretch", &TMainForm::FStretchImage, &TMainForm::SetStretchImage, &TMainForm::StretchItem,
          &TMainForm::StretchBtn, [](TMainForm& f) { return f.ImgPanel->Stretch(); }},
         {"animate", &TMainForm::FAnimateGIFs, &TMainForm::SetAnimateGIFs, &TMainForm::AnimateItem,
          &TMainForm::AnimateBtn, [](TMainForm& f) { return f.ImgPanel->Animate(); }},
-        {"auto size", &TMainForm::FAutoSizeImage, &TMainForm::SetAutoSizeImage, &TMainForm::AutoSizeItem,
-         &TMainForm::AutoSizeBtn, [](TMainForm& f) { return f.ImgPanel->Fit(); }},
-        {"tile", &TMainForm::FTileImage, &TMainForm::SetTileImage, &TMainForm::TileItem, &TMainForm::TileBtn,
-         [](TMainForm& f) { return f.ImgPanel->Tile(); }},
+        {"auto size", &TMainForm::FAutoSizeImage, &TMainForm::SetAutoSizeImage,
+         &TMainForm::AutoSizeItem, &TMainForm::AutoSizeBtn,
+         [](TMainForm& f) { return f.ImgPanel->Fit(); }},
+        {"tile", &TMainForm::FTileImage, &TMainForm::SetTileImage, &TMainForm::TileItem,
+         &TMainForm::TileBtn, [](TMainForm& f) { return f.ImgPanel->Tile(); }},
         {"details", &TMainForm::FDetails, &TMainForm::SetDetails, &TMainForm::DetailsItem, nullptr,
          [](TMainForm& f) { return f.FileList->ViewStyle() == vsReport; }},
     };
@@ -336,8 +344,8 @@ TEST_F(Toggles, EachSetterMovesItsItemButtonAndPartAndDoesNothingForTheSameValue
 TEST_F(Toggles, SortByTicksItsRadioItemAndSortsTheList)
 {
     OpenWindowOn({"a.png"});
-    QAction* TMainForm::*items[] = {&TMainForm::byNameItem, &TMainForm::bySizeItem, &TMainForm::byTypeItem,
-                                    &TMainForm::byDateItem};
+    QAction* TMainForm::*items[] = {&TMainForm::byNameItem, &TMainForm::bySizeItem,
+                                    &TMainForm::byTypeItem, &TMainForm::byDateItem};
     for (int value : {2, 3, 1, 0, 9}) {
         SCOPED_TRACE(value);
         const TqColumn before = form->FileList->SortColumn();
@@ -475,7 +483,8 @@ TEST_F(WindowKeys, AltF5TogglesMaximizedOncePerPressWhereverTheFocusIs)
 {
     OpenWindowOn({"a.png"});
     ASSERT_FALSE(form->windowState().testFlag(Qt::WindowMaximized));
-    for (QWidget* focus : {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
+    for (QWidget* focus :
+         {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
         pressKey(Qt::Key_F5, Qt::AltModifier);
@@ -541,7 +550,11 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
         {"PageDown", Qt::Key_PageDown, Qt::NoModifier, {30, 10}, {30, 10 + vp}},
         {"PageUp", Qt::Key_PageUp, Qt::NoModifier, {30, vp + 3}, {30, 3}},
         {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, {30, 40}, {30, 0}},
-        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, {30, 40}, {30, std::min(vert->Range(), vmax)}},
+        {"Ctrl+PageDown",
+         Qt::Key_PageDown,
+         Qt::ControlModifier,
+         {30, 40},
+         {30, std::min(vert->Range(), vmax)}},
         {"Home", Qt::Key_Home, Qt::NoModifier, {40, 40}, {0, 40}},
         {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {40, 40}, {0, 40}},
         {"End", Qt::Key_End, Qt::NoModifier, {40, 40}, {std::min(horz->Range(), hmax), 40}},

@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
 #include "app/SettingsLocation.h"
+#include "app/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,11 +25,7 @@ struct SwitchCase {
     bool expected;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class CmdSwitch : public ::testing::TestWithParam<SwitchCase> {};
 

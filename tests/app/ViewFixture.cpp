@@ -17,7 +17,8 @@
 
 namespace apptest {
 
-void writePicture(const QString& path, int width, int height, TCrImageFormat format, TCrDepthChoice depth)
+void writePicture(const QString& path, int width, int height, TCrImageFormat format,
+                  TCrDepthChoice depth)
 {
     const TBitmap bitmap(width, height, QColor(40, 120, 200));
     QString error;
@@ -28,8 +29,9 @@ void writePicture(const QString& path, int width, int height, TCrImageFormat for
 void writeGif(const QString& path, const GifFlags& flags)
 {
     const QRect screen(0, 0, 8, 4);
-    GifLayout layout{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 0,
-                 flags.gif89, {}};
+    GifLayout layout{
+        8, 4,           {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)},
+        0, flags.gif89, {}};
     for (int i = 0; i < flags.frames; ++i) {
         GifFrameLayout frame = solidFrame(screen, std::uint8_t(i % 4));
         frame.interlaced = flags.interlaced;
@@ -103,7 +105,8 @@ void ViewFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseBu
 
 void ViewFixture::Hold(Qt::Key modifierKey)
 {
-    const Qt::KeyboardModifier held = modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
+    const Qt::KeyboardModifier held =
+        modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
     QTest::keyPress(form->FileList->CurrentView(), modifierKey, held);
 }
 

@@ -35,7 +35,8 @@ protected:
     {
         auto watcher = std::make_unique<TDirWatchThread>(directory);
         watcher->SetDelayed(delayed);
-        watcher->SetOnDirChange([this](TDirWatchThread&) { reportTimes.push_back(clock.elapsed()); });
+        watcher->SetOnDirChange(
+            [this](TDirWatchThread&) { reportTimes.push_back(clock.elapsed()); });
         watcher->Resume();
         // Give the thread time to set up its watch before the test changes anything.
         QTest::qWait(200);
@@ -102,7 +103,8 @@ TEST_F(DirWatchTest, NewLastWriteTimeIsReported)
     WriteFile(Path(QStringLiteral("stamp.bmp")));
     QTest::qWait(50);
     const auto watcher = StartWatch(folder.path());
-    ASSERT_EQ(::utime(QFile::encodeName(Path(QStringLiteral("stamp.bmp"))).constData(), nullptr), 0);
+    ASSERT_EQ(::utime(QFile::encodeName(Path(QStringLiteral("stamp.bmp"))).constData(), nullptr),
+              0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 1; }, 5000));
 }
 
@@ -121,7 +123,8 @@ TEST_F(DirWatchTest, SubfolderAndAttributeOnlyChangesGiveNoReport)
     ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("renamed"))).constData(), 0700), 0);
     // A new access time only (touch -a).
     const timespec accessOnly[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path(QStringLiteral("image.jpg"))).constData(),
+    ASSERT_EQ(::utimensat(AT_FDCWD,
+                          QFile::encodeName(Path(QStringLiteral("image.jpg"))).constData(),
                           accessOnly, 0),
               0);
     QTest::qWait(2000);

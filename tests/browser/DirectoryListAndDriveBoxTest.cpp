@@ -43,15 +43,14 @@ TEST_P(DisplayTextTest, CapitalisesSingleCaseNames)
     EXPECT_EQ(DisplayText(QString::fromUtf8(GetParam().name)), QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DisplayTextTest,
-                         testing::Values(DisplayCase{"WINDOWS", "Windows"},
-                                         DisplayCase{"system32", "System32"},
-                                         DisplayCase{"Program Files", "Program Files"},
-                                         DisplayCase{"c:\\", "C:\\"},
-                                         DisplayCase{"g: \\\\server\\share", "G: \\\\Server\\Share"},
-                                         DisplayCase{"/ [system]", "/ [System]"},
-                                         DisplayCase{"/mnt/nas host:/pics", "/Mnt/Nas Host:/Pics"},
-                                         DisplayCase{"/", "/"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, DisplayTextTest,
+    testing::Values(DisplayCase{"WINDOWS", "Windows"}, DisplayCase{"system32", "System32"},
+                    DisplayCase{"Program Files", "Program Files"}, DisplayCase{"c:\\", "C:\\"},
+                    DisplayCase{"g: \\\\server\\share", "G: \\\\Server\\Share"},
+                    DisplayCase{"/ [system]", "/ [System]"},
+                    DisplayCase{"/mnt/nas host:/pics", "/Mnt/Nas Host:/Pics"},
+                    DisplayCase{"/", "/"}));
 
 // A real folder tree in a temporary folder; the process's current directory is restored after.
 class DirListTest : public testing::Test {
@@ -267,7 +266,8 @@ using platform::VolumeKind;
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DriveItemTextTest,
     testing::Values(
-        ItemTextCase{VolumeKind::vkRemovable, "/media/usb", "STICK", "", "/media/usb", "/Media/Usb"},
+        ItemTextCase{VolumeKind::vkRemovable, "/media/usb", "STICK", "", "/media/usb",
+                     "/Media/Usb"},
         ItemTextCase{VolumeKind::vkFixed, "/", "SYSTEM", "", "/ [system]", "/ [System]"},
         ItemTextCase{VolumeKind::vkFixed, "/data", "", "", "/data []", "/Data []"},
         ItemTextCase{VolumeKind::vkCdRom, "/mnt/cd", "Holiday 2024", "", "/mnt/cd [holiday 2024]",
@@ -288,7 +288,8 @@ TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
         EXPECT_EQ(box.ItemKind(i), mounted[i].Kind);
         EXPECT_TRUE(IsDrawnItemBitmap(box.ItemBitmap(i)));
         EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::ItemText(mounted[i])));
-        EXPECT_TRUE(box.itemText(i).startsWith(DisplayText(mounted[i].MountPoint).section(u' ', 0, 0)));
+        EXPECT_TRUE(
+            box.itemText(i).startsWith(DisplayText(mounted[i].MountPoint).section(u' ', 0, 0)));
     }
     EXPECT_EQ(box.Drive(), platform::DrivePart(QDir::currentPath()));
     ASSERT_GE(box.currentIndex(), 0);

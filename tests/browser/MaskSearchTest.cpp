@@ -29,36 +29,31 @@ TEST_P(SplitMaskListTest, GivesNormalisedSortedEntries)
     EXPECT_EQ(Split(QString::fromUtf8(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SplitMaskListTest,
-    testing::Values(
-        SplitCase{"", {"*"}},
-        SplitCase{"!.!", {"!.!"}},
-        SplitCase{"*.JPG,*.Gif", {"*.gif", "*.jpg"}},
-        SplitCase{"*.jpg;;*.gif", {"**", "*.gif", "*.jpg"}},
-        SplitCase{"jpg", {"*jpg*"}},
-        SplitCase{"photo*", {"photo*"}},
-        SplitCase{"ph?to", {"ph?to*"}},
-        SplitCase{"  *.png \t; *.bmp\n", {"*.bmp", "*.png"}},
-        SplitCase{"*.jpg;*.JPG", {"*.jpg", "*.jpg"}},
-        SplitCase{"ÉTÉ", {"*été*"}},
-        SplitCase{";", {"**"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, SplitMaskListTest,
+                         testing::Values(SplitCase{"", {"*"}}, SplitCase{"!.!", {"!.!"}},
+                                         SplitCase{"*.JPG,*.Gif", {"*.gif", "*.jpg"}},
+                                         SplitCase{"*.jpg;;*.gif", {"**", "*.gif", "*.jpg"}},
+                                         SplitCase{"jpg", {"*jpg*"}},
+                                         SplitCase{"photo*", {"photo*"}},
+                                         SplitCase{"ph?to", {"ph?to*"}},
+                                         SplitCase{"  *.png \t; *.bmp\n", {"*.bmp", "*.png"}},
+                                         SplitCase{"*.jpg;*.JPG", {"*.jpg", "*.jpg"}},
+                                         SplitCase{"ÉTÉ", {"*été*"}}, SplitCase{";", {"**"}}));
 
 TEST(SplitMaskList, DefaultMaskTextGivesSeventeenSortedEntries)
 {
     const QStringList list = Split(QStringLiteral(
         "*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*.pcd;*.cur;"
         "*.ani;*.tga;*.eps;"));
-    const QStringList expected{"*.ani", "*.bmp", "*.cur", "*.emf", "*.eps", "*.gif",
-                               "*.ico", "*.jpe", "*.jpeg", "*.jpg", "*.pcd", "*.pcx",
-                               "*.png", "*.tga", "*.tif", "*.tiff", "*.wmf"};
+    const QStringList expected{"*.ani", "*.bmp", "*.cur",  "*.emf",  "*.eps", "*.gif",
+                               "*.ico", "*.jpe", "*.jpeg", "*.jpg",  "*.pcd", "*.pcx",
+                               "*.png", "*.tga", "*.tif",  "*.tiff", "*.wmf"};
     EXPECT_EQ(list, expected);
 }
 
 TEST(SplitMaskList, KeepsCaseAndBareWordsWhenAsked)
 {
-    EXPECT_EQ(Split(QStringLiteral("Photo;*.JPG"), false, true),
-              (QStringList{"*.JPG", "Photo"}));
+    EXPECT_EQ(Split(QStringLiteral("Photo;*.JPG"), false, true), (QStringList{"*.JPG", "Photo"}));
 }
 
 struct FitCase {
@@ -85,36 +80,24 @@ TEST_P(NameFitsMaskTest, Answers)
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, NameFitsMaskTest,
-    testing::Values(
-        FitCase{"anything", "*", true, true},
-        FitCase{"readme.txt", "*.*", true, true},
-        FitCase{".profile", "*.*", true, true},
-        FitCase{"readme", "*.*", true, false},
-        FitCase{"!.!", "!.!", true, true},
-        FitCase{"a.jpg", "!.!", true, false},
-        FitCase{"x!.!y", "!.!", false, true},
-        FitCase{"x!.!y", "!.!", true, false},
-        FitCase{"photo.jpg", "*jpg*", true, true},
-        FitCase{"jpgfile.txt", "*jpg*", true, true},
-        FitCase{"photo.png", "*jpg*", true, false},
-        FitCase{"a.jpg", "*.jp?", true, true},
-        FitCase{"a.jp", "*.jp?", true, false},
-        FitCase{"abc.jpg", "a*.jpg", true, true},
-        FitCase{"bc.jpg", "a*.jpg", true, false},
-        // Only the first occurrence after a star is tried.
-        FitCase{"a.jpg.jpg", "*.jpg", true, false},
-        FitCase{"a.jpg", "*.jpg", true, true},
-        FitCase{"photo1", "ph?to*", true, true},
-        FitCase{"phto", "ph?to*", true, false},
-        FitCase{"anything", "**", true, true},
-        FitCase{"", "**", true, true},
-        FitCase{"abc", "a*", true, true},
-        FitCase{"abc", "a?", true, false},
-        FitCase{"ab", "a?", true, true},
-        FitCase{"abcd", "a*?d", true, true},
-        FitCase{"abc", "abc?", true, false},
-        FitCase{"abc", "", true, false},
-        FitCase{"abc", "", false, false}));
+    testing::Values(FitCase{"anything", "*", true, true}, FitCase{"readme.txt", "*.*", true, true},
+                    FitCase{".profile", "*.*", true, true}, FitCase{"readme", "*.*", true, false},
+                    FitCase{"!.!", "!.!", true, true}, FitCase{"a.jpg", "!.!", true, false},
+                    FitCase{"x!.!y", "!.!", false, true}, FitCase{"x!.!y", "!.!", true, false},
+                    FitCase{"photo.jpg", "*jpg*", true, true},
+                    FitCase{"jpgfile.txt", "*jpg*", true, true},
+                    FitCase{"photo.png", "*jpg*", true, false},
+                    FitCase{"a.jpg", "*.jp?", true, true}, FitCase{"a.jp", "*.jp?", true, false},
+                    FitCase{"abc.jpg", "a*.jpg", true, true},
+                    FitCase{"bc.jpg", "a*.jpg", true, false},
+                    // Only the first occurrence after a star is tried.
+                    FitCase{"a.jpg.jpg", "*.jpg", true, false},
+                    FitCase{"a.jpg", "*.jpg", true, true}, FitCase{"photo1", "ph?to*", true, true},
+                    FitCase{"phto", "ph?to*", true, false}, FitCase{"anything", "**", true, true},
+                    FitCase{"", "**", true, true}, FitCase{"abc", "a*", true, true},
+                    FitCase{"abc", "a?", true, false}, FitCase{"ab", "a?", true, true},
+                    FitCase{"abcd", "a*?d", true, true}, FitCase{"abc", "abc?", true, false},
+                    FitCase{"abc", "", true, false}, FitCase{"abc", "", false, false}));
 
 TEST(NameFitsMaskList, UsesEntriesAsTheFileListDoes)
 {

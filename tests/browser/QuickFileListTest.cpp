@@ -215,10 +215,14 @@ TEST(DisplayName, AllCapitalNamesAreCapitalizedByWords)
         const char16_t* disk;
         const char16_t* shown;
     } cases[] = {
-        {u"IMAGE.JPG", u"Image.jpg"},   {u"MY CAT.BMP", u"My Cat.bmp"},
-        {u"Photo.JPG", u"Photo.JPG"},   {u"photo.jpg", u"photo.jpg"},
-        {u"ÉTÉ 2026.PNG", u"Été 2026.png"}, {u"A-B  C.GIF", u"A-b  C.gif"},
-        {u"123.456", u"123.456"},       {u"", u""},
+        {u"IMAGE.JPG", u"Image.jpg"},
+        {u"MY CAT.BMP", u"My Cat.bmp"},
+        {u"Photo.JPG", u"Photo.JPG"},
+        {u"photo.jpg", u"photo.jpg"},
+        {u"ÉTÉ 2026.PNG", u"Été 2026.png"},
+        {u"A-B  C.GIF", u"A-b  C.gif"},
+        {u"123.456", u"123.456"},
+        {u"", u""},
         {u"Ça.JPG", u"Ça.JPG"},
     };
     for (const auto& c : cases)
@@ -285,14 +289,14 @@ TEST(CompareRows, OrderByColumnAndDirection)
         bool invert;
         int sign;
     } cases[] = {
-        {parent, sub, clName, false, -1},  {parent, sub, clName, true, -1},
-        {sub, parent, clSize, true, 1},    {sub, a, clName, false, -1},
-        {sub, a, clName, true, -1},        {a, sub, clDate, true, 1},
-        {a, b, clName, false, -1},         {a, b, clName, true, 1},
-        {a, c, clName, false, 0},          {a, b, clSize, false, 1},
-        {c, b, clSize, false, -1},         {a, b, clDate, false, 1},
-        {b, a, clDate, false, -1},         {b, a, clDate, true, 1},
-        {a, b, clType, false, -1},         {a, c, clType, false, -1},
+        {parent, sub, clName, false, -1}, {parent, sub, clName, true, -1},
+        {sub, parent, clSize, true, 1},   {sub, a, clName, false, -1},
+        {sub, a, clName, true, -1},       {a, sub, clDate, true, 1},
+        {a, b, clName, false, -1},        {a, b, clName, true, 1},
+        {a, c, clName, false, 0},         {a, b, clSize, false, 1},
+        {c, b, clSize, false, -1},        {a, b, clDate, false, 1},
+        {b, a, clDate, false, -1},        {b, a, clDate, true, 1},
+        {a, b, clType, false, -1},        {a, c, clType, false, -1},
         {c, b, clType, true, -1},
     };
     for (const auto& k : cases) {
@@ -479,7 +483,8 @@ TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
             list.InvertSort = invert;
             list.SetSortColumn(column);
             for (int i = 0; i + 1 < list.ItemCount(); ++i)
-                ASSERT_LE(CompareRows(*list.GetFileData(i), *list.GetFileData(i + 1), column, invert), 0)
+                ASSERT_LE(
+                    CompareRows(*list.GetFileData(i), *list.GetFileData(i + 1), column, invert), 0)
                     << "column " << column << (invert ? " inverted" : "") << " at row " << i;
         }
 }

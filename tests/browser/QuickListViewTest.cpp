@@ -112,8 +112,8 @@ TEST_F(QuickListView, ClickEventAndPopupMenu)
 
 TEST_F(QuickListView, ChangingEventVetoesTheSelection)
 {
-    list.OnChanging = [](TCustomQuickListView&, const widgets::ItemChange& pnmv,
-                         TItemChange Change, bool& AllowChange) {
+    list.OnChanging = [](TCustomQuickListView&, const widgets::ItemChange& pnmv, TItemChange Change,
+                         bool& AllowChange) {
         if (Change == ctState && pnmv.item == 2)
             AllowChange = false;
     };

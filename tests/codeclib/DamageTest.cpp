@@ -51,32 +51,36 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"Empty", {}, ErrUnknownFormat},
         Damaged{"NoKnownSignature", {'G', 'I', 'F', '9', '0', 'a', 0, 0}, ErrUnknownFormat},
         Damaged{"BmpMagicOnly", {'B', 'M', 0, 0}, ErrUnknownFormat},
-        Damaged{"BmpHeaderCut", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2}, ErrBadData},
+        Damaged{"BmpHeaderCut",
+                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2},
+                ErrBadData},
         Damaged{"BmpHugeSides",
-                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xa0, 0x86, 1, 0, 0xa0,
-                 0x86, 1, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 0},
+                {'B',  'M', 0, 0,    0,    0, 0, 0, 0, 0,  54, 0, 0, 0, 40, 0, 0, 0, 0xa0,
+                 0x86, 1,   0, 0xa0, 0x86, 1, 0, 1, 0, 24, 0,  0, 0, 0, 0,  0, 0, 0, 0,
+                 0,    0,   0, 0,    0,    0, 0, 0, 0, 0,  0,  0, 0, 0, 0,  0, 0, 0},
                 ErrTooLarge},
         Damaged{"BmpZeroWidth",
-                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                 0,   0,   0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 0, 0,
+                 0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0},
                 ErrBadData},
         Damaged{"BmpPixelsMissing",
-                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0,
-                 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 1, 2, 3},
+                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0,  54, 0, 0, 0, 40, 0, 0, 0, 4,
+                 0,   0,   0, 4, 0, 0, 0, 1, 0, 24, 0,  0, 0, 0, 0,  0, 0, 0, 0,
+                 0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0,  0, 1, 2, 3},
                 ErrBadData},
         Damaged{"BmpRleLiteralPastTheEnd",
-                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0,
-                 1, 0, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 200, 1},
+                {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0,   4, 0, 0,
+                 0,   1,   0, 0, 0, 1, 0, 8, 0, 1, 0,  0, 0, 0, 0,  0, 0, 0,   0, 0, 0,
+                 0,   0,   0, 0, 1, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 200, 1},
                 ErrBadData},
         Damaged{"PngSignatureOnly", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, ErrBadData},
         Damaged{"JpegMarkersOnly", {0xff, 0xd8, 0xff, 0xd9}, ErrBadData},
         Damaged{"GifHeaderOnly", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, ErrBadData},
         Damaged{"GifHugeFrame",
-                {'G', 'I', 'F', '8', '9', 'a', 0xff, 0xff, 0xff, 0xff, 0x80, 0, 0, 0, 0, 0, 255, 255,
-                 255, 0x2c, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x4c, 0x01, 0, 0x3b},
+                {'G',  'I',  'F',  '8',  '9', 'a', 0xff, 0xff, 0xff, 0xff, 0x80, 0,
+                 0,    0,    0,    0,    255, 255, 255,  0x2c, 0,    0,    0,    0,
+                 0xff, 0xff, 0xff, 0xff, 0,   2,   2,    0x4c, 0x01, 0,    0x3b},
                 ErrTooLarge}),
     [](const ::testing::TestParamInfo<Damaged>& param) { return std::string(param.param.label); });
 
@@ -106,7 +110,8 @@ TEST_P(TruncatedFile, EveryCutGivesAnError)
     ASSERT_EQ(writeKind(GetParam(), whole, gradient(40, 40)), Success);
     const std::vector<unsigned char> bytes = readBytes(whole);
     const std::string cut = scratch.path("cut");
-    for (const std::size_t keep : {std::size_t{12}, std::size_t{40}, bytes.size() / 2, bytes.size() - 3}) {
+    for (const std::size_t keep :
+         {std::size_t{12}, std::size_t{40}, bytes.size() / 2, bytes.size() - 3}) {
         writeBytes(cut, {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)});
         image::SharedBitmap bitmap;
         // fileinfo may still describe a file whose header survived; reading must fail.
@@ -116,7 +121,8 @@ TEST_P(TruncatedFile, EveryCutGivesAnError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TruncatedFile, ::testing::Values(Kind::Bmp, Kind::Png, Kind::Gif, Kind::Jpeg));
+INSTANTIATE_TEST_SUITE_P(Formats, TruncatedFile,
+                         ::testing::Values(Kind::Bmp, Kind::Png, Kind::Gif, Kind::Jpeg));
 
 TEST(FailedWrite, LeavesTheOldFileWhole)
 {
@@ -125,7 +131,8 @@ TEST(FailedWrite, LeavesTheOldFileWhole)
     ASSERT_EQ(writebmpfile(path.c_str(), 24, gradient(10, 10), nullptr, nullptr, 0, 0), Success);
     const auto before = readBytes(path);
     EXPECT_EQ(writebmpfile(path.c_str(), 2, gradient(10, 10), nullptr, nullptr, 0, 0), ErrBadDepth);
-    EXPECT_EQ(writejpgfile(path.c_str(), 200, 0, 24, gradient(10, 10), nullptr, nullptr, 0, 0), ErrBadArgument);
+    EXPECT_EQ(writejpgfile(path.c_str(), 200, 0, 24, gradient(10, 10), nullptr, nullptr, 0, 0),
+              ErrBadArgument);
     EXPECT_EQ(readBytes(path), before);
 }
 
@@ -133,7 +140,8 @@ TEST(FailedWrite, IntoAMissingFolderOrOverAFolderLeavesNothingBehind)
 {
     Scratch scratch;
     const std::string missing = scratch.path("no/such/folder/x.png");
-    EXPECT_EQ(writepngfile(missing.c_str(), 24, 0, gradient(4, 4), nullptr, nullptr, 0, 0), ErrCreate);
+    EXPECT_EQ(writepngfile(missing.c_str(), 24, 0, gradient(4, 4), nullptr, nullptr, 0, 0),
+              ErrCreate);
     const std::string folder = scratch.path("a-folder");
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");

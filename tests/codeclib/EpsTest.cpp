@@ -18,8 +18,11 @@ std::string rectangles(int left, int bottom)
     const std::string x = std::to_string(left), y = std::to_string(bottom);
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + x + " " + y + " " +
            std::to_string(left + 40) + " " + std::to_string(bottom + 20) +
-           "\n%%EndComments\n1 0 0 setrgbcolor " + x + " " + y + " 20 20 rectfill\n"
-           "0 0 1 setrgbcolor " + std::to_string(left + 20) + " " + y + " 20 20 rectfill\n"
+           "\n%%EndComments\n1 0 0 setrgbcolor " + x + " " + y +
+           " 20 20 rectfill\n"
+           "0 0 1 setrgbcolor " +
+           std::to_string(left + 20) + " " + y +
+           " 20 20 rectfill\n"
            "showpage\n%%EOF\n";
 }
 
@@ -77,11 +80,13 @@ TEST_P(EpsRenders, TheBoundingBoxAtScreenResolution)
     EXPECT_EQ(bitmap->pixel(35, 10), image::rgb(0, 0, 255));
 }
 
-INSTANTIATE_TEST_SUITE_P(Wrappings, EpsRenders, ::testing::Values(
-    EpsCase{"PlainAtTheOrigin", asBytes(rectangles(0, 0)), "PostScript"},
-    EpsCase{"PlainAwayFromTheOrigin", asBytes(rectangles(300, 500)), "PostScript"},
-    EpsCase{"DosWithTiffPreview", dosEps(rectangles(10, 10), true), "DOS EPS with preview"},
-    EpsCase{"DosWithoutPreview", dosEps(rectangles(0, 0), false), "DOS EPS"}),
+INSTANTIATE_TEST_SUITE_P(
+    Wrappings, EpsRenders,
+    ::testing::Values(
+        EpsCase{"PlainAtTheOrigin", asBytes(rectangles(0, 0)), "PostScript"},
+        EpsCase{"PlainAwayFromTheOrigin", asBytes(rectangles(300, 500)), "PostScript"},
+        EpsCase{"DosWithTiffPreview", dosEps(rectangles(10, 10), true), "DOS EPS with preview"},
+        EpsCase{"DosWithoutPreview", dosEps(rectangles(0, 0), false), "DOS EPS"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(EpsRecognise, WantsTheEpsfCommentOrTheDosHeader)
@@ -99,9 +104,11 @@ TEST(EpsDamage, PostScriptThatFailsGivesAnError)
 {
     ScratchFolder folder;
     const std::string path = folder.file("broken.eps");
-    writeBytes(path, asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n1 0 0 setrgbcolor 0 0 moveto (unclosed\n"));
+    writeBytes(path, asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n1 0 0 setrgbcolor "
+                             "0 0 moveto (unclosed\n"));
     EXPECT_LT(statusOf([&] { readWith(epsCodec(), path); }), 0);
-    writeBytes(path, asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nundefinedoperator\n"));
+    writeBytes(path,
+               asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nundefinedoperator\n"));
     EXPECT_LT(statusOf([&] { readWith(epsCodec(), path); }), 0);
 }
 
@@ -110,7 +117,8 @@ TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
     ScratchFolder folder;
     const std::string path = folder.file("huge.eps");
     for (const char* box : {"0 0 100000 100000", "0 0 1e300 inf"}) {
-        writeBytes(path, asBytes(std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box + "\nshowpage\n"));
+        writeBytes(path, asBytes(std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
+                                 "\nshowpage\n"));
         EXPECT_EQ(statusOf([&] { readWith(epsCodec(), path); }), codeclib::ErrTooLarge) << box;
         EXPECT_EQ(statusOf([&] { infoWith(epsCodec(), path); }), codeclib::Success) << box;
     }
@@ -119,7 +127,8 @@ TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
 TEST(EpsDamage, ATruncatedDosWrapperGivesAnError)
 {
     ScratchFolder folder;
-    expectTruncationsFailCleanly(epsCodec(), dosEps(rectangles(0, 0), true), folder.file("cut.eps"));
+    expectTruncationsFailCleanly(epsCodec(), dosEps(rectangles(0, 0), true),
+                                 folder.file("cut.eps"));
 }
 
 TEST(EpsRenderer, AMissingGhostscriptGivesTheExternalError)

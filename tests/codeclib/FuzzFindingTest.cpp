@@ -22,7 +22,7 @@ std::string seed(const std::string& name)
 }
 
 using Reader = Status (*)(const char* file, std::int16_t bits, SharedBitmap* bitmap,
-                         SharedPalette* palette);
+                          SharedPalette* palette);
 
 Status readTga(const char* file, std::int16_t bits, SharedBitmap* bitmap, SharedPalette* palette)
 {
@@ -43,7 +43,7 @@ struct Finding {
     const char* seed;
     Reader read;
     Status status;
-    int width;   // of the picture a successful read gives
+    int width;  // of the picture a successful read gives
     int height;
 };
 
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 261 bytes of progressive data for 65304 x 3831 pixels: refused before the decoder
         // takes memory for the coefficients or the picture.
         Finding{"jpg/jpeg-261-bytes-declaring-65304x3831.jpg", readJpeg, ErrBadData, 0, 0},
-        // Run-length data for 26 x 12,256,272 pixels that stops long before its last row: truncated,
-        // found before the picture is allocated.
+        // Run-length data for 26 x 12,256,272 pixels that stops long before its last row:
+        // truncated, found before the picture is allocated.
         Finding{"bmp/bmp-rle-163-bytes-declaring-318-megapixels.bmp", readBmp, ErrBadData, 0, 0}));
 
 // A flat picture compresses best of all; progressive files code its blocks in the fewest bits.
@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlatJpeg,
 // A 4 x 2 RLE8 bitmap with one colour (black) and the given run-length data.
 std::vector<unsigned char> rleBmp(const std::vector<unsigned char>& data)
 {
-    std::vector<unsigned char> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0,
-                                        4,   0,   0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 0, 0,
-                                        0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
-                                        0,   0,   0, 0};
+    std::vector<unsigned char> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40,
+                                        0,   0,   0, 4, 0, 0, 0, 2, 0, 0, 0,  1, 0, 8, 0,
+                                        1,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,
+                                        0,   1,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0};
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -173,13 +173,12 @@ TEST_P(RleEnd, IsJudgedByTheRowItReaches)
     EXPECT_EQ(readbmpfile(path.c_str(), 0, 0, &bitmap, &palette, nullptr, 0, 0), r.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, RleEnd,
-    ::testing::Values(Rle{"StopsInTheFirstRow", {4, 0}, ErrBadData},
-                      Rle{"StopsAfterTheFirstRowsEnd", {4, 0, 0, 0}, Success},
-                      Rle{"StopsInTheLastRow", {4, 0, 0, 0, 2, 0}, Success},
-                      Rle{"EndMarkerInTheFirstRow", {2, 0, 0, 1}, Success},
-                      Rle{"JumpPastTheLastRow", {0, 2, 0, 5}, Success}));
+INSTANTIATE_TEST_SUITE_P(Endings, RleEnd,
+                         ::testing::Values(Rle{"StopsInTheFirstRow", {4, 0}, ErrBadData},
+                                           Rle{"StopsAfterTheFirstRowsEnd", {4, 0, 0, 0}, Success},
+                                           Rle{"StopsInTheLastRow", {4, 0, 0, 0, 2, 0}, Success},
+                                           Rle{"EndMarkerInTheFirstRow", {2, 0, 0, 1}, Success},
+                                           Rle{"JumpPastTheLastRow", {0, 2, 0, 5}, Success}));
 
 // More rows than libpng's default limit of a million, within image::MaxPixels: written and read.
 TEST(TallPng, WritesAndReadsBack)

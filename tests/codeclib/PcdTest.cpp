@@ -66,8 +66,10 @@ TEST(Pcd, ReadsTheBaseImageInItsColours)
     EXPECT_EQ(bitmap->height(), info.height);
     EXPECT_EQ(bitmap->width(), 768);
     EXPECT_EQ(bitmap->height(), 512);
-    EXPECT_TRUE(near(bitmap->pixel(384, 100), image::rgb(220, 20, 20))) << std::hex << bitmap->pixel(384, 100);
-    EXPECT_TRUE(near(bitmap->pixel(384, 400), image::rgb(20, 20, 220))) << std::hex << bitmap->pixel(384, 400);
+    EXPECT_TRUE(near(bitmap->pixel(384, 100), image::rgb(220, 20, 20)))
+        << std::hex << bitmap->pixel(384, 100);
+    EXPECT_TRUE(near(bitmap->pixel(384, 400), image::rgb(20, 20, 220)))
+        << std::hex << bitmap->pixel(384, 400);
 }
 
 TEST(Pcd, RecognisesTheSignatureAtItsPlaceOnly)
@@ -85,8 +87,8 @@ TEST(Pcd, TruncatedOrEmptyImagePacsGiveErrors)
     ScratchFolder folder;
     const std::string path = folder.file("cut.pcd");
     // The encoder pads the pac to whole 2048-byte sectors: cut into the pixels, not the padding.
-    for (std::size_t size : {std::size_t{2056}, std::size_t{4096}, fixture().size() / 2,
-                             fixture().size() - 4096}) {
+    for (std::size_t size :
+         {std::size_t{2056}, std::size_t{4096}, fixture().size() / 2, fixture().size() - 4096}) {
         writeBytes(path, Bytes(fixture().begin(), fixture().begin() + static_cast<long>(size)));
         EXPECT_LT(statusOf([&] { readWith(pcdCodec(), path); }), 0) << size;
     }

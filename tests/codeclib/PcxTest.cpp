@@ -56,7 +56,7 @@ struct RawPcx {
     const char* name;
     int bitsPerPlane;
     int planes;
-    Bytes planeLines;         // one row: the line of each plane in turn, all of one length
+    Bytes planeLines;                  // one row: the line of each plane in turn, all of one length
     std::vector<image::Rgb> expected;  // the colours of the first four pixels
     int depth;
     int version = 5;
@@ -64,10 +64,12 @@ struct RawPcx {
 };
 
 const std::vector<image::Rgb> HeaderPalette = {
-    image::rgb(0, 0, 0), image::rgb(255, 0, 0), image::rgb(0, 255, 0), image::rgb(0, 0, 255),
-    image::rgb(255, 255, 0), image::rgb(0, 255, 255), image::rgb(255, 0, 255), image::rgb(128, 128, 128),
-    image::rgb(10, 20, 30), image::rgb(40, 50, 60), image::rgb(70, 80, 90), image::rgb(100, 110, 120),
-    image::rgb(130, 140, 150), image::rgb(160, 170, 180), image::rgb(190, 200, 210), image::rgb(255, 255, 255)};
+    image::rgb(0, 0, 0),       image::rgb(255, 0, 0),     image::rgb(0, 255, 0),
+    image::rgb(0, 0, 255),     image::rgb(255, 255, 0),   image::rgb(0, 255, 255),
+    image::rgb(255, 0, 255),   image::rgb(128, 128, 128), image::rgb(10, 20, 30),
+    image::rgb(40, 50, 60),    image::rgb(70, 80, 90),    image::rgb(100, 110, 120),
+    image::rgb(130, 140, 150), image::rgb(160, 170, 180), image::rgb(190, 200, 210),
+    image::rgb(255, 255, 255)};
 
 Bytes pcxFile(const RawPcx& raw, int rows)
 {
@@ -105,17 +107,56 @@ TEST_P(PcxReadsLayout, ShowsTheColoursOfTheHeaderPalette)
     ASSERT_EQ(bitmap->width(), 4);
     for (int y : {0, 1})
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(bitmap->pixel(x, y), raw.expected[x]) << x << " " << std::hex << bitmap->pixel(x, y);
+            EXPECT_EQ(bitmap->pixel(x, y), raw.expected[x])
+                << x << " " << std::hex << bitmap->pixel(x, y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PcxReadsLayout, ::testing::Values(
-    RawPcx{"FourBitsInOnePlane", 4, 1, {0x01, 0x2f}, {HeaderPalette[0], HeaderPalette[1], HeaderPalette[2], HeaderPalette[15]}, 4},
-    RawPcx{"OneBitInThreePlanes", 1, 3, {0x50, 0, 0x30, 0, 0x80, 0}, {HeaderPalette[4], HeaderPalette[1], HeaderPalette[2], HeaderPalette[3]}, 4},
-    RawPcx{"OneBitBlankPaletteIsBlackAndWhite", 1, 1, {0x50, 0}, {image::rgb(0, 0, 0), image::rgb(255, 255, 255), image::rgb(0, 0, 0), image::rgb(255, 255, 255)}, 1, 5, true},
-    RawPcx{"OneBitIgnoresHeaderColours", 1, 1, {0x50, 0}, {image::rgb(0, 0, 0), image::rgb(255, 255, 255), image::rgb(0, 0, 0), image::rgb(255, 255, 255)}, 1},
-    RawPcx{"Version3MeansEgaColours", 1, 4, {0x80, 0, 0x40, 0, 0x20, 0, 0x10, 0}, {image::rgb(0, 0, 170), image::rgb(0, 170, 0), image::rgb(170, 0, 0), image::rgb(85, 85, 85)}, 4, 3},
-    RawPcx{"TrueColourWithAlphaPlane", 8, 4, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 255, 255, 255, 255},
-           {image::rgb(10, 50, 90), image::rgb(20, 60, 100), image::rgb(30, 70, 110), image::rgb(40, 80, 120)}, 24}),
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PcxReadsLayout,
+    ::testing::Values(
+        RawPcx{"FourBitsInOnePlane",
+               4,
+               1,
+               {0x01, 0x2f},
+               {HeaderPalette[0], HeaderPalette[1], HeaderPalette[2], HeaderPalette[15]},
+               4},
+        RawPcx{"OneBitInThreePlanes",
+               1,
+               3,
+               {0x50, 0, 0x30, 0, 0x80, 0},
+               {HeaderPalette[4], HeaderPalette[1], HeaderPalette[2], HeaderPalette[3]},
+               4},
+        RawPcx{"OneBitBlankPaletteIsBlackAndWhite",
+               1,
+               1,
+               {0x50, 0},
+               {image::rgb(0, 0, 0), image::rgb(255, 255, 255), image::rgb(0, 0, 0),
+                image::rgb(255, 255, 255)},
+               1,
+               5,
+               true},
+        RawPcx{"OneBitIgnoresHeaderColours",
+               1,
+               1,
+               {0x50, 0},
+               {image::rgb(0, 0, 0), image::rgb(255, 255, 255), image::rgb(0, 0, 0),
+                image::rgb(255, 255, 255)},
+               1},
+        RawPcx{"Version3MeansEgaColours",
+               1,
+               4,
+               {0x80, 0, 0x40, 0, 0x20, 0, 0x10, 0},
+               {image::rgb(0, 0, 170), image::rgb(0, 170, 0), image::rgb(170, 0, 0),
+                image::rgb(85, 85, 85)},
+               4,
+               3},
+        RawPcx{"TrueColourWithAlphaPlane",
+               8,
+               4,
+               {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 255, 255, 255, 255},
+               {image::rgb(10, 50, 90), image::rgb(20, 60, 100), image::rgb(30, 70, 110),
+                image::rgb(40, 80, 120)},
+               24}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PcxRecognise, WantsTheManufacturerAVersionAndRunLengthEncoding)

@@ -12,8 +12,9 @@ using namespace codeclibtest;
 
 namespace {
 
-constexpr image::Rgb Red = image::rgb(255, 0, 0), Green = image::rgb(0, 255, 0), Blue = image::rgb(0, 0, 255),
-                   Black = image::rgb(0, 0, 0), White = image::rgb(255, 255, 255);
+constexpr image::Rgb Red = image::rgb(255, 0, 0), Green = image::rgb(0, 255, 0),
+                     Blue = image::rgb(0, 0, 255), Black = image::rgb(0, 0, 0),
+                     White = image::rgb(255, 255, 255);
 
 struct Info {
     Status status = 0;
@@ -55,9 +56,10 @@ TEST(FileInfo, DescribesEveryWritableFormat)
         int bits;
         std::string detail;
     };
-    for (const Expected& e : {Expected{bmp, "BMP", 8, "none"}, Expected{gif, "GIF", 4, "none"},
-                              Expected{png, "PNG", 24, "none"}, Expected{ipng, "PNG", 1, "Interlaced"},
-                              Expected{jpg, "JPEG", 24, "Baseline"}}) {
+    for (const Expected& e :
+         {Expected{bmp, "BMP", 8, "none"}, Expected{gif, "GIF", 4, "none"},
+          Expected{png, "PNG", 24, "none"}, Expected{ipng, "PNG", 1, "Interlaced"},
+          Expected{jpg, "JPEG", 24, "Baseline"}}) {
         const Info info = infoOf(e.path);
         EXPECT_EQ(info.status, Success) << e.name;
         EXPECT_EQ(info.name, e.name);
@@ -89,7 +91,8 @@ TEST(FileInfo, ContentBeatsTheName)
 {
     Scratch scratch;
     const std::string path = scratch.path("jpeg-with-bmp-extension.bmp");
-    ASSERT_EQ(writejpgfile(path.c_str(), 80, 0, 24, gradient(16, 16), nullptr, nullptr, 0, 0), Success);
+    ASSERT_EQ(writejpgfile(path.c_str(), 80, 0, 24, gradient(16, 16), nullptr, nullptr, 0, 0),
+              Success);
     EXPECT_EQ(formatName(path), "JPEG");
     image::SharedBitmap bitmap;
     SharedPalette palette;
@@ -97,11 +100,14 @@ TEST(FileInfo, ContentBeatsTheName)
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width(), 16);
     image::SharedBitmap untouched;
-    EXPECT_EQ(readbmpfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
+    EXPECT_EQ(readbmpfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
+              ErrUnknownFormat);
     EXPECT_FALSE(untouched);
-    EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
+    EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
+              ErrUnknownFormat);
     // TGA has no signature to check: its reader still refuses what another format claims.
-    EXPECT_EQ(readtgafile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0), ErrUnknownFormat);
+    EXPECT_EQ(readtgafile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
+              ErrUnknownFormat);
     EXPECT_FALSE(untouched);
 }
 
@@ -120,7 +126,9 @@ GifStill readGifStill(const std::vector<unsigned char>& bytes)
     still.info = infoOf(path);
     EXPECT_EQ(still.info.status, Success);
     SharedPalette palette;
-    EXPECT_EQ(readgiffile(path.c_str(), 0, 0, &still.bitmap, &palette, &still.frames, nullptr, 0, 0), Success);
+    EXPECT_EQ(
+        readgiffile(path.c_str(), 0, 0, &still.bitmap, &palette, &still.frames, nullptr, 0, 0),
+        Success);
     return still;
 }
 
@@ -128,10 +136,12 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
 {
     // Two 1x1 frames, the second offset: GIF89a with a global table of two colours.
     static constexpr std::array<unsigned char, 50> twoFrames = {
-        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,   // screen 2x1, table of 2
-        255, 0, 0, 0, 0, 255,                                   // red, blue
-        0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0,   // frame 1 at (0,0): index 1
-        0x2c, 1, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,   // frame 2 at (1,0): index 0
+        'G',  'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen 2x1, table of 2
+        255,  0,   0,   0,   0,   255,                          // red, blue
+        0x2c, 0,   0,   0,   0,   1,   0, 1, 0, 0, 2,    2, 0x4c,
+        0x01, 0,  // frame 1 at (0,0): index 1
+        0x2c, 1,   0,   0,   0,   1,   0, 1, 0, 0, 2,    2, 0x44,
+        0x01, 0,  // frame 2 at (1,0): index 0
         0x3b};
     const GifStill still = readGifStill({twoFrames.begin(), twoFrames.end()});
     EXPECT_EQ(still.info.images, 2);
@@ -146,9 +156,10 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
 TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 {
     const std::vector<unsigned char> transparent = {
-        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255,  // red, blue
-        0x21, 0xf9, 4, 1, 0, 0, 0, 0,                                               // index 0 clear
-        0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0a, 0, 0x3b};                // indexes 0, 1
+        'G',  'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,    255,  0, 0,
+        0,    0,    255,                                                            // red, blue
+        0x21, 0xf9, 4,   1,   0,   0,   0, 0,                                       // index 0 clear
+        0x2c, 0,    0,   0,   0,   2,   0, 1, 0, 0, 2,    2, 0x44, 0x0a, 0, 0x3b};  // indexes 0, 1
     const GifStill still = readGifStill(transparent);
     ASSERT_TRUE(still.bitmap);
     EXPECT_EQ(still.bitmap->pixel(0, 0), White);
@@ -157,9 +168,9 @@ TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 
 TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
 {
-    const std::vector<unsigned char> noTrailer = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-                                                  255, 0, 0, 0, 0, 255, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0,
-                                                  0, 2, 2, 0x4c, 0x01, 0};
+    const std::vector<unsigned char> noTrailer = {
+        'G', 'I', 'F',  '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0,    0,    0,
+        0,   255, 0x2c, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 2,   0x4c, 0x01, 0};
     const GifStill still = readGifStill(noTrailer);
     ASSERT_TRUE(still.bitmap);
     EXPECT_EQ(still.frames, 1);
@@ -168,7 +179,8 @@ TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
 
 TEST(FileInfo, ManyFramesAreCountedInBoundedMemoryAndTheCountSaturates)
 {
-    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    std::vector<unsigned char> gif = {'G',  'I', 'F', '8', '9', 'a', 1,   0,   1,  0,
+                                      0x80, 0,   0,   0,   0,   0,   255, 255, 255};
     const std::vector<unsigned char> frame = {0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0};
     for (int i = 0; i < 40000; ++i)
         gif.insert(gif.end(), frame.begin(), frame.end());
@@ -220,51 +232,100 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, BmpVariant,
     ::testing::Values(
         BmpFixture{"Rle8",
-                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
-                    1, 0, 8, 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                    255, 0, 0, 0, 0, 0, 255, 0,              // table: blue, red
+                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                    0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
+                    0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0,  // table:
+                                                             // blue, red
                     2, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1},     // bottom row: red red; top: blue red
-                   2, 2, 8, "RLE8", {Blue, Red, Red, Red}},
+                   2,
+                   2,
+                   8,
+                   "RLE8",
+                   {Blue, Red, Red, Red}},
         BmpFixture{"Rle4",
-                   {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0,
-                    1, 0, 4, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0, 0, 0, 255, 255, 255, 0,            // table: black, white
-                    4, 0x10, 0, 1},                          // run of 4 alternating 1, 0
-                   4, 1, 4, "RLE4", {White, Black, White, Black}},
+                   {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 1, 0,
+                    0, 0, 1, 0, 4, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0,  // table:
+                                                            // black,
+                                                            // white
+                    4, 0x10, 0, 1},                         // run of 4 alternating 1, 0
+                   4,
+                   1,
+                   4,
+                   "RLE4",
+                   {White, Black, White, Black}},
         BmpFixture{"ShortTableBeforeThePixels",
-                   {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                    1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    0, 255, 0, 0, 255, 0, 0, 0,              // two entries of 256 implied: green, blue
-                    1, 0, 0, 0},                             // blue, green, padding
-                   2, 1, 8, "none", {Blue, Green}},
+                   {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                    0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0,  // two entries
+                                                          // of 256
+                                                          // implied:
+                                                          // green, blue
+                    1, 0, 0, 0},                          // blue, green, padding
+                   2,
+                   1,
+                   8,
+                   "none",
+                   {Blue, Green}},
         BmpFixture{"TwoBitWidenedToFour",
-                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0,
-                    1, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0,  // black, white, red, blue
-                    0b11100100, 0, 0, 0},                    // indexes 3, 2, 1
-                   3, 1, 4, "none", {Blue, Red, White}},
-        BmpFixture{"Os2Core24",
-                   {'B', 'M', 34, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 24, 0,
-                    0, 0, 255, 0, 255, 0, 0, 0},             // red, green, padding
-                   2, 1, 24, "none", {Red, Green}},
-        BmpFixture{"TopDownBitfields565",
-                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 0xfe, 0xff,
-                    0xff, 0xff, 1, 0, 16, 0, 3, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0, 0, 0, 0, 0xf8, 0, 0, 0xe0, 0x07, 0, 0, 0x1f, 0, 0, 0,  // masks 5-6-5
-                    0, 0xf8, 0, 0, 0xe0, 0x07, 0, 0},        // red on top, green below
-                   1, 2, 24, "Bitfields", {Red, Green}},
+                   {'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 1, 0,
+                    0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0,  // black,
+                                                                                        // white,
+                                                                                        // red, blue
+                    0b11100100, 0, 0, 0},  // indexes 3, 2, 1
+                   3,
+                   1,
+                   4,
+                   "none",
+                   {Blue, Red, White}},
+        BmpFixture{
+            "Os2Core24",
+            {'B', 'M', 34, 0, 0, 0, 0, 0,  0, 0, 26, 0,   0, 0,   12, 0, 0,
+             0,   2,   0,  1, 0, 1, 0, 24, 0, 0, 0,  255, 0, 255, 0,  0, 0},  // red, green, padding
+            2,
+            1,
+            24,
+            "none",
+            {Red, Green}},
+        BmpFixture{
+            "TopDownBitfields565",
+            {'B', 'M',  74, 0, 0,    0,    0,    0,    0,    0, 66, 0,    0, 0, 40, 0, 0,
+             0,   1,    0,  0, 0,    0xfe, 0xff, 0xff, 0xff, 1, 0,  16,   0, 3, 0,  0, 0,
+             8,   0,    0,  0, 0,    0,    0,    0,    0,    0, 0,  0,    0, 0, 0,  0, 0,
+             0,   0,    0,  0, 0xf8, 0,    0,    0xe0, 0x07, 0, 0,  0x1f, 0, 0, 0,  // masks 5-6-5
+             0,   0xf8, 0,  0, 0xe0, 0x07, 0,    0},  // red on top, green below
+            1,
+            2,
+            24,
+            "Bitfields",
+            {Red, Green}},
         BmpFixture{"AlphaOverWhite",
-                   {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                    1, 0, 32, 0, 6, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255,  // masks R, G, B, A
-                    0, 0, 255, 0x80, 255, 0, 0, 255},        // half-transparent red, opaque blue
-                   2, 1, 24, "Bitfields", {image::rgb(255, 127, 127), Blue}},
-        BmpFixture{"Rgb32",
-                   {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                    1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    255, 0, 0, 0, 0, 255, 0, 0},             // blue, green (BGRX)
-                   2, 1, 24, "none", {Blue, Green}}),
-    [](const ::testing::TestParamInfo<BmpFixture>& param) { return std::string(param.param.label); });
+                   {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                    0, 0, 1, 0, 32, 0, 6, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255,  // masks R,
+                                                                                         // G, B, A
+                    0, 0, 255, 0x80, 255, 0, 0, 255},  // half-transparent red, opaque blue
+                   2,
+                   1,
+                   24,
+                   "Bitfields",
+                   {image::rgb(255, 127, 127), Blue}},
+        BmpFixture{
+            "Rgb32",
+            {'B', 'M', 62, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0,   0, 40, 0, 0, 0,   2, 0, 0,
+             0,   1,   0,  0, 0, 1, 0, 32, 0, 0, 0,  0, 0,   8, 0,  0, 0, 0,   0, 0, 0,
+             0,   0,   0,  0, 0, 0, 0, 0,  0, 0, 0,  0, 255, 0, 0,  0, 0, 255, 0, 0},  // blue,
+                                                                                       // green
+                                                                                       // (BGRX)
+            2,
+            1,
+            24,
+            "none",
+            {Blue, Green}}),
+    [](const ::testing::TestParamInfo<BmpFixture>& param) {
+        return std::string(param.param.label);
+    });
 
 TEST(RequestedDepth, ManyColoursAreQuantisedToTheAskedTable)
 {
@@ -291,7 +352,8 @@ TEST(RequestedDepth, GreyPicturesStayGreyAtFewerBits)
 {
     Scratch scratch;
     const std::string path = scratch.path("grey.jpg");
-    ASSERT_EQ(writejpgfile(path.c_str(), 90, 0, 1, gradient(64, 64), nullptr, nullptr, 0, 0), Success);
+    ASSERT_EQ(writejpgfile(path.c_str(), 90, 0, 1, gradient(64, 64), nullptr, nullptr, 0, 0),
+              Success);
     image::SharedBitmap bitmap;
     ASSERT_EQ(readAny(path, 4, bitmap, true), Success);
     ASSERT_EQ(bitmap->bitsPerPixel(), 4);

@@ -87,7 +87,9 @@ TEST(ReplacingFile, ASymbolicLinkStaysALinkToTheReplacedFile)
 
 TEST(ReplacingFile, AFolderThatCannotBeWrittenGivesACreateError)
 {
-    EXPECT_EQ(statusOf([] { ReplacingFile file("/proc/tessella-no-such-place/target", StartWith::Nothing); }),
+    EXPECT_EQ(statusOf([] {
+                  ReplacingFile file("/proc/tessella-no-such-place/target", StartWith::Nothing);
+              }),
               codeclib::ErrCreate);
 }
 

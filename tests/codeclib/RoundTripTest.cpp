@@ -33,11 +33,11 @@ Status write(Writer writer, const std::string& path, int bits, const image::Shar
 struct Case {
     const char* label;
     Writer writer;
-    int bits;           // asked of the writer
-    int sourceBits;     // 24: the gradient; else an indexed pattern of `colours` (0: a grey ramp)
+    int bits;        // asked of the writer
+    int sourceBits;  // 24: the gradient; else an indexed pattern of `colours` (0: a grey ramp)
     int colours;
-    int readBits;       // what reading at depth 0 gives
-    double minimumPsnr; // 0: exact pixels
+    int readBits;        // what reading at depth 0 gives
+    double minimumPsnr;  // 0: exact pixels
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
@@ -50,8 +50,9 @@ TEST_P(RoundTrip, ReadsBackWhatWasWritten)
     Scratch scratch;
     const std::string path = scratch.path("picture");
     const image::SharedBitmap source = c.sourceBits == 24 ? gradient(37, 23)
-                                : c.colours == 0   ? greyRamp(37, 23)
-                                                   : indexedPattern(37, 23, c.sourceBits, c.colours);
+                                       : c.colours == 0
+                                           ? greyRamp(37, 23)
+                                           : indexedPattern(37, 23, c.sourceBits, c.colours);
     ASSERT_EQ(write(c.writer, path, c.bits, source), Success);
     image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
@@ -111,7 +112,8 @@ TEST(RoundTrip, JpegGrayscaleIsWrittenAtDepthOneAndReadAsEightBitGrey)
     EXPECT_EQ(image::red(p), image::green(p));
     EXPECT_EQ(image::green(p), image::blue(p));
     const image::Rgb s = source->pixel(20, 15);
-    const int expected = (299 * image::red(s) + 587 * image::green(s) + 114 * image::blue(s)) / 1000;
+    const int expected =
+        (299 * image::red(s) + 587 * image::green(s) + 114 * image::blue(s)) / 1000;
     EXPECT_NEAR(int(image::red(p)), expected, 6);
 }
 
@@ -124,8 +126,10 @@ TEST(RoundTrip, JpegQualityChangesSizeAndSmoothingIsAccepted)
     ASSERT_EQ(writejpgfile(low.c_str(), 10, 0, 24, source, nullptr, nullptr, 0, 0), Success);
     ASSERT_EQ(writejpgfile(high.c_str(), 100, 50, 24, source, nullptr, nullptr, 0, 0), Success);
     EXPECT_LT(readBytes(low).size(), readBytes(high).size());
-    EXPECT_EQ(writejpgfile(low.c_str(), 101, 0, 24, source, nullptr, nullptr, 0, 0), ErrBadArgument);
-    EXPECT_EQ(writejpgfile(low.c_str(), 50, -1, 24, source, nullptr, nullptr, 0, 0), ErrBadArgument);
+    EXPECT_EQ(writejpgfile(low.c_str(), 101, 0, 24, source, nullptr, nullptr, 0, 0),
+              ErrBadArgument);
+    EXPECT_EQ(writejpgfile(low.c_str(), 50, -1, 24, source, nullptr, nullptr, 0, 0),
+              ErrBadArgument);
 }
 
 TEST(RoundTrip, BlackAndWhiteHasABlackAndWhiteTable)
@@ -136,7 +140,8 @@ TEST(RoundTrip, BlackAndWhiteHasABlackAndWhiteTable)
     image::SharedBitmap back;
     ASSERT_EQ(readAny(path, 0, back), Success);
     ASSERT_EQ(back->bitsPerPixel(), 1);
-    EXPECT_EQ(back->colorTable(), (std::vector<image::Rgb>{image::rgb(0, 0, 0), image::rgb(255, 255, 255)}));
+    EXPECT_EQ(back->colorTable(),
+              (std::vector<image::Rgb>{image::rgb(0, 0, 0), image::rgb(255, 255, 255)}));
 }
 
 TEST(RoundTrip, AnUnwritableDepthIsAnErrorNotASilentChange)

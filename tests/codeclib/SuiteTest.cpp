@@ -3,9 +3,9 @@
 // it the tests are skipped with the reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <cstdio>
 #include <sstream>
 
 #include "tests/codeclib/Support.h"
@@ -28,7 +28,8 @@ protected:
         }
         cache_ = fs::path(binary) / "test-data" / "golang-1.19-src";
         const std::string command = "sh '" + std::string(source) +
-                                    "/tests/codeclib/fetch-go-testdata.sh' '" + cache_.string() + "'";
+                                    "/tests/codeclib/fetch-go-testdata.sh' '" + cache_.string() +
+                                    "'";
         if (std::system(command.c_str()) != 0)
             problem_ = "Go's image test data (Debian package golang-1.19-src) could not be fetched";
     }
@@ -51,7 +52,7 @@ TEST_F(Suites, GoFilesDecodeToTheirReferencePictures)
     struct Pair {
         const char* golden;
         const char* file;
-        int tolerance;       // largest channel difference; 0: judged by PSNR
+        int tolerance;  // largest channel difference; 0: judged by PSNR
         double minimumPsnr;
     };
     const Pair pairs[] = {
@@ -192,7 +193,8 @@ Sng parseSng(const std::string& path)
                 samples.push_back(bytes.at(i));
             } else {
                 const int bit = i * sng.bitDepth;
-                samples.push_back((bytes.at(bit / 8) >> (8 - sng.bitDepth - bit % 8)) & ((1 << sng.bitDepth) - 1));
+                samples.push_back((bytes.at(bit / 8) >> (8 - sng.bitDepth - bit % 8)) &
+                                  ((1 << sng.bitDepth) - 1));
             }
         }
         sng.rows.push_back(samples);
@@ -200,7 +202,10 @@ Sng parseSng(const std::string& path)
     return sng;
 }
 
-unsigned overWhite(double value, double alpha) { return unsigned(value * alpha + 255 * (1 - alpha) + 0.5); }
+unsigned overWhite(double value, double alpha)
+{
+    return unsigned(value * alpha + 255 * (1 - alpha) + 0.5);
+}
 
 // The reference colour of a pixel, composited over white as the reader does.
 image::Rgb referencePixel(const Sng& sng, int x, int y)
@@ -210,7 +215,8 @@ image::Rgb referencePixel(const Sng& sng, int x, int y)
     if (sng.palette) {
         const image::Rgb c = sng.plte.at(s[0]);
         const double a = s[0] < sng.paletteAlpha.size() ? sng.paletteAlpha[s[0]] / 255.0 : 1.0;
-        return image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a), overWhite(image::blue(c), a));
+        return image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
+                          overWhite(image::blue(c), a));
     }
     const double max = (1 << sng.bitDepth) - 1;
     const bool colour = sng.channels >= 3;

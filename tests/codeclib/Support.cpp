@@ -31,7 +31,7 @@ image::SharedBitmap gradient(int width, int height)
         for (int x = 0; x < width; ++x)
             bitmap->rgbLine(y)[x] =
                 image::rgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1),
-                         static_cast<unsigned>(128 + 100 * std::sin((x + y) / 6.0)));
+                           static_cast<unsigned>(128 + 100 * std::sin((x + y) / 6.0)));
     return bitmap;
 }
 
@@ -109,7 +109,8 @@ std::vector<unsigned char> readBytes(const std::string& path)
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string formatName(const std::string& path)
@@ -123,7 +124,8 @@ std::string formatName(const std::string& path)
     return name;
 }
 
-codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap, bool dither)
+codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap,
+                         bool dither)
 {
     using namespace codeclib;
     const std::string name = formatName(path);

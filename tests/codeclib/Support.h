@@ -44,6 +44,7 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 std::string formatName(const std::string& path);
 
 // Reads with whichever reader the file information names, at `bits` (0: the file's own depth).
-codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap, bool dither = false);
+codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap,
+                         bool dither = false);
 
 }  // namespace codeclibtest

@@ -10,9 +10,9 @@ namespace {
 // The picture every fixture holds, top row first: red green blue / blue white white. In the
 // file's bottom-up order the two whites make a run; in top-down order the blues make a run that
 // crosses from one row into the next, as version 2 allows.
-const std::vector<image::Rgb> Picture = {image::rgb(255, 0, 0),   image::rgb(0, 255, 0),
-                                       image::rgb(0, 0, 255),   image::rgb(0, 0, 255),
-                                       image::rgb(255, 255, 255), image::rgb(255, 255, 255)};
+const std::vector<image::Rgb> Picture = {image::rgb(255, 0, 0),     image::rgb(0, 255, 0),
+                                         image::rgb(0, 0, 255),     image::rgb(0, 0, 255),
+                                         image::rgb(255, 255, 255), image::rgb(255, 255, 255)};
 constexpr int Width = 3;
 constexpr int Height = 2;
 
@@ -23,15 +23,16 @@ struct TgaCase {
     int imageType;  // 1, 2, 3 raw; 9, 10, 11 run-length
     int pixelBits;
     Origin origin;
-    int depth;      // the depth the reader keeps
+    int depth;  // the depth the reader keeps
 };
 
-const std::vector<image::Rgb> ColourMap = {image::rgb(0, 0, 0), image::rgb(255, 0, 0), image::rgb(0, 255, 0),
-                                         image::rgb(0, 0, 255), image::rgb(255, 255, 255),
-                                         image::rgb(9, 9, 9), image::rgb(10, 10, 10), image::rgb(11, 11, 11),
-                                         image::rgb(12, 12, 12), image::rgb(13, 13, 13), image::rgb(14, 14, 14),
-                                         image::rgb(15, 15, 15), image::rgb(16, 16, 16), image::rgb(17, 17, 17),
-                                         image::rgb(18, 18, 18), image::rgb(19, 19, 19), image::rgb(20, 20, 20)};
+const std::vector<image::Rgb> ColourMap = {
+    image::rgb(0, 0, 0),    image::rgb(255, 0, 0),     image::rgb(0, 255, 0),
+    image::rgb(0, 0, 255),  image::rgb(255, 255, 255), image::rgb(9, 9, 9),
+    image::rgb(10, 10, 10), image::rgb(11, 11, 11),    image::rgb(12, 12, 12),
+    image::rgb(13, 13, 13), image::rgb(14, 14, 14),    image::rgb(15, 15, 15),
+    image::rgb(16, 16, 16), image::rgb(17, 17, 17),    image::rgb(18, 18, 18),
+    image::rgb(19, 19, 19), image::rgb(20, 20, 20)};
 
 // The same six pixels as gray levels and as indexes into ColourMap.
 const std::vector<std::uint8_t> Grays = {40, 80, 120, 120, 255, 255};
@@ -49,7 +50,8 @@ Bytes encodePixel(const TgaCase& c, int index)
         const unsigned word = 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
         return {static_cast<std::uint8_t>(word & 0xff), static_cast<std::uint8_t>(word >> 8)};
     }
-    Bytes out = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)};
+    Bytes out = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                 static_cast<std::uint8_t>(r)};
     if (c.pixelBits == 32)
         out.push_back(255);
     return out;
@@ -58,7 +60,9 @@ Bytes encodePixel(const TgaCase& c, int index)
 // Packets of equal neighbours become runs, the rest raw packets.
 void appendRunLength(Bytes& out, const std::vector<Bytes>& pixels)
 {
-    const auto sameAsNext = [&](std::size_t i) { return i + 1 < pixels.size() && pixels[i] == pixels[i + 1]; };
+    const auto sameAsNext = [&](std::size_t i) {
+        return i + 1 < pixels.size() && pixels[i] == pixels[i + 1];
+    };
     std::size_t i = 0;
     while (i < pixels.size()) {
         std::size_t count = 1;
@@ -82,11 +86,27 @@ Bytes tgaFile(const TgaCase& c)
 {
     const bool mapped = c.imageType % 8 == 1;
     const int mapLength = mapped ? static_cast<int>(ColourMap.size()) : 0;
-    Bytes out = {4, static_cast<std::uint8_t>(mapped), static_cast<std::uint8_t>(c.imageType),
-                 0, 0, static_cast<std::uint8_t>(mapLength), 0, static_cast<std::uint8_t>(mapped ? 24 : 0),
-                 0, 0, 0, 0, Width, 0, Height, 0, static_cast<std::uint8_t>(c.pixelBits),
+    Bytes out = {4,
+                 static_cast<std::uint8_t>(mapped),
+                 static_cast<std::uint8_t>(c.imageType),
+                 0,
+                 0,
+                 static_cast<std::uint8_t>(mapLength),
+                 0,
+                 static_cast<std::uint8_t>(mapped ? 24 : 0),
+                 0,
+                 0,
+                 0,
+                 0,
+                 Width,
+                 0,
+                 Height,
+                 0,
+                 static_cast<std::uint8_t>(c.pixelBits),
                  static_cast<std::uint8_t>((c.origin == Origin::TopDown ? 0x20 : 0) |
-                                           (c.pixelBits == 32 ? 8 : c.pixelBits == 16 ? 1 : 0))};
+                                           (c.pixelBits == 32   ? 8
+                                            : c.pixelBits == 16 ? 1
+                                                                : 0))};
     // The image ID field, appended element by element: g++ 12 at -O3 misreads an insert after the
     // fixed-size header as a copy out of bounds (-Warray-bounds).
     for (const char letter : {'t', 'e', 's', 't'})
@@ -141,20 +161,20 @@ TEST_P(TgaReads, ShowsEveryPixelWhereItBelongs)
                 << "(" << x << "," << y << ") " << std::hex << bitmap->pixel(x, y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, TgaReads, ::testing::Values(
-    TgaCase{"Mapped8BottomUp", 1, 8, Origin::BottomUp, 8},
-    TgaCase{"Mapped8TopDownRle", 9, 8, Origin::TopDown, 8},
-    TgaCase{"Gray8", 3, 8, Origin::BottomUp, 8},
-    TgaCase{"Gray8Rle", 11, 8, Origin::TopDown, 8},
-    TgaCase{"Rgb16", 2, 16, Origin::BottomUp, 24},
-    TgaCase{"Rgb16RleTopDown", 10, 16, Origin::TopDown, 24},
-    TgaCase{"Rgb24", 2, 24, Origin::BottomUp, 24},
-    TgaCase{"Rgb24TopDown", 2, 24, Origin::TopDown, 24},
-    TgaCase{"Rgb24Rle", 10, 24, Origin::BottomUp, 24},
-    TgaCase{"Rgb24RleTopDown", 10, 24, Origin::TopDown, 24},
-    TgaCase{"Rgb32", 2, 32, Origin::BottomUp, 24},
-    TgaCase{"Rgb32RleTopDown", 10, 32, Origin::TopDown, 24}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, TgaReads,
+                         ::testing::Values(TgaCase{"Mapped8BottomUp", 1, 8, Origin::BottomUp, 8},
+                                           TgaCase{"Mapped8TopDownRle", 9, 8, Origin::TopDown, 8},
+                                           TgaCase{"Gray8", 3, 8, Origin::BottomUp, 8},
+                                           TgaCase{"Gray8Rle", 11, 8, Origin::TopDown, 8},
+                                           TgaCase{"Rgb16", 2, 16, Origin::BottomUp, 24},
+                                           TgaCase{"Rgb16RleTopDown", 10, 16, Origin::TopDown, 24},
+                                           TgaCase{"Rgb24", 2, 24, Origin::BottomUp, 24},
+                                           TgaCase{"Rgb24TopDown", 2, 24, Origin::TopDown, 24},
+                                           TgaCase{"Rgb24Rle", 10, 24, Origin::BottomUp, 24},
+                                           TgaCase{"Rgb24RleTopDown", 10, 24, Origin::TopDown, 24},
+                                           TgaCase{"Rgb32", 2, 32, Origin::BottomUp, 24},
+                                           TgaCase{"Rgb32RleTopDown", 10, 32, Origin::TopDown, 24}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TgaRecognise, WantsAPlausibleHeader)
 {

@@ -45,21 +45,23 @@ TEST_P(TiffRoundTrip, GivesBackEveryPixelAtItsDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTagAndDepth, TiffRoundTrip,
-    ::testing::Values(RoundTrip{1, 1, "none"}, RoundTrip{1, 2, "CCITT"},
-                      RoundTrip{1, 3, "Fax CCITT3"}, RoundTrip{1, 4, "Fax CCITT4"},
-                      RoundTrip{1, 5, "LZW"}, RoundTrip{1, 32773, "PackBits"},
-                      RoundTrip{4, 1, "none"}, RoundTrip{4, 5, "LZW"},
-                      RoundTrip{4, 32773, "PackBits"}, RoundTrip{8, 1, "none"},
-                      RoundTrip{8, 5, "LZW"}, RoundTrip{8, 32773, "PackBits"},
-                      RoundTrip{24, 1, "none"}, RoundTrip{24, 5, "LZW"},
-                      RoundTrip{24, 32773, "PackBits"}),
-    describe);
+                         ::testing::Values(RoundTrip{1, 1, "none"}, RoundTrip{1, 2, "CCITT"},
+                                           RoundTrip{1, 3, "Fax CCITT3"},
+                                           RoundTrip{1, 4, "Fax CCITT4"}, RoundTrip{1, 5, "LZW"},
+                                           RoundTrip{1, 32773, "PackBits"}, RoundTrip{4, 1, "none"},
+                                           RoundTrip{4, 5, "LZW"}, RoundTrip{4, 32773, "PackBits"},
+                                           RoundTrip{8, 1, "none"}, RoundTrip{8, 5, "LZW"},
+                                           RoundTrip{8, 32773, "PackBits"},
+                                           RoundTrip{24, 1, "none"}, RoundTrip{24, 5, "LZW"},
+                                           RoundTrip{24, 32773, "PackBits"}),
+                         describe);
 
 TEST(TiffWrite, KeepsGrayPicturesGrayAndLightFirstBilevelPicturesAsTheyAre)
 {
     ScratchFolder folder;
     const std::string path = folder.file("gray.tif");
-    auto gray = std::make_shared<image::Bitmap>(16, 2, 8);  // a new indexed bitmap holds a gray ramp
+    auto gray =
+        std::make_shared<image::Bitmap>(16, 2, 8);  // a new indexed bitmap holds a gray ramp
     for (int x = 0; x < 16; ++x)
         gray->scanLine(0)[x] = gray->scanLine(1)[x] = static_cast<std::uint8_t>(x * 16);
     codeclib::WriteOptions options;
@@ -84,7 +86,9 @@ TEST(TiffWrite, RefusesFaxCodingOfColourAndUnknownTags)
             codeclib::WriteOptions options;
             options.bitsPerPixel = bits;
             options.tiffCompression = tag;
-            EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(4, 4, bits), options); }),
+            EXPECT_EQ(statusOf([&] {
+                          tiffCodec().write(path.c_str(), *patternBitmap(4, 4, bits), options);
+                      }),
                       codeclib::ErrBadCombination)
                 << bits << " bits, tag " << tag;
         }
@@ -136,7 +140,8 @@ TEST(TiffWrite, AppendToAFileThatIsNoTiffFailsAndLeavesItAlone)
     writeBytes(path, text);
     codeclib::WriteOptions options;
     options.tiffAppend = true;
-    EXPECT_LT(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), options); }), 0);
+    EXPECT_LT(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), options); }),
+              0);
     EXPECT_EQ(readBytes(path), text);
 }
 
@@ -153,10 +158,10 @@ struct RawTiff {
     std::uint16_t bitsPerSample;
     std::uint16_t samples;
     std::uint16_t photometric;
-    Bytes row;            // one row of 2 pixels, repeated on each of the 2 rows
-    image::Rgb first;       // the expected colours of the two pixels
+    Bytes row;         // one row of 2 pixels, repeated on each of the 2 rows
+    image::Rgb first;  // the expected colours of the two pixels
     image::Rgb second;
-    int bitsPerPixel;     // the depth the reader keeps
+    int bitsPerPixel;  // the depth the reader keeps
     bool tiled = false;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
 };
@@ -212,18 +217,103 @@ TEST_P(TiffReadsLayout, ShowsTheColoursOfTheSamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TiffReadsLayout, ::testing::Values(
-    RawTiff{"BilevelWhiteIsZero", 1, 1, PHOTOMETRIC_MINISWHITE, {0x40}, image::rgb(255, 255, 255), image::rgb(0, 0, 0), 1},
-    RawTiff{"Gray2Bit", 2, 1, PHOTOMETRIC_MINISBLACK, {0x70}, image::rgb(85, 85, 85), image::rgb(255, 255, 255), 4},
-    RawTiff{"Gray4BitWhiteIsZero", 4, 1, PHOTOMETRIC_MINISWHITE, {0x0f}, image::rgb(255, 255, 255), image::rgb(0, 0, 0), 4},
-    RawTiff{"Gray16Bit", 16, 1, PHOTOMETRIC_MINISBLACK, {0x00, 0x12, 0xff, 0xff}, image::rgb(0x12, 0x12, 0x12), image::rgb(255, 255, 255), 8},
-    RawTiff{"Palette4Bit", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, image::rgb(255, 0, 0), image::rgb(0, 0, 0x80), 4},
-    RawTiff{"Rgb16Bit", 16, 3, PHOTOMETRIC_RGB, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0xff, 0xff}, image::rgb(255, 0, 0), image::rgb(0, 0x80, 255), 24},
-    RawTiff{"Cmyk", 8, 4, PHOTOMETRIC_SEPARATED, {0, 0, 0, 0, 0, 255, 255, 0}, image::rgb(255, 255, 255), image::rgb(255, 0, 0), 24},
-    RawTiff{"RgbTiled", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, image::rgb(10, 20, 30), image::rgb(40, 50, 60), 24, true},
-    RawTiff{"Palette4BitFromTheRight", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, image::rgb(0, 0, 0x80), image::rgb(255, 0, 0), 4, false, ORIENTATION_TOPRIGHT},
-    RawTiff{"Palette4BitFromBottomRight", 4, 1, PHOTOMETRIC_PALETTE, {0x13}, image::rgb(0, 0, 0x80), image::rgb(255, 0, 0), 4, false, ORIENTATION_BOTRIGHT},
-    RawTiff{"RgbFromTheRight", 8, 3, PHOTOMETRIC_RGB, {10, 20, 30, 40, 50, 60}, image::rgb(40, 50, 60), image::rgb(10, 20, 30), 24, false, ORIENTATION_TOPRIGHT}),
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TiffReadsLayout,
+    ::testing::Values(RawTiff{"BilevelWhiteIsZero",
+                              1,
+                              1,
+                              PHOTOMETRIC_MINISWHITE,
+                              {0x40},
+                              image::rgb(255, 255, 255),
+                              image::rgb(0, 0, 0),
+                              1},
+                      RawTiff{"Gray2Bit",
+                              2,
+                              1,
+                              PHOTOMETRIC_MINISBLACK,
+                              {0x70},
+                              image::rgb(85, 85, 85),
+                              image::rgb(255, 255, 255),
+                              4},
+                      RawTiff{"Gray4BitWhiteIsZero",
+                              4,
+                              1,
+                              PHOTOMETRIC_MINISWHITE,
+                              {0x0f},
+                              image::rgb(255, 255, 255),
+                              image::rgb(0, 0, 0),
+                              4},
+                      RawTiff{"Gray16Bit",
+                              16,
+                              1,
+                              PHOTOMETRIC_MINISBLACK,
+                              {0x00, 0x12, 0xff, 0xff},
+                              image::rgb(0x12, 0x12, 0x12),
+                              image::rgb(255, 255, 255),
+                              8},
+                      RawTiff{"Palette4Bit",
+                              4,
+                              1,
+                              PHOTOMETRIC_PALETTE,
+                              {0x13},
+                              image::rgb(255, 0, 0),
+                              image::rgb(0, 0, 0x80),
+                              4},
+                      RawTiff{"Rgb16Bit",
+                              16,
+                              3,
+                              PHOTOMETRIC_RGB,
+                              {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0x80, 0x80, 0xff, 0xff},
+                              image::rgb(255, 0, 0),
+                              image::rgb(0, 0x80, 255),
+                              24},
+                      RawTiff{"Cmyk",
+                              8,
+                              4,
+                              PHOTOMETRIC_SEPARATED,
+                              {0, 0, 0, 0, 0, 255, 255, 0},
+                              image::rgb(255, 255, 255),
+                              image::rgb(255, 0, 0),
+                              24},
+                      RawTiff{"RgbTiled",
+                              8,
+                              3,
+                              PHOTOMETRIC_RGB,
+                              {10, 20, 30, 40, 50, 60},
+                              image::rgb(10, 20, 30),
+                              image::rgb(40, 50, 60),
+                              24,
+                              true},
+                      RawTiff{"Palette4BitFromTheRight",
+                              4,
+                              1,
+                              PHOTOMETRIC_PALETTE,
+                              {0x13},
+                              image::rgb(0, 0, 0x80),
+                              image::rgb(255, 0, 0),
+                              4,
+                              false,
+                              ORIENTATION_TOPRIGHT},
+                      RawTiff{"Palette4BitFromBottomRight",
+                              4,
+                              1,
+                              PHOTOMETRIC_PALETTE,
+                              {0x13},
+                              image::rgb(0, 0, 0x80),
+                              image::rgb(255, 0, 0),
+                              4,
+                              false,
+                              ORIENTATION_BOTRIGHT},
+                      RawTiff{"RgbFromTheRight",
+                              8,
+                              3,
+                              PHOTOMETRIC_RGB,
+                              {10, 20, 30, 40, 50, 60},
+                              image::rgb(40, 50, 60),
+                              image::rgb(10, 20, 30),
+                              24,
+                              false,
+                              ORIENTATION_TOPRIGHT}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Two rows of one pixel each, stored top row last: the first stored row shows at the bottom.
@@ -238,7 +328,8 @@ TEST(TiffRead, HonoursABottomUpOrientationAtEveryDepth)
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2u);
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                     samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
         Bytes stored(samples, 10);
         TIFFWriteScanline(tiff, stored.data(), 0, 0);
@@ -286,14 +377,16 @@ TEST_P(TiffReadsCompression, AndNamesIt)
     const auto near = [&](unsigned actual, unsigned expected) {
         return (actual > expected ? actual - expected : expected - actual) <= c.tolerance;
     };
-    EXPECT_TRUE(near(image::red(middle), 200) && near(image::green(middle), 100) && near(image::blue(middle), 50))
+    EXPECT_TRUE(near(image::red(middle), 200) && near(image::green(middle), 100) &&
+                near(image::blue(middle), 50))
         << std::hex << middle;
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherWriters, TiffReadsCompression, ::testing::Values(
-    ForeignCompression{COMPRESSION_ADOBE_DEFLATE, "Deflate", 0},
-    ForeignCompression{COMPRESSION_JPEG, "JPEG", 6},
-    ForeignCompression{COMPRESSION_LZMA, "LZMA", 0}));
+INSTANTIATE_TEST_SUITE_P(OtherWriters, TiffReadsCompression,
+                         ::testing::Values(ForeignCompression{COMPRESSION_ADOBE_DEFLATE, "Deflate",
+                                                              0},
+                                           ForeignCompression{COMPRESSION_JPEG, "JPEG", 6},
+                                           ForeignCompression{COMPRESSION_LZMA, "LZMA", 0}));
 
 TEST(TiffRecognise, TakesBothByteOrdersAndNothingElse)
 {

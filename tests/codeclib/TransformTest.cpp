@@ -18,7 +18,8 @@ using Transform = Status (*)(std::int16_t, SharedBitmap*, SharedPalette*, std::i
 image::SharedBitmap applied(Transform transform, image::SharedBitmap bitmap)
 {
     SharedPalette palette;
-    const Status status = transform(static_cast<std::int16_t>(bitmap->bitsPerPixel()), &bitmap, &palette, 0);
+    const Status status =
+        transform(static_cast<std::int16_t>(bitmap->bitsPerPixel()), &bitmap, &palette, 0);
     EXPECT_EQ(status, Success);
     EXPECT_EQ(palette != nullptr, bitmap->indexed());
     return bitmap;
@@ -56,7 +57,8 @@ TEST_P(Transforms, TheSourceHandleIsLeftAlone)
     const auto copy = source->clone();
     image::SharedBitmap handle = source;
     SharedPalette palette;
-    ASSERT_EQ(RotateDdb90(static_cast<std::int16_t>(source->bitsPerPixel()), &handle, &palette, 0), Success);
+    ASSERT_EQ(RotateDdb90(static_cast<std::int16_t>(source->bitsPerPixel()), &handle, &palette, 0),
+              Success);
     EXPECT_NE(handle, source);
     EXPECT_TRUE(samePixels(*copy, *source));
 }

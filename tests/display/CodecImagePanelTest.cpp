@@ -201,7 +201,8 @@ TEST_F(CrPanel, TheHourglassGoesAlsoWhenALargeLoadFails)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-QImage savedImage(TCrImagePanel& panel, const TImageFileInfo& info, const QString& name, int width, int height)
+QImage savedImage(TCrImagePanel& panel, const TImageFileInfo& info, const QString& name, int width,
+                  int height)
 {
     panel.SaveToFile(info, name, ifBMP, dcTrueColor, width, height);
     return QImage(name);
@@ -300,9 +301,10 @@ TEST(ColorCount, CountsAndTextsByDepth)
         int Bits;
         qint64 Count;
         const char* Text;
-    } cases[] = {{0, 0, "0 colors"},      {1, 2, "2 colors"},         {4, 16, "16 colors"},
-                 {8, 256, "256 colors"}, {16, 65536, "65536 colors"}, {24, 16777216, "True color"},
-                 {32, 16777216, "True color"}, {48, 16777216, "True color"}, {-1, 0, "0 colors"}};
+    } cases[] = {
+        {0, 0, "0 colors"},           {1, 2, "2 colors"},           {4, 16, "16 colors"},
+        {8, 256, "256 colors"},       {16, 65536, "65536 colors"},  {24, 16777216, "True color"},
+        {32, 16777216, "True color"}, {48, 16777216, "True color"}, {-1, 0, "0 colors"}};
     for (const auto& c : cases) {
         TImageFileInfo info;
         info.BitsPerPixel = c.Bits;
@@ -317,8 +319,8 @@ TEST(ConversionSize, RoundsHalvesToEvenAndKeepsTheSizeWhenNothingChanges)
         int Width, Height, Percent;
         QSize Expected;
     } cases[] = {
-        {200, 100, 50, {100, 50}}, {3, 5, 50, {2, 2}},     {5, 7, 90, {4, 6}},
-        {200, 100, 100, {0, 0}},   {1, 100, 40, {0, 0}},   {1, 1, 99, {0, 0}},
+        {200, 100, 50, {100, 50}}, {3, 5, 50, {2, 2}},       {5, 7, 90, {4, 6}},
+        {200, 100, 100, {0, 0}},   {1, 100, 40, {0, 0}},     {1, 1, 99, {0, 0}},
         {150, 250, 1, {2, 2}},     {101, 99, 99, {100, 98}},
     };
     for (const auto& c : cases) {

@@ -33,8 +33,13 @@ GifFrameLayout frame(const QRect& bounds, std::uint8_t index, int disposal = 0, 
 GifLayout threeFrames(int delay0 = 10, int delay1 = 0, int delay2 = 30)
 {
     const QRect screen(0, 0, 8, 4);
-    return {8, 4, FourColors, W, true,
-            {frame(screen, R, 1, delay0), frame(screen, G, 1, delay1), frame(screen, B, 1, delay2)}};
+    return {
+        8,
+        4,
+        FourColors,
+        W,
+        true,
+        {frame(screen, R, 1, delay0), frame(screen, G, 1, delay1), frame(screen, B, 1, delay2)}};
 }
 
 class GifPanel : public ::testing::Test {
@@ -44,7 +49,9 @@ protected:
         panel.SetColor(PanelColor);
         panel.resize(200, 200);
         panel.show();
-        panel.OnFrameChanged = [this](TgImagePanel& sender) { frames.push_back(sender.FrameIndex()); };
+        panel.OnFrameChanged = [this](TgImagePanel& sender) {
+            frames.push_back(sender.FrameIndex());
+        };
         panel.OnStart = [this](TgImagePanel&) { ++starts; };
         panel.OnStop = [this](TgImagePanel&) { ++stops; };
         panel.OnChange = [this](TgImagePanel&) { ++changes; };
@@ -92,7 +99,11 @@ TEST_F(GifPanel, ComposesEachDisposalMethod)
     } cases[] = {{0, Blue}, {1, Blue}, {2, 0}, {3, Green}, {5, Green}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disposal);
-        Load({8, 4, FourColors, W, true,
+        Load({8,
+              4,
+              FourColors,
+              W,
+              true,
               {frame(QRect(0, 0, 8, 4), G, 1), frame(QRect(0, 0, 4, 4), B, c.disposal),
                frame(QRect(6, 0, 2, 2), W)}});
         panel.SetFrameIndex(2);
@@ -107,7 +118,11 @@ TEST_F(GifPanel, ComposesEachDisposalMethod)
 
 TEST_F(GifPanel, FullScreenFrameRestoredToBackgroundHidesEverythingBeforeIt)
 {
-    Load({8, 4, FourColors, W, true,
+    Load({8,
+          4,
+          FourColors,
+          W,
+          true,
           {frame(QRect(0, 0, 8, 4), G, 1), frame(QRect(0, 0, 8, 4), B, 2),
            frame(QRect(0, 0, 2, 2), W, 1), frame(QRect(6, 0, 2, 2), R)}});
     panel.SetFrameIndex(3);
@@ -250,7 +265,12 @@ TEST_F(GifPanel, HiddenPanelDoesNotStep)
 TEST_F(GifPanel, FrameIndexAcceptsOnlyAnotherExistingFrame)
 {
     const QRect screen(0, 0, 300, 300);
-    Load({300, 300, FourColors, W, true, {frame(screen, R, 1), frame(screen, G, 1, 20), frame(screen, B)}});
+    Load({300,
+          300,
+          FourColors,
+          W,
+          true,
+          {frame(screen, R, 1), frame(screen, G, 1, 20), frame(screen, B)}});
     for (int ignored : {-1, 3, 0})
         panel.SetFrameIndex(ignored);
     EXPECT_TRUE(frames.empty());
@@ -268,7 +288,12 @@ TEST_F(GifPanel, FrameIndexAcceptsOnlyAnotherExistingFrame)
 TEST_F(GifPanel, StoppingReturnsToTheImagesOwnFrameAndTheTopLeftCorner)
 {
     const QRect screen(0, 0, 300, 300);
-    Load({300, 300, FourColors, W, true, {frame(screen, R, 1), frame(screen, G, 1), frame(screen, B)}});
+    Load({300,
+          300,
+          FourColors,
+          W,
+          true,
+          {frame(screen, R, 1), frame(screen, G, 1), frame(screen, B)}});
     panel.SetAnimate(true);
     panel.TimerTick();
     panel.TimerTick();
@@ -311,7 +336,8 @@ TEST_F(GifPanel, PaletteIsTheImagesGlobalTable)
 
 TEST_F(GifPanel, FrameReachingBeyondTheScreenIsClippedToIt)
 {
-    Load({8, 4, FourColors, W, true, {frame(QRect(0, 0, 8, 4), G, 1), frame(QRect(6, 2, 4, 4), B)}});
+    Load(
+        {8, 4, FourColors, W, true, {frame(QRect(0, 0, 8, 4), G, 1), frame(QRect(6, 2, 4, 4), B)}});
     panel.SetFrameIndex(1);
     EXPECT_EQ(At(5, 3), Green);
     EXPECT_EQ(At(7, 3), Blue);

@@ -54,7 +54,8 @@ TEST_F(Panel, StartsWithTheDocumentedDefaults)
     EXPECT_EQ(fresh.BorderStyle(), bsNone);
     EXPECT_EQ(fresh.Scale(), 100);
     EXPECT_TRUE(fresh.AutoScroll());
-    EXPECT_FALSE(fresh.AutoSize() || fresh.Stretch() || fresh.Center() || fresh.Tile() || fresh.Fit());
+    EXPECT_FALSE(fresh.AutoSize() || fresh.Stretch() || fresh.Center() || fresh.Tile() ||
+                 fresh.Fit());
     EXPECT_FALSE(fresh.TabStop());
     EXPECT_TRUE(fresh.testAttribute(Qt::WA_OpaquePaintEvent));
     for (TSpecScrollBar* bar : {fresh.HorzScrollBar(), fresh.VertScrollBar()}) {
@@ -104,18 +105,138 @@ TEST_F(Panel, DisplayModesLayTheRectangleOut)
 {
     // Client 400 x 400 unless the case says otherwise; no scroll bars in any of these.
     const LayoutCase cases[] = {
-        {"stretch and fit enlarge, centred", {100, 50}, {400, 400}, true, true, true, false, 100, {0, 100, 400, 200}, false, false},
-        {"stretch and fit enlarge at the top", {100, 50}, {400, 400}, false, true, true, false, 100, {0, 0, 400, 200}, false, false},
-        {"stretch and fit shrink a tall picture", {300, 1200}, {400, 400}, true, true, true, false, 100, {150, 0, 100, 400}, false, false},
-        {"fit never enlarges", {100, 50}, {400, 400}, true, false, true, false, 100, {150, 175, 100, 50}, false, false},
-        {"fit keeps one pixel", {5000, 2}, {400, 300}, false, false, true, false, 100, {0, 0, 400, 1}, false, false},
-        {"fit shrinks both ways", {2000, 1000}, {400, 300}, false, false, true, false, 100, {0, 0, 400, 200}, false, false},
-        {"stretch alone fills the area", {100, 50}, {400, 300}, true, true, false, false, 100, {0, 0, 400, 300}, false, false},
-        {"tile fills the area", {30, 20}, {400, 300}, true, false, false, true, 100, {0, 0, 400, 300}, false, false},
-        {"tile ignores a large picture", {3000, 2000}, {400, 300}, false, false, false, true, 100, {0, 0, 400, 300}, false, false},
-        {"scale halves", {600, 200}, {400, 400}, true, false, false, false, 50, {50, 150, 300, 100}, false, false},
-        {"scale rounds", {333, 100}, {400, 400}, false, false, false, false, 10, {0, 0, 33, 10}, false, false},
-        {"scale fits with stretch", {600, 200}, {400, 400}, true, true, true, false, 50, {0, 133, 400, 133}, false, false},
+        {"stretch and fit enlarge, centred",
+         {100, 50},
+         {400, 400},
+         true,
+         true,
+         true,
+         false,
+         100,
+         {0, 100, 400, 200},
+         false,
+         false},
+        {"stretch and fit enlarge at the top",
+         {100, 50},
+         {400, 400},
+         false,
+         true,
+         true,
+         false,
+         100,
+         {0, 0, 400, 200},
+         false,
+         false},
+        {"stretch and fit shrink a tall picture",
+         {300, 1200},
+         {400, 400},
+         true,
+         true,
+         true,
+         false,
+         100,
+         {150, 0, 100, 400},
+         false,
+         false},
+        {"fit never enlarges",
+         {100, 50},
+         {400, 400},
+         true,
+         false,
+         true,
+         false,
+         100,
+         {150, 175, 100, 50},
+         false,
+         false},
+        {"fit keeps one pixel",
+         {5000, 2},
+         {400, 300},
+         false,
+         false,
+         true,
+         false,
+         100,
+         {0, 0, 400, 1},
+         false,
+         false},
+        {"fit shrinks both ways",
+         {2000, 1000},
+         {400, 300},
+         false,
+         false,
+         true,
+         false,
+         100,
+         {0, 0, 400, 200},
+         false,
+         false},
+        {"stretch alone fills the area",
+         {100, 50},
+         {400, 300},
+         true,
+         true,
+         false,
+         false,
+         100,
+         {0, 0, 400, 300},
+         false,
+         false},
+        {"tile fills the area",
+         {30, 20},
+         {400, 300},
+         true,
+         false,
+         false,
+         true,
+         100,
+         {0, 0, 400, 300},
+         false,
+         false},
+        {"tile ignores a large picture",
+         {3000, 2000},
+         {400, 300},
+         false,
+         false,
+         false,
+         true,
+         100,
+         {0, 0, 400, 300},
+         false,
+         false},
+        {"scale halves",
+         {600, 200},
+         {400, 400},
+         true,
+         false,
+         false,
+         false,
+         50,
+         {50, 150, 300, 100},
+         false,
+         false},
+        {"scale rounds",
+         {333, 100},
+         {400, 400},
+         false,
+         false,
+         false,
+         false,
+         10,
+         {0, 0, 33, 10},
+         false,
+         false},
+        {"scale fits with stretch",
+         {600, 200},
+         {400, 400},
+         true,
+         true,
+         true,
+         false,
+         50,
+         {0, 133, 400, 133},
+         false,
+         false},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,7 +698,11 @@ namespace {
 // of its own colour, or fails to paint.
 class CrossGraphic : public TGraphic {
 public:
-    CrossGraphic(TGraphicKind kind, QSize size, bool fails) : kind_(kind), size_(size), fails_(fails) {}
+    CrossGraphic(TGraphicKind kind, QSize size, bool fails)
+        : kind_(kind),
+          size_(size),
+          fails_(fails)
+    {}
     TGraphicKind Kind() const override { return kind_; }
     int Width() const override { return size_.width(); }
     int Height() const override { return size_.height(); }
@@ -588,7 +713,10 @@ public:
             throw std::runtime_error("cannot draw");
         painter.fillRect(QRect(rect.x() + rect.width() / 2, rect.y(), 1, rect.height()), Qt::blue);
     }
-    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<CrossGraphic>(*this); }
+    std::unique_ptr<TGraphic> Clone() const override
+    {
+        return std::make_unique<CrossGraphic>(*this);
+    }
 
 private:
     TGraphicKind kind_;
@@ -612,7 +740,8 @@ TEST_F(Panel, IconAndMetafilePicturesAreRenderedOnTheColour)
 
     panel.SetStretch(true);
     panel.SetFit(true);
-    panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 50), false));
+    panel.Picture()->AdoptGraphic(
+        std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 50), false));
     std::unique_ptr<TBitmap> metafile = panel.CreatePictureBitmap();
     ASSERT_TRUE(metafile);
     EXPECT_EQ(metafile->Width(), 400);
@@ -626,7 +755,8 @@ TEST_F(Panel, IconAndMetafilePicturesAreRenderedOnTheColour)
 TEST_F(Panel, AnErrorThatLeavesThePaintShowsThePanelColourInsteadOfEndingTheProgram)
 {
     // Any graphic but an icon or metafile is drawn by itself; its error leaves DrawPicture.
-    panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkGIFImage, QSize(100, 100), true));
+    panel.Picture()->AdoptGraphic(
+        std::make_unique<CrossGraphic>(gkGIFImage, QSize(100, 100), true));
     const QImage pixels = clientPixels(panel);
     EXPECT_EQ(pixels.pixel(50, 50), PanelRgb);
     EXPECT_EQ(pixels.pixel(300, 300), PanelRgb);
@@ -635,7 +765,8 @@ TEST_F(Panel, AnErrorThatLeavesThePaintShowsThePanelColourInsteadOfEndingTheProg
 
 TEST_F(Panel, PictureThatFailsToRenderShowsABlankSquare)
 {
-    panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 100), true));
+    panel.Picture()->AdoptGraphic(
+        std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 100), true));
     EXPECT_THROW(panel.CreatePictureBitmap(), std::runtime_error);
     const QImage pixels = clientPixels(panel);
     EXPECT_EQ(pixels.pixel(50, 50), PanelRgb);

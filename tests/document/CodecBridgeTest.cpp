@@ -86,9 +86,9 @@ protected:
 TEST(CodecTables, FormatOfExtensionIgnoresCaseButKnowsOnlyTheTableExtensions)
 {
     const std::pair<const char*, TCrImageFormat> cases[] = {
-        {"bmp", ifBMP},      {"JPG", ifJPEG},     {"Png", ifPNG},      {"tif", ifTIFF},
-        {"pcd", ifPCD},      {"ICO", ifICO},      {"ani", ifANI},      {"jpeg", ifUnknown},
-        {"jpe", ifUnknown},  {"tiff", ifUnknown}, {"", ifUnknown},     {"---", ifUnknown},
+        {"bmp", ifBMP},      {"JPG", ifJPEG},     {"Png", ifPNG},  {"tif", ifTIFF},
+        {"pcd", ifPCD},      {"ICO", ifICO},      {"ani", ifANI},  {"jpeg", ifUnknown},
+        {"jpe", ifUnknown},  {"tiff", ifUnknown}, {"", ifUnknown}, {"---", ifUnknown},
         {".bmp", ifUnknown}, {"bmp ", ifUnknown},
     };
     for (const auto& [extension, format] : cases)
@@ -206,18 +206,19 @@ TEST_F(CodecFiles, FileInformationOfEveryWrittenFormat)
         int bits;
     };
     const Case cases[] = {
-        {ifBMP, dcTrueColor, "BMP", 24},  {ifBMP, dc16Colors, "BMP", 4},
-        {ifGIF, dc256Colors, "GIF", 8},   {ifJPEG, dcTrueColor, "JPEG", 24},
+        {ifBMP, dcTrueColor, "BMP", 24},   {ifBMP, dc16Colors, "BMP", 4},
+        {ifGIF, dc256Colors, "GIF", 8},    {ifJPEG, dcTrueColor, "JPEG", 24},
         {ifJPEG, dcBlackWhite, "JPEG", 8}, {ifPNG, dcTrueColor, "PNG", 24},
-        {ifPNG, dc256Colors, "PNG", 8},   {ifPCX, dcTrueColor, "PCX", 24},
-        {ifPCX, dcBlackWhite, "PCX", 1},  {ifTIFF, dcTrueColor, "TIFF", 24},
+        {ifPNG, dc256Colors, "PNG", 8},    {ifPCX, dcTrueColor, "PCX", 24},
+        {ifPCX, dcBlackWhite, "PCX", 1},   {ifTIFF, dcTrueColor, "TIFF", 24},
         {ifTIFF, dcBlackWhite, "TIFF", 1},
     };
     const TCrImage image = gradient(40, 30);
     int n = 0;
     for (const Case& c : cases) {
-        const QString file = write(QStringLiteral("out%1.%2").arg(n++).arg(FormatExtension(c.format)),
-                                   image, c.format, c.choice);
+        const QString file =
+            write(QStringLiteral("out%1.%2").arg(n++).arg(FormatExtension(c.format)), image,
+                  c.format, c.choice);
         const Info info = infoOf(file);
         EXPECT_TRUE(info.ok) << c.name;
         EXPECT_EQ(info.format, c.format) << c.name;
@@ -287,15 +288,16 @@ TEST_F(CodecFiles, ReadImageChoosesTheReaderByContent)
 
 TEST_F(CodecFiles, ReadImageTakesTheSmallerOfScreenAndFileDepth)
 {
-    const QString colour = write(QStringLiteral("colour.png"), gradient(40, 30), ifPNG, dcTrueColor);
+    const QString colour =
+        write(QStringLiteral("colour.png"), gradient(40, 30), ifPNG, dcTrueColor);
     const QString mono = write(QStringLiteral("mono.bmp"), stripes(40, 30), ifBMP, dcBlackWhite);
     struct Case {
         QString file;
         int screen;
         int bits;
     };
-    const Case cases[] = {{colour, 24, 24}, {colour, 8, 8}, {colour, 4, 4},
-                          {mono, 24, 1},    {mono, 8, 1}};
+    const Case cases[] = {
+        {colour, 24, 24}, {colour, 8, 8}, {colour, 4, 4}, {mono, 24, 1}, {mono, 8, 1}};
     for (const Case& c : cases) {
         TCrImage target;
         QString error;
@@ -358,8 +360,8 @@ TEST_F(CodecFiles, TIFFWriterGetsTheCompressionTag)
         EXPECT_EQ(written, tag);
         TIFFClose(tiff);
     }
-    const QString fax = write(QStringLiteral("fax.tif"), stripes(20, 10), ifTIFF, dcBlackWhite,
-                              coFaxCCITT4);
+    const QString fax =
+        write(QStringLiteral("fax.tif"), stripes(20, 10), ifTIFF, dcBlackWhite, coFaxCCITT4);
     TIFF* tiff = TIFFOpen(fax.toUtf8().constData(), "r");
     ASSERT_NE(tiff, nullptr);
     std::uint16_t written = 0;

@@ -261,8 +261,8 @@ TEST(GifImage, CurrentFrameShowsAloneOnTheBackgroundColour)
     image.SetFrameIndex(1);
     const QImage shown = image.CurrentFrameBitmap()->Image();
     ASSERT_EQ(shown.size(), QSize(8, 4));
-    EXPECT_EQ(shown.pixel(0, 0), Blue);               // background index 2, not frame 0's green
-    EXPECT_EQ(shown.pixel(5, 1), Blue);               // the frame's own index 0
+    EXPECT_EQ(shown.pixel(0, 0), Blue);  // background index 2, not frame 0's green
+    EXPECT_EQ(shown.pixel(5, 1), Blue);  // the frame's own index 0
     EXPECT_EQ(shown.pixel(6, 1), image::rgb(10, 20, 30));  // its transparent index, shown opaque
 }
 

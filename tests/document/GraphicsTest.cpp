@@ -1,5 +1,5 @@
-#include "document/Color.h"
 #include "document/Graphics.h"
+#include "document/Color.h"
 
 #include <gtest/gtest.h>
 

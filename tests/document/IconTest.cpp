@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "tests/support/IconWriter.h"
 #include "document/CursorFile.h"
 #include "document/Icon.h"
+#include "tests/support/IconWriter.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ QImage drawnOnBackground(const TIconImage& image)
     return surface;
 }
 
-// Left half solid colour, right half: top hidden (transparent black), bottom inverting (hidden white).
+// Left half solid colour, right half: top hidden (transparent black), bottom inverting (hidden
+// white).
 QImage maskedImage(int size, QRgb color)
 {
     QImage image = filledImage(size, size, color);
@@ -72,7 +73,8 @@ TEST(IconChoice, WithoutA32By32ImageTakesTheNearestSizeAndReadsPng)
 
 TEST(IconChoice, AmongEqualDistancesTheLargerWins)
 {
-    const TIcon icon = loadedIcon(iconFileBytes({{filledImage(16, 16, Red), 24, {}}, {filledImage(48, 48, Green), 24, {}}}));
+    const TIcon icon = loadedIcon(
+        iconFileBytes({{filledImage(16, 16, Red), 24, {}}, {filledImage(48, 48, Green), 24, {}}}));
     EXPECT_EQ(icon.Width(), 48);
 }
 
@@ -110,7 +112,8 @@ TEST(IconAlpha, ThirtyTwoBitImagesWithoutAlphaUseTheirMask)
 {
     // Alpha bytes all zero: the AND mask decides, and here it hides every pixel, so the surface
     // is XOR-ed with the red of the XOR bits.
-    const TIcon icon = loadedIcon(iconFileBytes({{filledImage(32, 32, qRgba(255, 0, 0, 0)), 32, {}}}));
+    const TIcon icon =
+        loadedIcon(iconFileBytes({{filledImage(32, 32, qRgba(255, 0, 0, 0)), 32, {}}}));
     EXPECT_EQ(drawnOnBackground(*icon.Image()).pixel(4, 4), qRgb(255 ^ 10, 100, 200));
 }
 
@@ -162,10 +165,13 @@ void expectRobust(const QByteArray& file, const std::function<void(const QByteAr
 
 TEST(IconDamage, NoChangedOrCutByteBreaksTheReaders)
 {
-    const QByteArray icon = iconFileBytes({{maskedImage(8, Red), 4, {}}, {filledImage(4, 4, Green), 0, {}}});
+    const QByteArray icon =
+        iconFileBytes({{maskedImage(8, Red), 4, {}}, {filledImage(4, 4, Green), 0, {}}});
     expectRobust(icon, [](const QByteArray& bytes) { TIcon().LoadFromBytes(bytes); });
-    const QByteArray cursor = iconFileBytes({{maskedImage(8, qRgb(255, 255, 255)), 1, {2, 2}}}, ikCursor);
-    expectRobust(aniFileBytes({cursor, cursor}, {1, 0}), [](const QByteArray& bytes) { ReadCursorBytes(bytes); });
+    const QByteArray cursor =
+        iconFileBytes({{maskedImage(8, qRgb(255, 255, 255)), 1, {2, 2}}}, ikCursor);
+    expectRobust(aniFileBytes({cursor, cursor}, {1, 0}),
+                 [](const QByteArray& bytes) { ReadCursorBytes(bytes); });
 }
 
 QByteArray withByte(QByteArray bytes, int at, char value)
@@ -220,7 +226,8 @@ TEST(IconDamage, EveryDamagedFileIsRefusedAndTheIconKept)
 
 TEST(IconDamage, AnUnreadableEntryIsPassedOverWhenAnotherCanBeShown)
 {
-    QByteArray bytes = iconFileBytes({{filledImage(32, 32, Red), 24, {}}, {filledImage(16, 16, Green), 24, {}}});
+    QByteArray bytes =
+        iconFileBytes({{filledImage(32, 32, Red), 24, {}}, {filledImage(16, 16, Green), 24, {}}});
     bytes = withU32(bytes, 6 + 12, 0x7fffffff);  // the 32 x 32 entry points past the end
     const TIcon icon = loadedIcon(bytes);
     EXPECT_EQ(icon.Width(), 16);

@@ -18,17 +18,16 @@ extern "C" {
 
 namespace {
 
-const QColor Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Yellow(255, 255, 0), White(255, 255, 255);
+const QColor Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Yellow(255, 255, 0),
+    White(255, 255, 255);
 
 U_COLORREF ref(QColor c)
 {
-    return colorref_set(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+    return colorref_set(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                        static_cast<uint8_t>(c.blue()));
 }
 
-U_RECTL rect(int l, int t, int r, int b)
-{
-    return rectl_set(pointl_set(l, t), pointl_set(r, b));
-}
+U_RECTL rect(int l, int t, int r, int b) { return rectl_set(pointl_set(l, t), pointl_set(r, b)); }
 
 QImage render(const QString& path, QSize size)
 {
@@ -48,7 +47,8 @@ int countNear(const QImage& image, QRect area, QColor color)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
             n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                         std::abs(c.blue() - color.blue()) <= 60;
+                     std::abs(c.blue() - color.blue()) <=
+                 60;
         }
     return n;
 }
@@ -118,37 +118,43 @@ TEST(UemfProducer, EnhancedMetafileWithMappingClipTextAndBitmap)
         emf.add(U_EMRRECTANGLE_set(rect(0, 0, 1000, 500))).add(U_EMRRESTOREDC_set(-1));
 
         uint16_t* face = U_Utf8ToUtf16le("DejaVu Sans", 0, nullptr);
-        const U_LOGFONT font = logfont_set(-200, 0, 0, 0, 700, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
-                                           U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, face);
+        const U_LOGFONT font =
+            logfont_set(-200, 0, 0, 0, 700, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
+                        U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, face);
         uint32_t fontHandle = 0;
-        emf.add(extcreatefontindirectw_set(&fontHandle, emf.handles(), reinterpret_cast<const char*>(&font), nullptr))
+        emf.add(extcreatefontindirectw_set(&fontHandle, emf.handles(),
+                                           reinterpret_cast<const char*>(&font), nullptr))
             .add(selectobject_set(fontHandle, emf.handles()))
             .add(U_EMRSETTEXTCOLOR_set(ref(Green)))
             .add(U_EMRSETBKMODE_set(U_TRANSPARENT));
         size_t length = 0;
         uint16_t* text = U_Utf8ToUtf16le("HH", 0, &length);
         uint32_t dx[] = {150, 150};
-        char* emrtext = emrtext_set(pointl_set(1100, 100), static_cast<U_NUM_STR>(length), 2, text, 0,
-                                    rect(0, 0, -1, -1), dx);
-        emf.add(U_EMREXTTEXTOUTW_set(rect(0, 0, -1, -1), U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(emrtext)));
+        char* emrtext = emrtext_set(pointl_set(1100, 100), static_cast<U_NUM_STR>(length), 2, text,
+                                    0, rect(0, 0, -1, -1), dx);
+        emf.add(U_EMREXTTEXTOUTW_set(rect(0, 0, -1, -1), U_GM_COMPATIBLE, 1, 1,
+                                     reinterpret_cast<PU_EMRTEXT>(emrtext)));
         std::free(emrtext);
         std::free(text);
         std::free(face);
 
         // A 2 x 2 bitmap over the lower left quarter: red, green over blue, yellow.
-        const U_BITMAPINFOHEADER header = bitmapinfoheader_set(2, 2, 1, 24, U_BI_RGB, 16, 2835, 2835, 0, 0);
+        const U_BITMAPINFOHEADER header =
+            bitmapinfoheader_set(2, 2, 1, 24, U_BI_RGB, 16, 2835, 2835, 0, 0);
         PU_BITMAPINFO info = bitmapinfo_set(header, nullptr);
-        char pixels[] = {char(255), 0, 0, 0, char(255), char(255), 0, 0,   // bottom row: blue, yellow
-                         0, 0, char(255), 0, char(255), 0, 0, 0};          // top row: red, green
-        emf.add(U_EMRSTRETCHDIBITS_set(rect(0, 0, -1, -1), pointl_set(0, 500), pointl_set(1000, 500), pointl_set(0, 0),
-                                       pointl_set(2, 2), U_DIB_RGB_COLORS, U_SRCCOPY, info, sizeof pixels, pixels));
+        char pixels[] = {
+            char(255), 0, 0,         0, char(255), char(255), 0, 0,   // bottom row: blue, yellow
+            0,         0, char(255), 0, char(255), 0,         0, 0};  // top row: red, green
+        emf.add(U_EMRSTRETCHDIBITS_set(rect(0, 0, -1, -1), pointl_set(0, 500),
+                                       pointl_set(1000, 500), pointl_set(0, 0), pointl_set(2, 2),
+                                       U_DIB_RGB_COLORS, U_SRCCOPY, info, sizeof pixels, pixels));
         std::free(info);
         emf.finish();
     }
     const QImage image = render(path, QSize(200, 100));
     EXPECT_EQ(image.pixelColor(180, 80), Red);
     EXPECT_EQ(image.pixelColor(25, 25), Blue);
-    EXPECT_EQ(image.pixelColor(75, 25), White);   // outside the clip
+    EXPECT_EQ(image.pixelColor(75, 25), White);  // outside the clip
     EXPECT_GT(countNear(image, QRect(108, 8, 40, 26), Green), 10);
     EXPECT_EQ(image.pixelColor(25, 62), Red);
     EXPECT_EQ(image.pixelColor(75, 62), Green);
@@ -180,7 +186,8 @@ TEST(UemfProducer, PlaceableWindowsMetafileWithText)
         add(wselectobject_set(brush, handles));
         add(U_WMRRECTANGLE_set(U_RECT16{100, 0, 200, 100}));
         U_FONT* font = U_FONT_set(-30, 0, 0, 0, 700, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
-                                  U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, const_cast<char*>("DejaVu Sans"));
+                                  U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH,
+                                  const_cast<char*>("DejaVu Sans"));
         uint32_t fontHandle = 0;
         add(wcreatefontindirect_set(&fontHandle, handles, font));
         std::free(font);

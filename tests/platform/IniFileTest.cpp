@@ -25,11 +25,7 @@ struct ReadCase {
     QString expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -67,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LastLineWithoutLineEnd", "[S]\nk=v", "S", "k", "v"},
         ReadCase{"Utf8", "[S]\nk=Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\xa2\n", "S", "k",
                  QString::fromUtf8("Grüße •")},
-        ReadCase{"Windows1252LineReadAsSuch", "[S]\nk=a \x95 b\n", "S", "k", QString::fromUtf8("a • b")}),
+        ReadCase{"Windows1252LineReadAsSuch", "[S]\nk=a \x95 b\n", "S", "k",
+                 QString::fromUtf8("a • b")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IniRead, CutsValuesAt1023Characters)
@@ -87,11 +84,7 @@ struct IntegerCase {
     std::optional<int> expected;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os)
-{
-    *os << c.text;
-}
-
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.text; }
 
 class ProfileInteger : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -136,12 +129,14 @@ TEST(IniRead, IntegersAndBooleansFallBackToTheDefault)
 TEST(IniRead, ListsSectionsInFileOrder)
 {
     TempFolder dir;
-    dir.Write(Ini, "[Programs]\n2=second=with equals\n0=first\n; note\nnot a key\n1=\n0=again\n[Other]\nx=1\n");
+    dir.Write(Ini, "[Programs]\n2=second=with equals\n0=first\n; note\nnot a "
+                   "key\n1=\n0=again\n[Other]\nx=1\n");
     const TIniFile ini(dir.Path(Ini));
     EXPECT_EQ(ini.ReadSection("programs"), QStringList({"2", "0", "1"}));
     EXPECT_EQ(ini.ReadSectionValues("Programs"),
               QStringList({"2=second=with equals", "0=first", "1="}));
-    EXPECT_EQ(ini.ReadSectionValueList("Programs"), QStringList({"second=with equals", "first", ""}));
+    EXPECT_EQ(ini.ReadSectionValueList("Programs"),
+              QStringList({"second=with equals", "first", ""}));
     EXPECT_TRUE(ini.SectionExists("OTHER"));
     EXPECT_FALSE(ini.SectionExists("Missing"));
     EXPECT_TRUE(ini.ValueExists("Programs", "1"));
@@ -168,8 +163,9 @@ TEST(IniWrite, KeepsEveryLineItDoesNotChange)
     ini.WriteString("B", "Y", "5");
     ini.WriteInteger("C", "w", -2147483633);
     ini.WriteBool("C", "flag", true);
-    EXPECT_EQ(dir.Read(Ini),
-              "; kept comment\n[A]\nx = 1\nodd line\nz=3\n\n[B]\nY=5\n\n[C]\nw=-2147483633\nflag=1\n");
+    EXPECT_EQ(
+        dir.Read(Ini),
+        "; kept comment\n[A]\nx = 1\nodd line\nz=3\n\n[B]\nY=5\n\n[C]\nw=-2147483633\nflag=1\n");
 }
 
 TEST(IniWrite, KeepsTheFilesLineEnds)
@@ -263,7 +259,8 @@ TEST(IniWrite, ReadOnlyFolderFailsAtTheFirstWrite)
     dir.SetWritable(false);
     const ScopedPermissionChecks asUser;
     ExpectWriteRefused(dir, ini, before);
-    EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", true), EIniFileError) << "unchanged value";
+    EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", true), EIniFileError)
+        << "unchanged value";
     EXPECT_THROW(ini.EraseSection("Missing"), EIniFileError);
 }
 
@@ -326,7 +323,8 @@ TEST(IniWrite, FileThatCannotBeReadIsNeverOverwritten)
     TIniFile ini(dir.Path(Ini));
     EXPECT_FALSE(ini.ValueExists("Common", "CloseOnEscape"));
     EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", false), EIniFileError);
-    ASSERT_TRUE(QFile::setPermissions(dir.Path(Ini), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.Path(Ini), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(dir.Read(Ini), before);
 }
 

@@ -88,19 +88,23 @@ TEST(Volumes, RootIsKeptWhateverItsFileSystem)
 TEST(Volumes, DrivePartIsTheLongestMountPointPrefix)
 {
     const auto list = platform::ParseMountInfo(QString::fromUtf8(SampleMountInfo), FakeFacts());
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/photos"), list), QStringLiteral("/home"));
+    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/photos"), list),
+              QStringLiteral("/home"));
     EXPECT_EQ(platform::DrivePart(QStringLiteral("/home"), list), QStringLiteral("/home"));
     EXPECT_EQ(platform::DrivePart(QStringLiteral("/homework"), list), QStringLiteral("/"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/mnt/nas/2024/"), list), QStringLiteral("/mnt/nas"));
+    EXPECT_EQ(platform::DrivePart(QStringLiteral("/mnt/nas/2024/"), list),
+              QStringLiteral("/mnt/nas"));
     EXPECT_EQ(platform::DrivePart(QStringLiteral("/"), list), QStringLiteral("/"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/../../tmp/x"), list), QStringLiteral("/tmp"));
+    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/../../tmp/x"), list),
+              QStringLiteral("/tmp"));
 }
 
 TEST(Volumes, ThisMachineHasARootVolumeAndEveryVolumeIsAFolder)
 {
     const auto list = platform::MountedVolumes();
     ASSERT_FALSE(list.empty());
-    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const auto& v) { return v.MountPoint == u"/"; }));
+    EXPECT_TRUE(
+        std::any_of(list.begin(), list.end(), [](const auto& v) { return v.MountPoint == u"/"; }));
     for (const auto& volume : list) {
         SCOPED_TRACE(volume.MountPoint.toStdString());
         EXPECT_TRUE(QDir(volume.MountPoint).exists());

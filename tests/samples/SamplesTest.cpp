@@ -72,8 +72,8 @@ const CodecSample CodecSamples[] = {
     {"postscript.eps", ifEPS, 24, "PostScript", QSize()},  // size as Ghostscript renders it
     {"photocd.pcd", ifPCD, 24, "Photo CD", QSize(768, 512)},
 };
-const char* const OtherSamples[] = {"icon.ico", "cursor.cur", "cursor-animated.ani",
-                                    "metafile.emf", "metafile.wmf"};
+const char* const OtherSamples[] = {"icon.ico", "cursor.cur", "cursor-animated.ani", "metafile.emf",
+                                    "metafile.wmf"};
 
 class SamplesTest : public ::testing::Test {
 protected:
@@ -82,7 +82,7 @@ protected:
         folder = new QTemporaryDir;
         ASSERT_TRUE(folder->isValid());
         const SamplesRun run = Samples({QStringLiteral("--quiet"), QStringLiteral("--photo-size"),
-                                 QStringLiteral("300x200"), folder->path()});
+                                        QStringLiteral("300x200"), folder->path()});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     static void TearDownTestSuite()
@@ -121,16 +121,16 @@ TEST_F(SamplesTest, EveryCodecSampleReadsBackWithItsFormatDepthAndSize)
         TCrImageFormat format = ifUnknown;
         QString formatName, detail, errorText;
         int bits = 0;
-        ASSERT_TRUE(GetImageFileInfo(PathOf(sample.name), format, formatName, detail, bits,
-                                     errorText))
+        ASSERT_TRUE(
+            GetImageFileInfo(PathOf(sample.name), format, formatName, detail, bits, errorText))
             << errorText.toStdString();
         EXPECT_EQ(format, sample.format);
         EXPECT_EQ(bits, sample.bitsPerPixel);
         EXPECT_EQ(detail, QLatin1String(sample.detail));
 
         TCrImage image{nullptr, nullptr};
-        ASSERT_TRUE(ReadImageForScreen(PathOf(sample.name), 24, image, false, 0, nullptr,
-                                       errorText))
+        ASSERT_TRUE(
+            ReadImageForScreen(PathOf(sample.name), 24, image, false, 0, nullptr, errorText))
             << errorText.toStdString();
         ASSERT_TRUE(image.Handle);
         if (sample.size.isValid()) {
@@ -142,8 +142,8 @@ TEST_F(SamplesTest, EveryCodecSampleReadsBackWithItsFormatDepthAndSize)
 TEST_F(SamplesTest, AnimatedGifHasItsFramesAndLoopsForEver)
 {
     int error = 0;
-    GifFileType* gif = DGifOpenFileName(PathOf("gif-animated.gif").toLocal8Bit().constData(),
-                                        &error);
+    GifFileType* gif =
+        DGifOpenFileName(PathOf("gif-animated.gif").toLocal8Bit().constData(), &error);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     EXPECT_EQ(gif->ImageCount, 24);
@@ -266,9 +266,9 @@ TEST(SamplesCommandLine, WrongArgumentsAreRefusedWithUsageStatus)
     EXPECT_EQ(Samples({}).exitCode, 2);
     EXPECT_EQ(Samples({folder.path(), folder.path()}).exitCode, 2);
     for (const char* size : {"0x10", "10", "x10", "10x-1", "123456x2"})
-        EXPECT_EQ(Samples({QStringLiteral("--photo-size"), QLatin1String(size), folder.path()})
-                      .exitCode,
-                  2)
+        EXPECT_EQ(
+            Samples({QStringLiteral("--photo-size"), QLatin1String(size), folder.path()}).exitCode,
+            2)
             << size;
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }

@@ -27,7 +27,8 @@ ColorMap colorMap(const std::vector<image::Rgb>& table)
         return nullptr;
     std::vector<GifColorType> colors;
     for (image::Rgb color : table)
-        colors.push_back({GifByteType(image::red(color)), GifByteType(image::green(color)), GifByteType(image::blue(color))});
+        colors.push_back({GifByteType(image::red(color)), GifByteType(image::green(color)),
+                          GifByteType(image::blue(color))});
     ColorMap map(GifMakeMapObject(int(colors.size()), colors.data()));
     if (!map)
         throw std::invalid_argument("a GIF colour table has 2, 4, ... 256 entries");
@@ -73,7 +74,8 @@ void putFrame(GifFileType* gif, const GifFrameLayout& frame, bool gif89)
         putControlBlock(gif, frame);
     const QRect& b = frame.bounds;
     const ColorMap local = colorMap(frame.localTable);
-    check(EGifPutImageDesc(gif, b.x(), b.y(), b.width(), b.height(), frame.interlaced, local.get()), "image");
+    check(EGifPutImageDesc(gif, b.x(), b.y(), b.width(), b.height(), frame.interlaced, local.get()),
+          "image");
     std::vector<GifPixelType> row(std::size_t(b.width()));
     for (int y : rowsInFileOrder(b.height(), frame.interlaced)) {
         const auto* line = frame.pixels.data() + std::size_t(y) * std::size_t(b.width());
@@ -102,7 +104,9 @@ QByteArray writeGif(const GifLayout& layout)
     try {
         EGifSetGifVersion(gif, layout.gif89);
         const ColorMap global = colorMap(layout.globalTable);
-        check(EGifPutScreenDesc(gif, layout.width, layout.height, 8, layout.background, global.get()), "screen");
+        check(
+            EGifPutScreenDesc(gif, layout.width, layout.height, 8, layout.background, global.get()),
+            "screen");
         for (const GifFrameLayout& frame : layout.frames)
             putFrame(gif, frame, layout.gif89);
     } catch (...) {

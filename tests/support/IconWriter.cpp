@@ -45,11 +45,15 @@ void putRow(QByteArray& out, const QImage& image, int y, int bpp, const std::vec
     for (int x = 0; x < image.width(); ++x) {
         const QRgb pixel = image.pixel(x, y);
         if (bpp == 32) {
-            row.append(char(qBlue(pixel))).append(char(qGreen(pixel))).append(char(qRed(pixel))).append(char(qAlpha(pixel)));
+            row.append(char(qBlue(pixel)))
+                .append(char(qGreen(pixel)))
+                .append(char(qRed(pixel)))
+                .append(char(qAlpha(pixel)));
         } else if (bpp == 24) {
             row.append(char(qBlue(pixel))).append(char(qGreen(pixel))).append(char(qRed(pixel)));
         } else {
-            const auto index = std::uint32_t(std::find(table.begin(), table.end(), pixel & 0xffffffu) - table.begin());
+            const auto index = std::uint32_t(
+                std::find(table.begin(), table.end(), pixel & 0xffffffu) - table.begin());
             bits = (bits << bpp) | index;
             filled += bpp;
             if (filled == 8) {
@@ -127,13 +131,15 @@ QByteArray iconFileBytes(const std::vector<IconImageLayout>& images, IconFileKin
     QByteArray data;
     const std::uint32_t dataStart = 6 + 16 * std::uint32_t(images.size());
     for (const IconImageLayout& layout : images) {
-        const QByteArray image = layout.BitsPerPixel == 0 ? pngImage(layout.Image) : bmpImage(layout);
+        const QByteArray image =
+            layout.BitsPerPixel == 0 ? pngImage(layout.Image) : bmpImage(layout);
         header.append(char(layout.Image.width() & 0xff));
         header.append(char(layout.Image.height() & 0xff));
         header.append(char(0));
         header.append(char(0));
         put16(header, kind == ikCursor ? std::uint32_t(layout.HotSpot.x()) : 1);
-        put16(header, kind == ikCursor ? std::uint32_t(layout.HotSpot.y()) : std::uint32_t(layout.BitsPerPixel));
+        put16(header, kind == ikCursor ? std::uint32_t(layout.HotSpot.y())
+                                       : std::uint32_t(layout.BitsPerPixel));
         put32(header, std::uint32_t(image.size()));
         put32(header, dataStart + std::uint32_t(data.size()));
         data.append(image);
@@ -141,8 +147,8 @@ QByteArray iconFileBytes(const std::vector<IconImageLayout>& images, IconFileKin
     return header + data;
 }
 
-QByteArray aniFileBytes(const std::vector<QByteArray>& frames, const std::vector<std::uint32_t>& sequence,
-                        std::uint32_t flags)
+QByteArray aniFileBytes(const std::vector<QByteArray>& frames,
+                        const std::vector<std::uint32_t>& sequence, std::uint32_t flags)
 {
     QByteArray body("ACON");
     QByteArray anih;

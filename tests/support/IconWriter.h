@@ -21,8 +21,8 @@ enum IconFileKind { ikIcon = 1, ikCursor = 2 };
 
 QByteArray iconFileBytes(const std::vector<IconImageLayout>& images, IconFileKind kind = ikIcon);
 // A RIFF "ACON" file with these icon or cursor files as frames, and a "seq " chunk when given.
-QByteArray aniFileBytes(const std::vector<QByteArray>& frames, const std::vector<std::uint32_t>& sequence = {},
-                        std::uint32_t flags = 1);
+QByteArray aniFileBytes(const std::vector<QByteArray>& frames,
+                        const std::vector<std::uint32_t>& sequence = {}, std::uint32_t flags = 1);
 
 // An image of one colour; alpha 0 pixels are transparent.
 QImage filledImage(int width, int height, QRgb color);

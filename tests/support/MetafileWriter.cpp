@@ -8,8 +8,17 @@ Dib makeDib(int width, int height, int bits, const std::vector<QColor>& table,
             const std::function<void(Bytes&, int row)>& writeRow)
 {
     Bytes info;
-    info.u32(40).i32(width).i32(height).u16(1).u16(bits).u32(0).u32(0).i32(0).i32(0)
-        .u32(static_cast<std::uint32_t>(table.size())).u32(0);
+    info.u32(40)
+        .i32(width)
+        .i32(height)
+        .u16(1)
+        .u16(bits)
+        .u32(0)
+        .u32(0)
+        .i32(0)
+        .i32(0)
+        .u32(static_cast<std::uint32_t>(table.size()))
+        .u32(0);
     for (const QColor& c : table)
         info.u8(c.blue()).u8(c.green()).u8(c.red()).u8(0);
     Bytes rows;
@@ -99,9 +108,14 @@ QByteArray WmfWriter::finish(std::optional<QRect> box, int unitsPerInch, int obj
     Bytes all;
     if (box) {
         Bytes placeable;
-        placeable.u32(0x9AC6CDD7).u16(0).i16(box->left()).i16(box->top())
-            .i16(box->left() + box->width()).i16(box->top() + box->height())
-            .u16(unitsPerInch).u32(0);
+        placeable.u32(0x9AC6CDD7)
+            .u16(0)
+            .i16(box->left())
+            .i16(box->top())
+            .i16(box->left() + box->width())
+            .i16(box->top() + box->height())
+            .u16(unitsPerInch)
+            .u32(0);
         unsigned sum = 0;
         for (int i = 0; i < 10; ++i)
             sum ^= static_cast<unsigned char>(placeable.data()[2 * i]) |
@@ -116,9 +130,11 @@ QByteArray WmfWriter::finish(std::optional<QRect> box, int unitsPerInch, int obj
 }
 
 EmfWriter::EmfWriter(QRect bounds, QRect frame, QSize devicePixels, QSize deviceMm)
-    : bounds_(bounds), frame_(frame), devicePixels_(devicePixels), deviceMm_(deviceMm)
-{
-}
+    : bounds_(bounds),
+      frame_(frame),
+      devicePixels_(devicePixels),
+      deviceMm_(deviceMm)
+{}
 
 EmfWriter& EmfWriter::record(std::uint32_t type, const QByteArray& payload)
 {
@@ -151,7 +167,10 @@ EmfWriter& EmfWriter::textOut(int x, int y, const QString& text, std::vector<int
     Bytes b;
     b.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
     b.i32(x).i32(y).u32(static_cast<std::uint32_t>(text.size())).u32(stringAt).u32(options);
-    b.i32(rect.left()).i32(rect.top()).i32(rect.left() + rect.width()).i32(rect.top() + rect.height());
+    b.i32(rect.left())
+        .i32(rect.top())
+        .i32(rect.left() + rect.width())
+        .i32(rect.top() + rect.height());
     b.u32(dx.empty() ? 0 : stringAt + stringBytes);
     b.utf16(text).pad4();
     for (int d : dx)
@@ -166,7 +185,10 @@ EmfWriter& EmfWriter::stretchDib(QRect dest, const Dib& dib, QSize dibSize, std:
     Bytes b;
     b.i32(0).i32(0).i32(-1).i32(-1);
     b.i32(dest.left()).i32(dest.top()).i32(0).i32(0).i32(dibSize.width()).i32(dibSize.height());
-    b.u32(infoAt).u32(infoSize).u32(infoAt + infoSize).u32(static_cast<std::uint32_t>(dib.bits.size()));
+    b.u32(infoAt)
+        .u32(infoSize)
+        .u32(infoAt + infoSize)
+        .u32(static_cast<std::uint32_t>(dib.bits.size()));
     b.u32(0).u32(rop).i32(dest.width()).i32(dest.height());
     b.bytes(dib.info).bytes(dib.bits);
     return record(81, b);
@@ -179,7 +201,9 @@ QByteArray EmfWriter::finish(int handles) const
     Bytes all;
     all.u32(1).u32(headerSize);
     all.i32(bounds_.left()).i32(bounds_.top()).i32(bounds_.right()).i32(bounds_.bottom());
-    all.i32(frame_.left()).i32(frame_.top()).i32(frame_.left() + frame_.width())
+    all.i32(frame_.left())
+        .i32(frame_.top())
+        .i32(frame_.left() + frame_.width())
         .i32(frame_.top() + frame_.height());
     all.u32(0x464D4520).u32(0x10000).u32(total).u32(static_cast<std::uint32_t>(count_ + 2));
     all.u16(handles).u16(0).u32(0).u32(0).u32(0);

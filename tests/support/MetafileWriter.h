@@ -9,35 +9,55 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace mftest {
 
 // Little-endian bytes, appended fluently.
 class Bytes {
 public:
-    Bytes& u8(unsigned v) { data_.append(static_cast<char>(v & 0xFF)); return *this; }
+    Bytes& u8(unsigned v)
+    {
+        data_.append(static_cast<char>(v & 0xFF));
+        return *this;
+    }
     Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
     Bytes& i16(int v) { return u16(static_cast<unsigned>(v) & 0xFFFF); }
     Bytes& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-    Bytes& f32(float v) { std::uint32_t b; std::memcpy(&b, &v, 4); return u32(b); }
+    Bytes& f32(float v)
+    {
+        std::uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return u32(b);
+    }
     Bytes& color(QColor c) { return u8(c.red()).u8(c.green()).u8(c.blue()).u8(0); }
-    Bytes& bytes(const QByteArray& b) { data_.append(b); return *this; }
-    Bytes& ansi(const QByteArray& text, bool pad) {
+    Bytes& bytes(const QByteArray& b)
+    {
+        data_.append(b);
+        return *this;
+    }
+    Bytes& ansi(const QByteArray& text, bool pad)
+    {
         data_.append(text);
         if (pad && text.size() % 2)
             u8(0);
         return *this;
     }
-    Bytes& utf16(const QString& text) {
+    Bytes& utf16(const QString& text)
+    {
         for (QChar c : text)
             u16(c.unicode());
         return *this;
     }
-    Bytes& pad4() { while (data_.size() % 4) u8(0); return *this; }
+    Bytes& pad4()
+    {
+        while (data_.size() % 4)
+            u8(0);
+        return *this;
+    }
     qsizetype size() const { return data_.size(); }
     const QByteArray& data() const { return data_; }
     operator QByteArray() const { return data_; }
@@ -124,7 +144,8 @@ public:
     EmfWriter& textOut(int x, int y, const QString& text, std::vector<int> dx = {},
                        std::uint32_t options = 0, QRect rect = {});
     // EMR_STRETCHDIBITS of the whole bitmap into the destination.
-    EmfWriter& stretchDib(QRect dest, const Dib& dib, QSize dibSize, std::uint32_t rop = 0x00CC0020);
+    EmfWriter& stretchDib(QRect dest, const Dib& dib, QSize dibSize,
+                          std::uint32_t rop = 0x00CC0020);
 
     QByteArray finish(int handles = 16) const;
 

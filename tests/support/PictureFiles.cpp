@@ -24,7 +24,9 @@ void writeQtImage(const QString& path, int width, int height, const char* format
 void writeThreeFrameGif(const QString& path)
 {
     const QRect screen(0, 0, 8, 4);
-    GifLayout layout{8, 4, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}, 3, true, {}};
+    GifLayout layout{
+        8, 4,    {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)},
+        3, true, {}};
     for (std::uint8_t index : {0, 1, 2}) {
         GifFrameLayout frame = solidFrame(screen, index);
         frame.disposal = 1;
@@ -74,8 +76,10 @@ void writeCursor(const QString& path) { writeFile(path, monochromeCursorBytes())
 
 void writeAnimatedCursor(const QString& path)
 {
-    const QByteArray green = iconFileBytes({{filledImage(32, 32, qRgba(0, 255, 0, 255)), 24, {}}}, ikCursor);
-    const QByteArray blue = iconFileBytes({{filledImage(24, 24, qRgba(0, 0, 255, 255)), 24, {}}}, ikCursor);
+    const QByteArray green =
+        iconFileBytes({{filledImage(32, 32, qRgba(0, 255, 0, 255)), 24, {}}}, ikCursor);
+    const QByteArray blue =
+        iconFileBytes({{filledImage(24, 24, qRgba(0, 0, 255, 255)), 24, {}}}, ikCursor);
     writeFile(path, aniFileBytes({green, blue}, {1, 0}));
 }
 

@@ -15,7 +15,8 @@ void writeThreeFrameGif(const QString& path);
 void writeIcon(const QString& path, qint64 padToSize = 0);
 // 96 x 48 WMF filled with red.
 void writeWmf(const QString& path);
-// A 1-bit 32 x 32 cursor: left half black, top right hidden, bottom right inverting; hot spot (3, 4).
+// A 1-bit 32 x 32 cursor: left half black, top right hidden, bottom right inverting; hot spot (3,
+// 4).
 QByteArray monochromeCursorBytes();
 void writeCursor(const QString& path);
 // An animated cursor of two frames, 32 x 32 green and 24 x 24 blue, shown in the order 1, 0.

@@ -8,10 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-TempFolder::~TempFolder()
-{
-    SetWritable(true);
-}
+TempFolder::~TempFolder() { SetWritable(true); }
 
 void TempFolder::Write(const QString& name, const QByteArray& data) const
 {
@@ -28,10 +25,10 @@ QByteArray TempFolder::Read(const QString& name) const
 
 void TempFolder::SetWritable(bool writable) const
 {
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                       | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                        | QFileDevice::ExeOther;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                       (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(Path(), owner | others));
 }
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "tests/support/IconWriter.h"
-#include "tests/support/ToolRun.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ struct Layout {
 
 Bar barOf(const QString& line, const char* name)
 {
-    const QRegularExpression pattern(QStringLiteral("%1=(shown|hidden) range=(\\d+) page=(\\d+) max=(\\d+) position=(\\d+)")
-                                         .arg(QLatin1String(name)));
+    const QRegularExpression pattern(
+        QStringLiteral("%1=(shown|hidden) range=(\\d+) page=(\\d+) max=(\\d+) position=(\\d+)")
+            .arg(QLatin1String(name)));
     const auto m = pattern.match(line);
     EXPECT_TRUE(m.hasMatch()) << qPrintable(line);
     return {m.captured(1) == QLatin1String("shown"), m.captured(2).toInt(), m.captured(3).toInt(),
@@ -43,11 +44,15 @@ Bar barOf(const QString& line, const char* name)
 
 Layout layoutOf(const QString& line)
 {
-    const auto m = QRegularExpression(QStringLiteral("^rect=(-?\\d+),(-?\\d+),(\\d+)x(\\d+) client=(\\d+)x(\\d+) "))
-                       .match(line);
+    const auto m =
+        QRegularExpression(
+            QStringLiteral("^rect=(-?\\d+),(-?\\d+),(\\d+)x(\\d+) client=(\\d+)x(\\d+) "))
+            .match(line);
     EXPECT_TRUE(m.hasMatch()) << qPrintable(line);
-    return {QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()),
-            QSize(m.captured(5).toInt(), m.captured(6).toInt()), barOf(line, "hbar"), barOf(line, "vbar")};
+    return {QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                  m.captured(4).toInt()),
+            QSize(m.captured(5).toInt(), m.captured(6).toInt()), barOf(line, "hbar"),
+            barOf(line, "vbar")};
 }
 
 class ToolPanel : public testing::Test {
@@ -57,7 +62,8 @@ protected:
     // render IN OUT.png with the options; the layout it printed.
     Layout rendered(const QString& in, const QStringList& options)
     {
-        const ToolRun run = tool(QStringList{QStringLiteral("render"), in, path("out.png")} + options);
+        const ToolRun run =
+            tool(QStringList{QStringLiteral("render"), in, path("out.png")} + options);
         EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
         return layoutOf(run.Out.trimmed());
     }
@@ -70,7 +76,8 @@ protected:
 TEST_F(ToolPanel, RenderCentresASmallPictureOnThePanelColour)
 {
     writeQtImage(path("small.png"), 100, 50, "PNG");
-    const Layout layout = rendered(path("small.png"), {"--size", "200x100", "--center", "--color", "102030"});
+    const Layout layout =
+        rendered(path("small.png"), {"--size", "200x100", "--center", "--color", "102030"});
     EXPECT_EQ(layout.Rect, QRect(50, 25, 100, 50));
     EXPECT_FALSE(layout.Horizontal.Shown);
     EXPECT_FALSE(layout.Vertical.Shown);
@@ -84,7 +91,8 @@ TEST_F(ToolPanel, RenderCentresASmallPictureOnThePanelColour)
 TEST_F(ToolPanel, RenderScrollsALargePictureWithinItsBars)
 {
     writeQtImage(path("large.png"), 400, 300, "PNG");
-    const Layout layout = rendered(path("large.png"), {"--size", "200x150", "--margin", "20", "--scroll", "1000,7"});
+    const Layout layout =
+        rendered(path("large.png"), {"--size", "200x150", "--margin", "20", "--scroll", "1000,7"});
     EXPECT_TRUE(layout.Horizontal.Shown);
     EXPECT_TRUE(layout.Vertical.Shown);
     EXPECT_EQ(layout.Horizontal.Range, 420);
@@ -102,9 +110,11 @@ TEST_F(ToolPanel, RenderScrollsALargePictureWithinItsBars)
 TEST_F(ToolPanel, RenderStretchesAndFitsKeepingTheAspect)
 {
     writeQtImage(path("wide.png"), 100, 50, "PNG");
-    EXPECT_EQ(rendered(path("wide.png"), {"--size", "400x400", "--stretch", "--fit", "--center"}).Rect,
-              QRect(0, 100, 400, 200));
-    EXPECT_EQ(rendered(path("wide.png"), {"--size", "400x400", "--scale", "50"}).Rect, QRect(0, 0, 50, 25));
+    EXPECT_EQ(
+        rendered(path("wide.png"), {"--size", "400x400", "--stretch", "--fit", "--center"}).Rect,
+        QRect(0, 100, 400, 200));
+    EXPECT_EQ(rendered(path("wide.png"), {"--size", "400x400", "--scale", "50"}).Rect,
+              QRect(0, 0, 50, 25));
 }
 
 TEST_F(ToolPanel, RenderShowsTheAskedGifFrame)
@@ -112,7 +122,8 @@ TEST_F(ToolPanel, RenderShowsTheAskedGifFrame)
     writeThreeFrameGif(path("anim.gif"));
     rendered(path("anim.gif"), {"--size", "8x4", "--frame", "1"});
     EXPECT_EQ(output().pixel(3, 2), qRgb(0, 255, 0));
-    const ToolRun beyond = tool({"render", path("anim.gif"), path("out.png"), "--size", "8x4", "--frame", "3"});
+    const ToolRun beyond =
+        tool({"render", path("anim.gif"), path("out.png"), "--size", "8x4", "--frame", "3"});
     EXPECT_EQ(beyond.ExitCode, 1);
 }
 
@@ -121,8 +132,10 @@ TEST_F(ToolPanel, RenderReportsWhyALoadFailed)
     writeFile(path("bad.cur"), QByteArray("not a cursor"));
     const ToolRun cursor = tool({"render", path("bad.cur"), path("out.png"), "--size", "10x10"});
     EXPECT_EQ(cursor.ExitCode, 1);
-    EXPECT_TRUE(cursor.Err.contains(QStringLiteral("Error loading cursor!"))) << qPrintable(cursor.Err);
-    const ToolRun missing = tool({"render", path("missing.png"), path("out.png"), "--size", "10x10"});
+    EXPECT_TRUE(cursor.Err.contains(QStringLiteral("Error loading cursor!")))
+        << qPrintable(cursor.Err);
+    const ToolRun missing =
+        tool({"render", path("missing.png"), path("out.png"), "--size", "10x10"});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("File not found"))) << qPrintable(missing.Err);
     EXPECT_EQ(tool({"render", path("missing.png"), path("out.png")}).ExitCode, 2);
@@ -142,7 +155,9 @@ TEST_F(ToolPanel, ConvertResizesByPercentOrToAGivenSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.Options.join(' ')));
-        const ToolRun run = tool(QStringList{"convert", path("source.png"), path("out.bmp"), "--format", "bmp"} + c.Options);
+        const ToolRun run =
+            tool(QStringList{"convert", path("source.png"), path("out.bmp"), "--format", "bmp"} +
+                 c.Options);
         EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
         EXPECT_EQ(QImage(path("out.bmp")).size(), c.Expected);
     }
@@ -151,14 +166,19 @@ TEST_F(ToolPanel, ConvertResizesByPercentOrToAGivenSize)
 TEST_F(ToolPanel, ConvertRefusesWrongSizeOptions)
 {
     writeQtImage(path("source.png"), 120, 80, "PNG");
-    for (const QStringList& options : {QStringList{"--percent", "0"}, QStringList{"--percent", "101"},
-                                       QStringList{"--width", "30"}, QStringList{"--percent", "50", "--width", "3"}}) {
+    for (const QStringList& options :
+         {QStringList{"--percent", "0"}, QStringList{"--percent", "101"},
+          QStringList{"--width", "30"}, QStringList{"--percent", "50", "--width", "3"}}) {
         SCOPED_TRACE(qPrintable(options.join(' ')));
-        const ToolRun run = tool(QStringList{"convert", path("source.png"), path("out.bmp"), "--format", "bmp"} + options);
+        const ToolRun run =
+            tool(QStringList{"convert", path("source.png"), path("out.bmp"), "--format", "bmp"} +
+                 options);
         EXPECT_EQ(run.ExitCode, 2);
     }
-    const ToolRun percent = tool({"convert", path("source.png"), path("out.bmp"), "--format", "bmp", "--percent", "x"});
-    EXPECT_TRUE(percent.Err.contains(QStringLiteral("Percent of source size must be an integer between 1 and 100")));
+    const ToolRun percent =
+        tool({"convert", path("source.png"), path("out.bmp"), "--format", "bmp", "--percent", "x"});
+    EXPECT_TRUE(percent.Err.contains(
+        QStringLiteral("Percent of source size must be an integer between 1 and 100")));
 }
 
 TEST_F(ToolPanel, ConvertWritesIconsAsShown)
@@ -181,7 +201,10 @@ TEST_F(ToolPanel, InfoCoversTheFilesThePanelLoads)
     const struct {
         QString Name;
         QString Line;
-    } cases[] = {{"a.ico", "9 ICO 24 "}, {"b.wmf", "10 WMF 24 "}, {"c.cur", "12 CUR 24 "}, {"d.ani", "13 ANI 24 "}};
+    } cases[] = {{"a.ico", "9 ICO 24 "},
+                 {"b.wmf", "10 WMF 24 "},
+                 {"c.cur", "12 CUR 24 "},
+                 {"d.ani", "13 ANI 24 "}};
     for (const auto& c : cases) {
         const ToolRun run = tool({"info", path(c.Name)});
         EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);

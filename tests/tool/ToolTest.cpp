@@ -76,9 +76,9 @@ protected:
 TEST_F(Tool, InfoPrintsCodeNameBitsAndDetail)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"png/rgb.png", "^3 PNG 24 \\S.*\n$"},   {"gif/pal.gif", "^1 GIF 8 \\S.*\n$"},
-        {"bmp/mono.bmp", "^0 BMP 1 \\S.*\n$"},   {"jpg/gray.jpg", "^2 JPEG 8 \\S.*\n$"},
-        {"tif/lzw.tif", "^5 TIFF 24 \\S.*\n$"},  {"tga/rgb24.tga", "^6 TGA 24 \\S.*\n$"},
+        {"png/rgb.png", "^3 PNG 24 \\S.*\n$"},  {"gif/pal.gif", "^1 GIF 8 \\S.*\n$"},
+        {"bmp/mono.bmp", "^0 BMP 1 \\S.*\n$"},  {"jpg/gray.jpg", "^2 JPEG 8 \\S.*\n$"},
+        {"tif/lzw.tif", "^5 TIFF 24 \\S.*\n$"}, {"tga/rgb24.tga", "^6 TGA 24 \\S.*\n$"},
         {"pcx/pal8.pcx", "^4 PCX 8 \\S.*\n$"},
     };
     for (const auto& [file, pattern] : cases) {
@@ -116,12 +116,13 @@ TEST_F(Tool, ConvertRoundTripsKeepThePixels)
         const char* infoStart;
         double meanTolerance;
     };
-    const Case cases[] = {{"bmp", "0 BMP 24 ", 0}, {"png", "3 PNG 24 ", 0},
-                          {"pcx", "4 PCX 24 ", 0}, {"tif", "5 TIFF 24 ", 0},
+    const Case cases[] = {{"bmp", "0 BMP 24 ", 0},   {"png", "3 PNG 24 ", 0},
+                          {"pcx", "4 PCX 24 ", 0},   {"tif", "5 TIFF 24 ", 0},
                           {"jpg", "2 JPEG 24 ", 16}, {"gif", "1 GIF 8 ", 4}};
     for (const Case& c : cases) {
         const QString written = path(QStringLiteral("out.%1").arg(c.format));
-        const ToolRun convert = tool({"convert", seed("png/rgb.png"), written, "--format", c.format});
+        const ToolRun convert =
+            tool({"convert", seed("png/rgb.png"), written, "--format", c.format});
         ASSERT_EQ(convert.ExitCode, 0) << c.format << convert.Err.toStdString();
         EXPECT_EQ(convert.Out + convert.Err, QString());
         EXPECT_TRUE(tool({"info", written}).Out.startsWith(c.infoStart)) << c.format;
@@ -184,9 +185,9 @@ TEST_F(Tool, ConvertWriterOptions)
 
     const QString pages = path("pages.tif");
     ASSERT_EQ(tool({"convert", source, pages, "--format", "tif"}).ExitCode, 0);
-    ASSERT_EQ(tool({"convert", seed("gif/pal.gif"), pages, "--format", "tif", "--tiff-append"})
-                  .ExitCode,
-              0);
+    ASSERT_EQ(
+        tool({"convert", seed("gif/pal.gif"), pages, "--format", "tif", "--tiff-append"}).ExitCode,
+        0);
     EXPECT_EQ(pagesOf(pages), 2);
 
     const QString interlaced = path("interlaced.png");
@@ -198,10 +199,10 @@ TEST_F(Tool, ConvertWriterOptions)
     const QString low = path("low.jpg");
     const QString high = path("high.jpg");
     ASSERT_EQ(tool({"convert", source, low, "--format", "jpg", "--quality", "5"}).ExitCode, 0);
-    ASSERT_EQ(tool({"convert", source, high, "--format", "jpg", "--quality", "100", "--smooth",
-                    "0"})
-                  .ExitCode,
-              0);
+    ASSERT_EQ(
+        tool({"convert", source, high, "--format", "jpg", "--quality", "100", "--smooth", "0"})
+            .ExitCode,
+        0);
     EXPECT_LT(QFile(low).size(), QFile(high).size());
 }
 
@@ -220,7 +221,8 @@ TEST_F(Tool, WrongCommandLinesExitWithTwoAndSayWhy)
         {{"info", in, "--quality", "5"}, "info takes no option --quality"},
         {{"convert", in}, "convert takes 2 file"},
         {{"convert", in, out}, "convert needs --format"},
-        {{"convert", in, out, "--format", "tga"}, "--format must be one of bmp|gif|jpg|png|pcx|tif"},
+        {{"convert", in, out, "--format", "tga"},
+         "--format must be one of bmp|gif|jpg|png|pcx|tif"},
         {{"convert", in, out, "--format", "bmp", "--depth", "16"}, "--depth must be one of"},
         {{"convert", in, out, "--format", "bmp", "--read-depth", "7"}, "--read-depth must be"},
         {{"convert", in, out, "--format", "jpg", "--quality", "101"},
@@ -258,8 +260,8 @@ TEST(ToolHelp, DocumentsBothCommands)
 {
     const ToolRun run = tool({"--help"});
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* text : {"info FILE", "convert IN OUT", "--format", "--depth", "--read-depth",
-                             "--quality", "--smooth", "--interlaced", "--tiff-compression",
-                             "--tiff-append"})
+    for (const char* text :
+         {"info FILE", "convert IN OUT", "--format", "--depth", "--read-depth", "--quality",
+          "--smooth", "--interlaced", "--tiff-compression", "--tiff-append"})
         EXPECT_TRUE(run.Out.contains(QString::fromUtf8(text))) << text;
 }

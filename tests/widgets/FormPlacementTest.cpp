@@ -44,8 +44,8 @@ TEST_F(Placement, SavesEveryKeyInOrder)
     const QString suffix = ScreenSuffix();
     const TIniFile ini(dir.Path(Ini));
     EXPECT_EQ(ini.ReadSection("Placement"),
-              QStringList({"Flags", "ShowCmd", "MinMaxPos" + suffix, "MinMaxPos", "NormPos" + suffix,
-                           "NormPos", "Visible"}));
+              QStringList({"Flags", "ShowCmd", "MinMaxPos" + suffix, "MinMaxPos",
+                           "NormPos" + suffix, "NormPos", "Visible"}));
     EXPECT_EQ(ini.ReadString("Placement", "Flags", {}), "0");
     EXPECT_EQ(ini.ReadString("Placement", "ShowCmd", {}), "1");
     EXPECT_EQ(ini.ReadString("Placement", "MinMaxPos", {}), "-1,-1,-1,-1");
@@ -93,7 +93,8 @@ TEST_F(Placement, MinimizedFromMaximizedKeepsTheWayBack)
 
 TEST_F(Placement, ScreenSizeKeyWinsOverThePlainKey)
 {
-    WritePlacement("NormPos=10,10,110,110\nNormPos" + ScreenSuffix().toLatin1() + "=20,30,220,230\n");
+    WritePlacement("NormPos=10,10,110,110\nNormPos" + ScreenSuffix().toLatin1() +
+                   "=20,30,220,230\n");
     QWidget form;
     Restore(form);
     EXPECT_EQ(form.geometry(), QRect(20, 30, 200, 200));
@@ -143,9 +144,9 @@ TEST_F(Placement, WindowThatCannotBeSizedTakesOnlyThePosition)
 TEST_F(Placement, ShowCommandsMapOntoWindowStates)
 {
     const std::pair<const char*, Qt::WindowStates> cases[] = {
-        {"1", Qt::WindowNoState},     {"5", Qt::WindowNoState},     {"9", Qt::WindowNoState},
-        {"0", Qt::WindowNoState},     {"4", Qt::WindowNoState},     {"x", Qt::WindowNoState},
-        {"2", Qt::WindowMinimized},   {"6", Qt::WindowMinimized},   {"7", Qt::WindowMinimized},
+        {"1", Qt::WindowNoState},   {"5", Qt::WindowNoState},   {"9", Qt::WindowNoState},
+        {"0", Qt::WindowNoState},   {"4", Qt::WindowNoState},   {"x", Qt::WindowNoState},
+        {"2", Qt::WindowMinimized}, {"6", Qt::WindowMinimized}, {"7", Qt::WindowMinimized},
         {"3", Qt::WindowMaximized},
     };
     for (const auto& [showCmd, state] : cases) {
@@ -164,7 +165,8 @@ TEST_F(Placement, MinMaxPositionsAreKeptThrough)
     TFormPlacement placement = PlacementOf(form);
     placement.RestoreFormPlacement();
     placement.SaveFormPlacement();
-    EXPECT_EQ(TIniFile(dir.Path(Ini)).ReadString("Placement", "MinMaxPos", {}), "-32000,-32000,-4,-4");
+    EXPECT_EQ(TIniFile(dir.Path(Ini)).ReadString("Placement", "MinMaxPos", {}),
+              "-32000,-32000,-4,-4");
 }
 
 TEST_F(Placement, SaveFailsAtTheFirstKeyInAReadOnlyFolder)

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/ImageList.h"
-#include "widgets/ListView.h"
 #include "platform/ShellFileInfo.h"
+#include "widgets/ListView.h"
 
 namespace {
 
@@ -65,9 +65,8 @@ TEST(ListView, HundredThousandRowsInEveryView)
     FillNumbered(view, rows);
     ASSERT_EQ(view.ItemCount(), rows);
     // Descending by parameter.
-    view.SortItems([](void* a, void* b) {
-        return static_cast<int>(ParamValue(b) - ParamValue(a));
-    });
+    view.SortItems(
+        [](void* a, void* b) { return static_cast<int>(ParamValue(b) - ParamValue(a)); });
     EXPECT_EQ(view.ItemText(0, 0), QString::number(rows - 1));
     EXPECT_EQ(view.ItemText(rows - 1, 1), QStringLiteral("0:1"));
     for (View mode : {View::Report, View::List, View::SmallIcon, View::Icon, View::Report}) {

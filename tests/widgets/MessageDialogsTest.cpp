@@ -102,8 +102,10 @@ TEST(MessageBox, ShowsTheTextIconAndButtonsAndReturnsThePressedOne)
 
 TEST(MessageBox, EscapeGivesCancelElseNoElseOk)
 {
-    const std::pair<TMsgDlgButtons, int> cases[] = {
-        {mbYes | mbNo | mbCancel, mrCancel}, {mbYes | mbNo, mrNo}, {mbOK, mrOk}, {mbAbort | mbRetry, mrAbort}};
+    const std::pair<TMsgDlgButtons, int> cases[] = {{mbYes | mbNo | mbCancel, mrCancel},
+                                                    {mbYes | mbNo, mrNo},
+                                                    {mbOK, mrOk},
+                                                    {mbAbort | mbRetry, mrAbort}};
     for (const auto& [buttons, result] : cases) {
         WhenTheBoxShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         EXPECT_EQ(MessageDlg("Sure?", mtWarning, buttons), result);

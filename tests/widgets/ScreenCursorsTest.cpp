@@ -15,7 +15,8 @@ TEST(ScreenCursors, GrabbingHandIsRegisteredWithItsHotSpotInThePalm)
     const QImage image = hand.pixmap().toImage();
     ASSERT_EQ(image.size() / hand.pixmap().devicePixelRatio(), QSize(32, 32));
     const QPoint hot = hand.hotSpot();
-    EXPECT_EQ(qAlpha(image.pixel(hot * hand.pixmap().devicePixelRatio())), 255) << "hot spot off the hand";
+    EXPECT_EQ(qAlpha(image.pixel(hot * hand.pixmap().devicePixelRatio())), 255)
+        << "hot spot off the hand";
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 }
 

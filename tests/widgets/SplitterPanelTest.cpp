@@ -1,5 +1,5 @@
-#include "widgets/Splitter.h"
 #include "widgets/Panel.h"
+#include "widgets/Splitter.h"
 #include "widgets/TrackBar.h"
 
 #include <QApplication>
@@ -271,8 +271,8 @@ TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
     const QColor light = splitter->palette().color(QPalette::Light);
     const QColor dark = splitter->palette().color(QPalette::Dark);
     const QColor background = parent.palette().color(QPalette::Window);
-    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop)
-                            | BoundLine(TSplitterBoundLinesValues::blBottom));
+    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
+                            BoundLine(TSplitterBoundLinesValues::blBottom));
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     QImage shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(4, 0).rgb(), light.rgb());
@@ -280,8 +280,8 @@ TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
     EXPECT_EQ(shot.pixelColor(4, 2).rgb(), background.rgb());
 
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsLowered);
-    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blLeft)
-                            | BoundLine(TSplitterBoundLinesValues::blRight));
+    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blLeft) |
+                            BoundLine(TSplitterBoundLinesValues::blRight));
     shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(0, 3).rgb(), dark.rgb());
     EXPECT_EQ(shot.pixelColor(9, 3).rgb(), light.rgb());
@@ -326,14 +326,15 @@ TEST(nfPanel, PaintsBevelsBorderAndColour)
     const struct {
         int x, y;
         Qt::GlobalColor color;
-    } expected[] = {{0, 10, Qt::blue},    {10, 0, Qt::blue},   {39, 10, Qt::red},
-                    {10, 29, Qt::red},    {39, 0, Qt::red},    {0, 29, Qt::red},
-                    {1, 10, Qt::green},   {2, 10, Qt::green},  {3, 10, Qt::yellow},
-                    {10, 3, Qt::yellow},  {36, 10, Qt::magenta}, {10, 26, Qt::magenta},
+    } expected[] = {{0, 10, Qt::blue},   {10, 0, Qt::blue},     {39, 10, Qt::red},
+                    {10, 29, Qt::red},   {39, 0, Qt::red},      {0, 29, Qt::red},
+                    {1, 10, Qt::green},  {2, 10, Qt::green},    {3, 10, Qt::yellow},
+                    {10, 3, Qt::yellow}, {36, 10, Qt::magenta}, {10, 26, Qt::magenta},
                     {20, 15, Qt::green}};
     const QImage shot = panel.grab().toImage();
     for (const auto& pixel : expected)
-        EXPECT_EQ(shot.pixelColor(pixel.x, pixel.y), QColor(pixel.color)) << pixel.x << "," << pixel.y;
+        EXPECT_EQ(shot.pixelColor(pixel.x, pixel.y), QColor(pixel.color))
+            << pixel.x << "," << pixel.y;
 }
 
 TEST(nfPanel, CaptionIsDrawnInTheMiddle)
