@@ -210,7 +210,7 @@ void TMainForm::BuildBrowser()
     FileList->SetDisplayDirectory(false);
     FileList->SetDisplayParentDir(false);
     FileList->SetDrawSortSign(true);
-    FileList->SetFileTypes(FileTypeSet({ftArchive, ftReadonly}));
+    FileList->SetFileTypes(fileTypeSet({ftArchive, ftReadonly}));
     FileList->SetMask(QStringLiteral("!.!"));
     FileList->SetSortColumn(clName);
     FileList->SetReadOnly(true);
@@ -421,15 +421,17 @@ void TMainForm::ConnectHandlers()
     SlideShowBtn->OnClick = [this](TToolbarButton97&) { SetSlideShow(SlideShowBtn->Down()); };
     FullScreenBtn->OnClick = [this](TToolbarButton97&) { ShowFullScreen(FSlideShow, false); };
 
-    FileList->OnClick = [this](TCustomQuickListView&) { FileListClick(); };
-    FileList->OnItemIndexChange = [this](TCustomQuickListView&, int) { FileListItemIndexChange(); };
-    FileList->OnSort = [this](TQuickFileList&, TqColumn column) { FileListSort(column); };
-    DirListBox->SetOnChange([this](TaDirListBox&) { DirListBoxChange(); });
-    DirListBox->SetOnDirError(
-        [this](TaDirListBox&, const QString& dir) { DirListBoxDirError(dir); });
-    DirListBox->SetOnDriveError([this](TaDirListBox&, const QString& drive, bool& retry) {
+    connect(FileList, &TCustomQuickListView::OnClick, this, [this] { FileListClick(); });
+    connect(FileList, &TCustomQuickListView::OnItemIndexChange, this,
+            [this] { FileListItemIndexChange(); });
+    connect(FileList, &TQuickFileList::OnSort, this,
+            [this](TQuickFileList*, TqColumn column) { FileListSort(column); });
+    connect(DirListBox, &TaDirListBox::OnChange, this, [this] { DirListBoxChange(); });
+    connect(DirListBox, &TaDirListBox::OnDirError, this,
+            [this](TaDirListBox*, const QString& dir) { DirListBoxDirError(dir); });
+    DirListBox->OnDriveError = [this](TaDirListBox&, const QString& drive, bool& retry) {
         DirListBoxDriveError(drive, retry);
-    });
+    };
     connect(SlideTimer, &TTimer::OnTimer, this, [this] { SlideTimerTimer(); });
 
     // One application-wide filter: the window sees every key before the focused control, and the

@@ -73,7 +73,7 @@ bool TMainForm::ShowFullScreen(bool slideShow, bool fromCommandLine)
     const int before = FileList->ItemIndex();
     QStringList names;
     for (int row = 0; row < FileList->FileCount(); ++row)
-        names << FileList->GetFileData(row)->DiskName;
+        names << FileList->GetFileData(row)->diskName;
     int index = before;
     bool aborted = fromCommandLine;
     RunFullScreen(AddBackslash(FileList->Directory()), names, index, FFsColor, *ImgPanel, aborted,

@@ -151,7 +151,7 @@ void TMainForm::SetShowHS(bool value)
 {
     if (!takeValue(FShowHS, value, FApplying))
         return;
-    const TqFileTypes hidden = FileTypeSet({ftSystem, ftHidden});
+    const TqFileTypes hidden = fileTypeSet({ftSystem, ftHidden});
     FileList->SetFileTypes(value ? FileList->FileTypes() | hidden
                                  : FileList->FileTypes() & ~hidden);
     DirListBox->SetShowHiddenDirs(value);
@@ -191,7 +191,7 @@ QString TMainForm::ItemPath(int row) const
 {
     if (row < 0 || row >= FileList->FileCount())
         return {};
-    const QString name = FileList->GetFileData(row)->DiskName;
+    const QString name = FileList->GetFileData(row)->diskName;
     const QString path = AddBackslash(DirListBox->Directory()) + name;
     return QFileInfo::exists(path) ? path : name;
 }

@@ -1,6 +1,6 @@
 #include "browser/DirectoryListAndDriveBox.h"
 
-#include "browser/QuickFileList.h"
+#include "browser/FileData.h"
 
 #include <QAbstractItemDelegate>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <algorithm>
 
 // Qt's resource initialiser has to be named outside any namespace.
-static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
+static void initResources() { Q_INIT_RESOURCE(tessella_resources); }
 
 namespace {
 
@@ -22,9 +22,9 @@ constexpr int KindRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
 constexpr int BitmapSize = 16;
 
-QPixmap LoadItemBitmap(const QString& name)
+QPixmap loadItemBitmap(const QString& name)
 {
-    InitResources();
+    initResources();
     QSvgRenderer renderer(QStringLiteral(":/folders/%1.svg").arg(name));
     QPixmap bitmap(BitmapSize, BitmapSize);
     bitmap.fill(Qt::transparent);
@@ -33,17 +33,17 @@ QPixmap LoadItemBitmap(const QString& name)
     return bitmap;
 }
 
-bool HasLower(const QString& text)
+bool hasLower(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLower(); });
 }
 
-bool HasUpper(const QString& text)
+bool hasUpper(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isUpper(); });
 }
 
-void FillItem(QPainter* painter, const QStyleOptionViewItem& option)
+void fillItem(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const bool selected = option.state & QStyle::State_Selected;
     painter->fillRect(option.rect,
@@ -51,7 +51,7 @@ void FillItem(QPainter* painter, const QStyleOptionViewItem& option)
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
-int CenteredTop(const QRect& rect, int height) { return rect.top() + (rect.height() - height) / 2; }
+int centeredTop(const QRect& rect, int height) { return rect.top() + (rect.height() - height) / 2; }
 
 class DirItemDelegate : public QAbstractItemDelegate {
 public:
@@ -60,11 +60,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        FillItem(painter, option);
+        fillItem(painter, option);
         const int row = index.row();
-        const int indent = list_->ItemIndent(row);
-        const QPixmap& bitmap = list_->ItemBitmap(row);
-        painter->drawPixmap(option.rect.left() + indent, CenteredTop(option.rect, bitmap.height()),
+        const int indent = list_->itemIndent(row);
+        const QPixmap& bitmap = list_->itemBitmap(row);
+        painter->drawPixmap(option.rect.left() + indent, centeredTop(option.rect, bitmap.height()),
                             bitmap);
         const QRect text = option.rect.adjusted(bitmap.width() + indent + 4, 0, 0, 0);
         painter->setFont(option.font);
@@ -76,7 +76,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int row = index.row();
-        const int textLeft = list_->ItemIndent(row) + list_->ItemBitmap(row).width() + 4;
+        const int textLeft = list_->itemIndent(row) + list_->itemBitmap(row).width() + 4;
         const int textWidth =
             option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
         return {textLeft + textWidth + 2, list_->ItemHeight()};
@@ -93,9 +93,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        FillItem(painter, option);
-        const QPixmap& bitmap = box_->ItemBitmap(index.row());
-        painter->drawPixmap(option.rect.left() + 2, CenteredTop(option.rect, bitmap.height()),
+        fillItem(painter, option);
+        const QPixmap& bitmap = box_->itemBitmap(index.row());
+        painter->drawPixmap(option.rect.left() + 2, centeredTop(option.rect, bitmap.height()),
                             bitmap);
         const QRect text = option.rect.adjusted(bitmap.width() + 6, 0, 0, 0);
         painter->setFont(option.font);
@@ -116,7 +116,7 @@ private:
 
 QString DisplayText(const QString& name)
 {
-    if (HasLower(name) && HasUpper(name))
+    if (hasLower(name) && hasUpper(name))
         return name;
     return CapitalizeWords(name, QStringLiteral(" /[\\]"));
 }
@@ -130,8 +130,8 @@ TaDirListBox::TaDirListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new DirItemDelegate(this));
     LoadBitmaps();
-    UpdateItemHeight();
-    TakeCurrentDirectory();
+    updateItemHeight();
+    takeCurrentDirectory();
     BuildList();
 }
 
@@ -141,16 +141,16 @@ TaDirListBox::~TaDirListBox()
         FDriveCombo->FDirList = nullptr;
 }
 
-QString TaDirListBox::Drive() const { return platform::DrivePart(FDirectory); }
+QString TaDirListBox::drive() const { return platform::drivePart(FDirectory); }
 
 void TaDirListBox::LoadBitmaps()
 {
-    FOpenedBmp = LoadItemBitmap(QStringLiteral("openfolder"));
-    FCurrentBmp = LoadItemBitmap(QStringLiteral("currentfolder"));
-    FClosedBmp = LoadItemBitmap(QStringLiteral("closedfolder"));
+    FOpenedBmp = loadItemBitmap(QStringLiteral("openfolder"));
+    FCurrentBmp = loadItemBitmap(QStringLiteral("currentfolder"));
+    FClosedBmp = loadItemBitmap(QStringLiteral("closedfolder"));
 }
 
-void TaDirListBox::UpdateItemHeight()
+void TaDirListBox::updateItemHeight()
 {
     FItemHeight = std::max(fontMetrics().height(), FOpenedBmp.height() + 1);
     doItemsLayout();
@@ -160,16 +160,16 @@ void TaDirListBox::changeEvent(QEvent* event)
 {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        UpdateItemHeight();
+        updateItemHeight();
 }
 
-void TaDirListBox::TakeCurrentDirectory()
+void TaDirListBox::takeCurrentDirectory()
 {
     FDirectory = QDir::currentPath();
-    FVolumeFolders.insert(Drive(), FDirectory);
+    volumeFolders_.insert(drive(), FDirectory);
 }
 
-void TaDirListBox::AddItem(const QString& name, TDirItemKind kind)
+void TaDirListBox::appendFolder(const QString& name, DirItemKind kind)
 {
     auto* item = new QListWidgetItem(DisplayText(name), this);
     item->setData(NameRole, name);
@@ -182,16 +182,16 @@ void TaDirListBox::BuildList()
     clear();
     const QStringList parts = FDirectory.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
-        AddItem(QStringLiteral("/"), TDirItemKind::dkCurrent);
+        appendFolder(QStringLiteral("/"), DirItemKind::Current);
     } else {
-        AddItem(QStringLiteral("/"), TDirItemKind::dkAncestor);
+        appendFolder(QStringLiteral("/"), DirItemKind::Ancestor);
         for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            AddItem(parts[i], TDirItemKind::dkAncestor);
-        AddItem(parts.last(), TDirItemKind::dkCurrent);
+            appendFolder(parts[i], DirItemKind::Ancestor);
+        appendFolder(parts.last(), DirItemKind::Current);
     }
     const int currentRow = count() - 1;
     for (const QString& name : ReadSubdirs(FDirectory))
-        AddItem(name, TDirItemKind::dkSubfolder);
+        appendFolder(name, DirItemKind::Subfolder);
     setCurrentRow(currentRow);
     setUpdatesEnabled(true);
 }
@@ -210,11 +210,7 @@ QStringList TaDirListBox::ReadSubdirs(const QString& folder) const
     return names;
 }
 
-void TaDirListBox::Changed()
-{
-    if (FOnChange)
-        FOnChange(*this);
-}
+void TaDirListBox::Changed() { emit OnChange(this); }
 
 void TaDirListBox::Reread()
 {
@@ -222,34 +218,33 @@ void TaDirListBox::Reread()
     Changed();
 }
 
-TaDirListBox::TDirItemKind TaDirListBox::ItemKind(int index) const
+TaDirListBox::DirItemKind TaDirListBox::itemKind(int index) const
 {
     const QListWidgetItem* entry = item(index);
-    return entry ? static_cast<TDirItemKind>(entry->data(KindRole).toInt())
-                 : TDirItemKind::dkSubfolder;
+    return entry ? static_cast<DirItemKind>(entry->data(KindRole).toInt()) : DirItemKind::Subfolder;
 }
 
-QString TaDirListBox::ItemName(int index) const
+QString TaDirListBox::itemName(int index) const
 {
     const QListWidgetItem* entry = item(index);
     return entry ? entry->data(NameRole).toString() : QString();
 }
 
-int TaDirListBox::ItemIndent(int index) const
+int TaDirListBox::itemIndent(int index) const
 {
-    if (ItemKind(index) == TDirItemKind::dkSubfolder)
+    if (itemKind(index) == DirItemKind::Subfolder)
         return static_cast<int>(FDirectory.count(u'/')) * 4 + 6;
     return index * 4 + 2;
 }
 
-const QPixmap& TaDirListBox::ItemBitmap(int index) const
+const QPixmap& TaDirListBox::itemBitmap(int index) const
 {
-    switch (ItemKind(index)) {
-    case TDirItemKind::dkAncestor:
+    switch (itemKind(index)) {
+    case DirItemKind::Ancestor:
         return FOpenedBmp;
-    case TDirItemKind::dkCurrent:
+    case DirItemKind::Current:
         return FCurrentBmp;
-    case TDirItemKind::dkSubfolder:
+    case DirItemKind::Subfolder:
         break;
     }
     return FClosedBmp;
@@ -261,12 +256,12 @@ QString TaDirListBox::GetItemPath(int index) const
         return {};
     if (index == 0)
         return QStringLiteral("/");
-    switch (ItemKind(index)) {
-    case TDirItemKind::dkSubfolder:
-        return QDir(FDirectory).filePath(ItemName(index));
-    case TDirItemKind::dkCurrent:
+    switch (itemKind(index)) {
+    case DirItemKind::Subfolder:
+        return QDir(FDirectory).filePath(itemName(index));
+    case DirItemKind::Current:
         return FDirectory;
-    case TDirItemKind::dkAncestor:
+    case DirItemKind::Ancestor:
         break;
     }
     const QStringList parts = FDirectory.split(u'/', Qt::SkipEmptyParts);
@@ -286,18 +281,17 @@ void TaDirListBox::SetDirectory(const QString& path)
         return;
     const QFileInfo folder(QDir(FDirectory), path);
     if (!folder.isDir()) {
-        if (FOnDirError)
-            FOnDirError(*this, path);
+        emit OnDirError(this, path);
         return;
     }
-    const QString drive = platform::DrivePart(folder.absoluteFilePath());
-    if (drive != Drive()) {
+    const QString volume = platform::drivePart(folder.absoluteFilePath());
+    if (volume != drive()) {
         FChangingDrive = true;
         if (FDriveCombo) {
-            FDriveCombo->SetDrive(drive);
+            FDriveCombo->SetDrive(volume);
         } else {
             bool ok = true;
-            ChangeDrive(drive, ok);
+            ChangeDrive(volume, ok);
         }
         FChangingDrive = false;
     }
@@ -307,21 +301,21 @@ void TaDirListBox::SetDirectory(const QString& path)
 void TaDirListBox::ChangeDrive(const QString& drive, bool& ok)
 {
     ok = true;
-    if (drive == Drive())
+    if (drive == this->drive())
         return;
     if (!drive.isEmpty()) {
-        const QString remembered = FVolumeFolders.value(drive);
+        const QString remembered = volumeFolders_.value(drive);
         const QString target = QFileInfo(remembered).isDir() ? remembered : drive;
         for (;;) {
             ok = QDir::setCurrent(target);
             bool retry = false;
-            if (!ok && FOnDriveError)
-                FOnDriveError(*this, drive, retry);
+            if (!ok && OnDriveError)
+                OnDriveError(*this, drive, retry);
             if (ok || !retry)
                 break;
         }
         if (ok)
-            TakeCurrentDirectory();
+            takeCurrentDirectory();
     }
     if (!FChangingDrive) {
         BuildList();
@@ -335,7 +329,7 @@ bool TaDirListBox::ChangeDir(const QString& folder)
         QDir::setCurrent(FDirectory);
     if (!QDir::setCurrent(folder))
         return false;
-    TakeCurrentDirectory();
+    takeCurrentDirectory();
     BuildList();
     Changed();
     return true;
@@ -359,16 +353,16 @@ void TaDirListBox::keyPressEvent(QKeyEvent* event)
 
 TaDriveComboBox::TaDriveComboBox(QWidget* parent)
     : QComboBox(parent),
-      FDrive(platform::DrivePart(QDir::currentPath()))
+      FDrive(platform::drivePart(QDir::currentPath()))
 {
     setEditable(false);
     setIconSize({BitmapSize, BitmapSize});
     setItemDelegate(new DriveItemDelegate(this));
     LoadBitmaps();
-    UpdateItemHeight();
+    updateItemHeight();
     BuildDriveList();
     SetDrive(FDrive);
-    connect(this, &QComboBox::activated, this, &TaDriveComboBox::PickItem);
+    connect(this, &QComboBox::activated, this, &TaDriveComboBox::pickItem);
 }
 
 TaDriveComboBox::~TaDriveComboBox()
@@ -379,31 +373,31 @@ TaDriveComboBox::~TaDriveComboBox()
 
 void TaDriveComboBox::LoadBitmaps()
 {
-    FFloppyBmp = LoadItemBitmap(QStringLiteral("floppy"));
-    FFixedBmp = LoadItemBitmap(QStringLiteral("fixed"));
-    FNetworkBmp = LoadItemBitmap(QStringLiteral("network"));
-    FCdromBmp = LoadItemBitmap(QStringLiteral("cdrom"));
-    FRamBmp = LoadItemBitmap(QStringLiteral("ram"));
+    FFloppyBmp = loadItemBitmap(QStringLiteral("floppy"));
+    FFixedBmp = loadItemBitmap(QStringLiteral("fixed"));
+    FNetworkBmp = loadItemBitmap(QStringLiteral("network"));
+    FCdromBmp = loadItemBitmap(QStringLiteral("cdrom"));
+    FRamBmp = loadItemBitmap(QStringLiteral("ram"));
 }
 
-const QPixmap& TaDriveComboBox::KindBitmap(VolumeKind kind) const
+const QPixmap& TaDriveComboBox::kindBitmap(VolumeKind kind) const
 {
     switch (kind) {
-    case VolumeKind::vkRemovable:
+    case VolumeKind::Removable:
         return FFloppyBmp;
-    case VolumeKind::vkRemote:
+    case VolumeKind::Remote:
         return FNetworkBmp;
-    case VolumeKind::vkCdRom:
+    case VolumeKind::CdRom:
         return FCdromBmp;
-    case VolumeKind::vkRamDisk:
+    case VolumeKind::RamDisk:
         return FRamBmp;
-    case VolumeKind::vkFixed:
+    case VolumeKind::Fixed:
         break;
     }
     return FFixedBmp;
 }
 
-void TaDriveComboBox::UpdateItemHeight()
+void TaDriveComboBox::updateItemHeight()
 {
     FItemHeight = std::max(fontMetrics().height(), FFloppyBmp.height());
 }
@@ -413,61 +407,61 @@ void TaDriveComboBox::changeEvent(QEvent* event)
     QComboBox::changeEvent(event);
     if (event->type() != QEvent::FontChange)
         return;
-    UpdateItemHeight();
+    updateItemHeight();
     BuildDriveList();
-    SelectDrive(FDrive);
+    selectDrive(FDrive);
 }
 
 QString TaDriveComboBox::VolumeLabelText(const platform::Volume& volume)
 {
-    return QStringLiteral("[%1]").arg(volume.Label.toLower());
+    return QStringLiteral("[%1]").arg(volume.label.toLower());
 }
 
 QString TaDriveComboBox::NetworkNameText(const platform::Volume& volume)
 {
-    if (volume.NetworkName.isEmpty())
+    if (volume.networkName.isEmpty())
         return VolumeLabelText(volume);
-    return volume.NetworkName.toLower();
+    return volume.networkName.toLower();
 }
 
-QString TaDriveComboBox::ItemText(const platform::Volume& volume)
+QString TaDriveComboBox::volumeText(const platform::Volume& volume)
 {
-    switch (volume.Kind) {
-    case VolumeKind::vkRemovable:
+    switch (volume.kind) {
+    case VolumeKind::Removable:
         // Only the mount point, so that the medium is not touched.
-        return volume.MountPoint;
-    case VolumeKind::vkRemote:
-        return QStringLiteral("%1 %2").arg(volume.MountPoint, NetworkNameText(volume));
-    case VolumeKind::vkFixed:
-    case VolumeKind::vkCdRom:
-    case VolumeKind::vkRamDisk:
+        return volume.mountPoint;
+    case VolumeKind::Remote:
+        return QStringLiteral("%1 %2").arg(volume.mountPoint, NetworkNameText(volume));
+    case VolumeKind::Fixed:
+    case VolumeKind::CdRom:
+    case VolumeKind::RamDisk:
         break;
     }
-    return QStringLiteral("%1 %2").arg(volume.MountPoint, VolumeLabelText(volume));
+    return QStringLiteral("%1 %2").arg(volume.mountPoint, VolumeLabelText(volume));
 }
 
 void TaDriveComboBox::BuildDriveList()
 {
     clear();
-    for (const platform::Volume& volume : platform::MountedVolumes()) {
-        addItem(KindBitmap(volume.Kind), DisplayText(ItemText(volume)));
-        setItemData(count() - 1, volume.MountPoint, NameRole);
-        setItemData(count() - 1, static_cast<int>(volume.Kind), KindRole);
+    for (const platform::Volume& volume : platform::mountedVolumes()) {
+        addItem(kindBitmap(volume.kind), DisplayText(volumeText(volume)));
+        setItemData(count() - 1, volume.mountPoint, NameRole);
+        setItemData(count() - 1, static_cast<int>(volume.kind), KindRole);
     }
     // Adding to an empty box selects the first item; nothing is selected until SetDrive.
     setCurrentIndex(-1);
 }
 
-QString TaDriveComboBox::ItemDrive(int index) const { return itemData(index, NameRole).toString(); }
+QString TaDriveComboBox::itemDrive(int index) const { return itemData(index, NameRole).toString(); }
 
-VolumeKind TaDriveComboBox::ItemKind(int index) const
+VolumeKind TaDriveComboBox::itemKind(int index) const
 {
     return static_cast<VolumeKind>(itemData(index, KindRole).toInt());
 }
 
-const QPixmap& TaDriveComboBox::ItemBitmap(int index) const { return KindBitmap(ItemKind(index)); }
+const QPixmap& TaDriveComboBox::itemBitmap(int index) const { return kindBitmap(itemKind(index)); }
 
-void TaDriveComboBox::SelectDrive(const QString& drive)
+void TaDriveComboBox::selectDrive(const QString& drive)
 {
     const int index = findData(drive, NameRole);
     if (index >= 0)
@@ -483,16 +477,15 @@ void TaDriveComboBox::SetDrive(const QString& drive)
     if (drive.isEmpty())
         setCurrentIndex(-1);
     else
-        SelectDrive(drive);
+        selectDrive(drive);
     bool ok = true;
     if (FDirList)
         FDirList->ChangeDrive(FDrive, ok);
     if (!ok) {
         FDrive = previous;
-        SelectDrive(previous);
+        selectDrive(previous);
     }
-    if (FOnChange)
-        FOnChange(*this);
+    emit OnChange(this);
 }
 
 void TaDriveComboBox::SetDirList(TaDirListBox* list)
@@ -504,8 +497,8 @@ void TaDriveComboBox::SetDirList(TaDirListBox* list)
         FDirList->FDriveCombo = this;
 }
 
-void TaDriveComboBox::PickItem(int index)
+void TaDriveComboBox::pickItem(int index)
 {
     if (index >= 0)
-        SetDrive(ItemDrive(index));
+        SetDrive(itemDrive(index));
 }

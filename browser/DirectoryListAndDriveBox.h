@@ -27,10 +27,8 @@ class TaDirListBox : public QListWidget {
     Q_OBJECT
 
 public:
-    enum class TDirItemKind { dkAncestor, dkCurrent, dkSubfolder };
+    enum class DirItemKind { Ancestor, Current, Subfolder };
 
-    using TNotifyEvent = std::function<void(TaDirListBox& Sender)>;
-    using TDirErrorEvent = std::function<void(TaDirListBox& Sender, const QString& Dir)>;
     // Drive is the mount point of the volume that could not be made current; Retry starts false.
     using TDriveErrorEvent =
         std::function<void(TaDirListBox& Sender, const QString& Drive, bool& Retry)>;
@@ -44,7 +42,7 @@ public:
     // OnDirError when no such folder exists.
     virtual void SetDirectory(const QString& path);
     // The mount point of the volume that holds Directory.
-    QString Drive() const;
+    QString drive() const;
 
     bool ShowHiddenDirs() const { return FShowHiddenDirs; }
     void SetShowHiddenDirs(bool Value) { FShowHiddenDirs = Value; }
@@ -57,9 +55,9 @@ public:
     bool ChangingDrive() const { return FChangingDrive; }
     TaDriveComboBox* DriveCombo() const { return FDriveCombo; }
 
-    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
-    void SetOnDirError(TDirErrorEvent Handler) { FOnDirError = std::move(Handler); }
-    void SetOnDriveError(TDriveErrorEvent Handler) { FOnDriveError = std::move(Handler); }
+    // Asked after each failed attempt to make a volume current; the attempt is repeated while
+    // the handler sets Retry.
+    TDriveErrorEvent OnDriveError;
 
     // BuildList, then Changed; after ShowHiddenDirs or ShowSystemDirs changed.
     void Reread();
@@ -78,13 +76,19 @@ public:
     virtual void LoadBitmaps();
 
     // Item facts; an index outside the list answers a subfolder without a name.
-    TDirItemKind ItemKind(int index) const;
+    DirItemKind itemKind(int index) const;
     // The item's name on disk ("/" for the root); its text is the display form.
-    QString ItemName(int index) const;
+    QString itemName(int index) const;
     // Left offset of the item's bitmap from the item's left edge, in pixels.
-    int ItemIndent(int index) const;
-    const QPixmap& ItemBitmap(int index) const;
+    int itemIndent(int index) const;
+    const QPixmap& itemBitmap(int index) const;
     int ItemHeight() const { return FItemHeight; }
+
+signals:
+    // The items were rebuilt for a new or re-read folder.
+    void OnChange(TaDirListBox* Sender);
+    // Dir does not exist or cannot be made current.
+    void OnDirError(TaDirListBox* Sender, const QString& Dir);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,9 +98,9 @@ protected:
 private:
     friend class TaDriveComboBox;
 
-    void AddItem(const QString& name, TDirItemKind kind);
-    void TakeCurrentDirectory();
-    void UpdateItemHeight();
+    void appendFolder(const QString& name, DirItemKind kind);
+    void takeCurrentDirectory();
+    void updateItemHeight();
 
     QString FDirectory;
     bool FShowHiddenDirs = false;
@@ -104,20 +108,15 @@ private:
     bool FChangingDrive = false;
     int FItemHeight = 16;
     QPointer<TaDriveComboBox> FDriveCombo;
-    TNotifyEvent FOnChange;
-    TDirErrorEvent FOnDirError;
-    TDriveErrorEvent FOnDriveError;
     QPixmap FOpenedBmp, FCurrentBmp, FClosedBmp;
     // Each volume's last shown folder, where a change of volume returns to (mount point -> path).
-    QHash<QString, QString> FVolumeFolders;
+    QHash<QString, QString> volumeFolders_;
 };
 
 class TaDriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    using TNotifyEvent = std::function<void(TaDriveComboBox& Sender)>;
-
     explicit TaDriveComboBox(QWidget* parent = nullptr);
     ~TaDriveComboBox() override;
 
@@ -128,15 +127,14 @@ public:
     void SetDrive(const QString& drive);
     TaDirListBox* DirList() const { return FDirList; }
     void SetDirList(TaDirListBox* list);
-    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
 
     virtual void LoadBitmaps();
     // Rebuilds the items from the volumes mounted now.
     virtual void BuildDriveList();
 
-    QString ItemDrive(int index) const;
-    platform::VolumeKind ItemKind(int index) const;
-    const QPixmap& ItemBitmap(int index) const;
+    QString itemDrive(int index) const;
+    platform::VolumeKind itemKind(int index) const;
+    const QPixmap& itemBitmap(int index) const;
     int ItemHeight() const { return FItemHeight; }
 
     // "[label]" in lower case; "[]" for a volume without one.
@@ -144,7 +142,11 @@ public:
     // The network name in lower case, or VolumeLabelText when there is none.
     static QString NetworkNameText(const platform::Volume& volume);
     // The item text of a volume, before DisplayText.
-    static QString ItemText(const platform::Volume& volume);
+    static QString volumeText(const platform::Volume& volume);
+
+signals:
+    // SetDrive has run (whether or not the volume could be made current).
+    void OnChange(TaDriveComboBox* Sender);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -152,14 +154,13 @@ protected:
 private:
     friend class TaDirListBox;
 
-    const QPixmap& KindBitmap(platform::VolumeKind kind) const;
-    void SelectDrive(const QString& drive);
-    void UpdateItemHeight();
-    void PickItem(int index);
+    const QPixmap& kindBitmap(platform::VolumeKind kind) const;
+    void selectDrive(const QString& drive);
+    void updateItemHeight();
+    void pickItem(int index);
 
     QString FDrive;
     QPointer<TaDirListBox> FDirList;
-    TNotifyEvent FOnChange;
     int FItemHeight = 16;
     QPixmap FFloppyBmp, FFixedBmp, FNetworkBmp, FCdromBmp, FRamBmp;
 };

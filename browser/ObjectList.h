@@ -21,7 +21,6 @@ public:
                                              : nullptr;
     }
     void Clear() { FItems.clear(); }
-    void Reserve(int Capacity) { FItems.reserve(static_cast<std::size_t>(Capacity)); }
 
 private:
     std::vector<std::unique_ptr<T>> FItems;

@@ -5,45 +5,12 @@
 
 #include <stdexcept>
 
-using widgets::ItemChange;
-
 namespace {
 
 constexpr int DefaultWidth = 250;
 constexpr int DefaultHeight = 150;
 
-unsigned ListStates(TItemStates States)
-{
-    unsigned out = 0;
-    if (States & isCut)
-        out |= widgets::Cut;
-    if (States & isDropHilited)
-        out |= widgets::DropHilited;
-    if (States & isFocused)
-        out |= widgets::Focused;
-    if (States & isSelected)
-        out |= widgets::Selected;
-    return out;
-}
-
-widgets::Direction ListDirection(TSearchDirection Direction)
-{
-    switch (Direction) {
-    case sdLeft:
-        return widgets::Direction::Left;
-    case sdRight:
-        return widgets::Direction::Right;
-    case sdAbove:
-        return widgets::Direction::Above;
-    case sdBelow:
-        return widgets::Direction::Below;
-    case sdAll:
-        break;
-    }
-    return widgets::Direction::All;
-}
-
-widgets::View ListViewMode(TViewStyle Style)
+widgets::View listViewMode(TViewStyle Style)
 {
     switch (Style) {
     case vsIcon:
@@ -56,24 +23,6 @@ widgets::View ListViewMode(TViewStyle Style)
         break;
     }
     return widgets::View::Report;
-}
-
-// The change kind of a notification mask; false for a mask that is not exactly one kind.
-bool ChangeKind(unsigned Mask, TItemChange& Change)
-{
-    switch (Mask) {
-    case widgets::TextChange:
-        Change = ctText;
-        return true;
-    case widgets::ImageChange:
-        Change = ctImage;
-        return true;
-    case widgets::StateChange:
-        Change = ctState;
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -120,37 +69,45 @@ TCustomQuickListView::TCustomQuickListView(QWidget* parent)
       FIconOptions(this)
 {
     resize(DefaultWidth, DefaultHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    ApplyStyles();
+    connect(this, &ListView::selectionChanged, this, &TCustomQuickListView::reportSelection);
+    connect(this, &ListView::rowsChanged, this, &TCustomQuickListView::reportRowsChanged);
+    connect(this, &ListView::headerClicked, this, [this](int column) { ColumnClicked(column); });
+    connect(this, &ListView::clicked, this, [this] { emit OnClick(this); });
+    connect(this, &ListView::doubleClicked, this, [this] { emit OnDblClick(this); });
+    connect(this, &ListView::contextMenuRequested, this, [this](const QPoint& globalPos) {
+        if (PopupMenu)
+            PopupMenu->popup(globalPos);
+    });
+    applyStyles();
 }
 
 TCustomQuickListView::~TCustomQuickListView() = default;
 
-void TCustomQuickListView::ApplyStyles()
+void TCustomQuickListView::applyStyles()
 {
-    SetBorder(FBorderStyle == bsSingle);
-    SetViewMode(ListViewMode(FViewStyle));
-    SetEditLabels(!FReadOnly);
-    ListView::SetMultiSelect(FMultiSelect);
-    SetShowSelectionAlways(!FHideSelection);
-    ListView::SetShowColumnHeaders(FShowColumnHeaders);
-    SetHeaderClickable(FColumnClick);
-    SetAlignLeft(FIconOptions.Arrangement() == iaLeft);
-    SetAutoArrange(FIconOptions.AutoArrange());
-    SetWrapLabels(FIconOptions.WrapText());
+    setBorder(FBorderStyle == bsSingle);
+    setView(listViewMode(FViewStyle));
+    setEditable(!FReadOnly);
+    setMultiSelect(FMultiSelect);
+    setShowSelectionAlways(!FHideSelection);
+    setHeaderVisible(FShowColumnHeaders);
+    setHeaderClickable(FColumnClick);
+    setAlignLeft(FIconOptions.Arrangement() == iaLeft);
+    setAutoArrange(FIconOptions.AutoArrange());
+    setWrapLabels(FIconOptions.WrapText());
 }
 
 void TCustomQuickListView::RecreateWnd()
 {
-    DeleteAllItems();
-    DeleteAllColumns();
-    ApplyStyles();
+    clearRows();
+    applyStyles();
     CreateWnd();
 }
 
 void TCustomQuickListView::CreateWnd() {}
+void TCustomQuickListView::clearRows() {}
 
-void TCustomQuickListView::SetStyle(bool& Field, bool Value)
+void TCustomQuickListView::setStyle(bool& Field, bool Value)
 {
     if (Field == Value)
         return;
@@ -166,42 +123,53 @@ void TCustomQuickListView::SetBorderStyle(TBorderStyle Value)
     RecreateWnd();
 }
 
-void TCustomQuickListView::SetReadOnly(bool Value) { SetStyle(FReadOnly, Value); }
-void TCustomQuickListView::SetMultiSelect(bool Value) { SetStyle(FMultiSelect, Value); }
-void TCustomQuickListView::SetHideSelection(bool Value) { SetStyle(FHideSelection, Value); }
-void TCustomQuickListView::SetShowColumnHeaders(bool Value) { SetStyle(FShowColumnHeaders, Value); }
-void TCustomQuickListView::SetColumnClick(bool Value) { SetStyle(FColumnClick, Value); }
+void TCustomQuickListView::SetReadOnly(bool Value) { setStyle(FReadOnly, Value); }
+void TCustomQuickListView::SetMultiSelect(bool Value) { setStyle(FMultiSelect, Value); }
+void TCustomQuickListView::SetHideSelection(bool Value) { setStyle(FHideSelection, Value); }
+void TCustomQuickListView::SetShowColumnHeaders(bool Value) { setStyle(FShowColumnHeaders, Value); }
+void TCustomQuickListView::SetColumnClick(bool Value) { setStyle(FColumnClick, Value); }
 
 void TCustomQuickListView::SetViewStyle(TViewStyle Value)
 {
     if (Value == FViewStyle)
         return;
     FViewStyle = Value;
-    SetViewMode(ListViewMode(Value));
+    setView(listViewMode(Value));
     if (Value == vsIcon || Value == vsSmallIcon)
-        ListView::Arrange(FIconOptions.Arrangement() == iaLeft ? widgets::Arrangement::AlignLeft
-                                                               : widgets::Arrangement::AlignTop);
+        arrange(FIconOptions.Arrangement() == iaLeft ? widgets::Arrangement::AlignLeft
+                                                     : widgets::Arrangement::AlignTop);
 }
 
 int TCustomQuickListView::GetNextItem(int StartIndex, TSearchDirection Direction,
                                       TItemStates States) const
 {
-    return ListView::GetNextItem(StartIndex, ListDirection(Direction), ListStates(States));
+    const auto fits = [&](int row) {
+        return (!(States & isSelected) || isRowSelected(row)) &&
+               (!(States & isFocused) || currentRow() == row);
+    };
+    if (Direction != sdAll) {
+        static constexpr widgets::Direction directions[] = {
+            widgets::Direction::Left, widgets::Direction::Right, widgets::Direction::Above,
+            widgets::Direction::Below};
+        for (int row = neighbour(StartIndex, directions[Direction]); row >= 0;
+             row = neighbour(row, directions[Direction]))
+            if (fits(row))
+                return row;
+        return -1;
+    }
+    if (States & isFocused)
+        return currentRow() > StartIndex && fits(currentRow()) ? currentRow() : -1;
+    if (States & isSelected)
+        return nextSelectedRow(StartIndex);
+    const int next = std::max(0, StartIndex + 1);
+    return next < ItemCount() ? next : -1;
 }
 
 int TCustomQuickListView::ItemIndex() const { return GetNextItem(-1, sdAll, isSelected); }
 
-void TCustomQuickListView::SetItemIndex(int Value)
-{
-    const unsigned both = widgets::Selected | widgets::Focused;
-    // -1 leaves no row selected or focused.
-    SetItemState(Value, Value < 0 ? 0 : both, both);
-}
+void TCustomQuickListView::SetItemIndex(int Value) { selectRow(Value); }
 
-void TCustomQuickListView::MakeVisible(int Index, bool PartialOK)
-{
-    EnsureVisible(Index, PartialOK);
-}
+void TCustomQuickListView::MakeVisible(int Index, bool PartialOK) { scrollToRow(Index, PartialOK); }
 
 void TCustomQuickListView::Arrange(TListArrangement Code)
 {
@@ -209,84 +177,71 @@ void TCustomQuickListView::Arrange(TListArrangement Code)
         widgets::Arrangement::AlignBottom, widgets::Arrangement::AlignLeft,
         widgets::Arrangement::AlignRight,  widgets::Arrangement::AlignTop,
         widgets::Arrangement::Default,     widgets::Arrangement::SnapToGrid};
-    ListView::Arrange(arrangements[Code]);
+    arrange(arrangements[Code]);
 }
 
 void TCustomQuickListView::ClearItems()
 {
-    DeleteAllItems();
+    clearRows();
     RememberedIndex = -1;
 }
 
 void TCustomQuickListView::SetItemCaption(int Index, const QString& Text)
 {
-    if (Index != -1)
-        SetItemText(Index, 0, Text);
+    if (Index < 0 || Index >= ItemCount() || !AllowItemChange(Index, ctText))
+        return;
+    model()->setData(model()->index(Index, 0), Text, Qt::EditRole);
 }
 
-bool TCustomQuickListView::AllowItemChange(const ItemChange& pnmv, unsigned Mask)
+bool TCustomQuickListView::AllowItemChange(int Item, TItemChange Change)
 {
     bool allow = true;
-    TItemChange change;
-    if (ChangeKind(Mask, change) && OnChanging)
-        OnChanging(*this, pnmv, change, allow);
+    if (OnChanging)
+        OnChanging(*this, Item, Change, allow);
     return allow;
 }
 
-void TCustomQuickListView::ItemChanged(const ItemChange& pnmv, unsigned Mask)
+void TCustomQuickListView::ItemChanged(int Item, TItemChange Change)
 {
-    TItemChange change;
-    if (!ChangeKind(Mask, change))
-        return;
-    if (OnChange)
-        OnChange(*this, pnmv, change);
-    if (change == ctState && pnmv.item != RememberedIndex) {
-        RememberedIndex = pnmv.item;
-        if (OnItemIndexChange)
-            OnItemIndexChange(*this, pnmv.item);
+    emit OnChange(this, Item, Change);
+    if (Change == ctState && Item != RememberedIndex) {
+        RememberedIndex = Item;
+        emit OnItemIndexChange(this, Item);
         RightClicked = false;
     }
 }
 
 void TCustomQuickListView::ColumnClicked(int) {}
 
-bool TCustomQuickListView::ItemChanging(const ItemChange& change)
+void TCustomQuickListView::reportSelection(const QList<int>& deselected, const QList<int>& selected)
 {
-    return AllowItemChange(change, change.changed);
+    for (int row : deselected)
+        ItemChanged(row, ctState);
+    for (int row : selected)
+        ItemChanged(row, ctState);
 }
 
-void TCustomQuickListView::ItemChangedNotify(const ItemChange& change)
+void TCustomQuickListView::reportRowsChanged(int first, int last, const QList<int>& roles)
 {
-    ItemChanged(change, change.changed);
+    const bool text = roles.isEmpty() || roles.contains(Qt::DisplayRole);
+    const bool image = roles.isEmpty() || roles.contains(Qt::DecorationRole);
+    for (int row = first; row <= last; ++row) {
+        if (text)
+            ItemChanged(row, ctText);
+        if (image)
+            ItemChanged(row, ctImage);
+    }
 }
 
-void TCustomQuickListView::ColumnClickNotify(int column) { ColumnClicked(column); }
+bool TCustomQuickListView::allowSelectionChange(int row) { return AllowItemChange(row, ctState); }
 
-void TCustomQuickListView::ClickNotify()
-{
-    if (OnClick)
-        OnClick(*this);
-}
-
-void TCustomQuickListView::DoubleClickNotify()
-{
-    if (OnDblClick)
-        OnDblClick(*this);
-}
-
-void TCustomQuickListView::RightClickNotify(const QPoint& globalPos)
-{
-    if (PopupMenu)
-        PopupMenu->popup(globalPos);
-}
-
-void TCustomQuickListView::MousePressing(Qt::MouseButton button)
+void TCustomQuickListView::mousePressing(Qt::MouseButton button)
 {
     RightClicked = button == Qt::RightButton;
 }
 
-bool TCustomQuickListView::KeyPressing(QKeyEvent* event)
+bool TCustomQuickListView::keyPressing(QKeyEvent& event)
 {
     RightClicked = false;
-    return OnKeyDown && OnKeyDown(*this, *event);
+    return OnKeyDown && OnKeyDown(*this, event);
 }

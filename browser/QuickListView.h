@@ -1,9 +1,9 @@
 #pragma once
-// TCustomQuickListView: the program's list view. It keeps no rows of its own (descendants fill
-// the list control directly, each row carrying a parameter and an image index) and adds events
-// for row changes and selection moves, plus a flag telling whether the current selection change
-// comes from a right-button press, so that a row only right-clicked for its popup menu is not
-// opened. TqIconOptions holds the icon arrangement settings.
+// TCustomQuickListView: the program's list view. It keeps no rows of its own: a descendant gives
+// it a model of its rows. It adds events for row changes and selection moves, plus a flag telling
+// whether the current selection change comes from a right-button press, so that a row only
+// right-clicked for its popup menu is not opened. TqIconOptions holds the icon arrangement
+// settings.
 
 #include <QString>
 
@@ -42,13 +42,8 @@ private:
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stData, stText, stBoth };
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
-enum TItemState : unsigned {
-    isNone = 0,
-    isCut = 1,
-    isDropHilited = 2,
-    isFocused = 4,
-    isSelected = 8
-};
+// The states a row can be searched by: the selection and the focus.
+enum TItemState : unsigned { isNone = 0, isFocused = 1, isSelected = 2 };
 using TItemStates = unsigned;  // bits of TItemState
 enum TListArrangement {
     arAlignBottom,
@@ -64,14 +59,9 @@ class TCustomQuickListView : public widgets::ListView {
     Q_OBJECT
 
 public:
-    using TqLVChangingEvent =
-        std::function<void(TCustomQuickListView& Sender, const widgets::ItemChange& pnmv,
-                           TItemChange Change, bool& AllowChange)>;
-    using TqLVChangeEvent = std::function<void(
-        TCustomQuickListView& Sender, const widgets::ItemChange& pnmv, TItemChange Change)>;
-    using TqLVItemIndexChangeEvent =
-        std::function<void(TCustomQuickListView& Sender, int newItemIndex)>;
-    using TNotifyEvent = std::function<void(TCustomQuickListView& Sender)>;
+    // Asked before a row's caption or selection changes; AllowChange starts true, false vetoes.
+    using TqLVChangingEvent = std::function<void(TCustomQuickListView& Sender, int Item,
+                                                 TItemChange Change, bool& AllowChange)>;
     // Answer true to consume the key.
     using TKeyEvent = std::function<bool(TCustomQuickListView& Sender, QKeyEvent& Key)>;
 
@@ -99,15 +89,20 @@ public:
     TqIconOptions& IconOptions() { return FIconOptions; }
     void SetIconOptions(const TqIconOptions& Value) { FIconOptions.Assign(Value); }
 
+    // The next row after StartIndex (-1: from the beginning) in that direction that has all of
+    // States, or -1.
     int GetNextItem(int StartIndex, TSearchDirection Direction, TItemStates States) const;
+    // The first selected row, or -1.
     int ItemIndex() const;
+    // Selects the row and gives it the focus; -1 leaves none selected.
     void SetItemIndex(int Value);
-    int ItemCount() const { return ListView::ItemCount(); }
+    int ItemCount() const { return rowCount(); }
     void MakeVisible(int Index, bool PartialOK);
     void Arrange(TListArrangement Code);
     // Deletes every row; the next selection is reported again.
     void ClearItems();
-    bool IsEditing() const { return ListView::IsEditing(); }
+    bool IsEditing() const { return isEditing(); }
+    // Sets the first-column text of the row through the model; nothing for row -1.
     void SetItemCaption(int Index, const QString& Text);
 
     int RememberedIndex = -1;
@@ -115,37 +110,39 @@ public:
     bool RightClicked = false;
 
     TqLVChangingEvent OnChanging;
-    TqLVChangeEvent OnChange;
-    TqLVItemIndexChangeEvent OnItemIndexChange;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
     TKeyEvent OnKeyDown;
     // Shown at the cursor after a right click; not owned.
     QMenu* PopupMenu = nullptr;
 
-    // Gives the control a fresh window: every row and column is gone and CreateWnd runs again.
+    // Gives the control a fresh window: the rows are gone and CreateWnd runs again.
     void RecreateWnd();
 
+signals:
+    void OnChange(TCustomQuickListView* Sender, int Item, TItemChange Change);
+    // The selection moved to another row.
+    void OnItemIndexChange(TCustomQuickListView* Sender, int newItemIndex);
+    void OnClick(TCustomQuickListView* Sender);
+    void OnDblClick(TCustomQuickListView* Sender);
+
 protected:
-    // Runs when the window is (re)created, after the styles are applied; descendants insert
+    // Runs when the window is (re)created, after the styles are applied; descendants set up
     // their columns here.
     virtual void CreateWnd();
-    virtual bool AllowItemChange(const widgets::ItemChange& pnmv, unsigned Mask);
-    virtual void ItemChanged(const widgets::ItemChange& pnmv, unsigned Mask);
+    // Descendants drop every row of their model here (ClearItems, RecreateWnd).
+    virtual void clearRows();
+    virtual bool AllowItemChange(int Item, TItemChange Change);
+    virtual void ItemChanged(int Item, TItemChange Change);
     virtual void ColumnClicked(int Column);
 
-    bool ItemChanging(const widgets::ItemChange& change) final;
-    void ItemChangedNotify(const widgets::ItemChange& change) final;
-    void ColumnClickNotify(int column) final;
-    void ClickNotify() override;
-    void DoubleClickNotify() override;
-    void RightClickNotify(const QPoint& globalPos) override;
-    void MousePressing(Qt::MouseButton button) override;
-    bool KeyPressing(QKeyEvent* event) override;
+    bool allowSelectionChange(int row) override;
+    void mousePressing(Qt::MouseButton button) override;
+    bool keyPressing(QKeyEvent& event) override;
 
 private:
-    void ApplyStyles();
-    void SetStyle(bool& Field, bool Value);
+    void applyStyles();
+    void setStyle(bool& Field, bool Value);
+    void reportSelection(const QList<int>& deselected, const QList<int>& selected);
+    void reportRowsChanged(int first, int last, const QList<int>& roles);
 
     TBorderStyle FBorderStyle = bsSingle;
     TViewStyle FViewStyle = vsIcon;

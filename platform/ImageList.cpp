@@ -2,15 +2,15 @@
 
 namespace platform {
 
-int ImageList::Add(const QIcon& icon)
+int ImageList::add(const QIcon& icon)
 {
     icons_.push_back(icon);
-    return Count() - 1;
+    return count() - 1;
 }
 
-QIcon ImageList::Icon(int index) const
+QIcon ImageList::icon(int index) const
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return {};
     return icons_[static_cast<std::size_t>(index)];
 }

@@ -11,10 +11,10 @@ namespace platform {
 class ImageList {
 public:
     // Appends the icon; answers its index.
-    int Add(const QIcon& icon);
-    int Count() const { return static_cast<int>(icons_.size()); }
+    int add(const QIcon& icon);
+    int count() const { return static_cast<int>(icons_.size()); }
     // The icon at index, or a null icon for an index outside the list.
-    QIcon Icon(int index) const;
+    QIcon icon(int index) const;
 
 private:
     std::vector<QIcon> icons_;

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // The icon of a MIME type: the theme's own, its generic family's, else a bundled picture.
-QIcon IconFor(const QMimeType& type)
+QIcon iconFor(const QMimeType& type)
 {
     for (const QString& name : {type.iconName(), type.genericIconName()})
         if (QIcon::hasThemeIcon(name))
@@ -30,31 +30,31 @@ public:
     Registry()
     {
         // Index 0 is the icon of files of no known type.
-        images_.Add(IconFor(database_.mimeTypeForName(QStringLiteral("application/octet-stream"))));
+        images_.add(iconFor(database_.mimeTypeForName(QStringLiteral("application/octet-stream"))));
         iconOfType_.insert(QStringLiteral("application/octet-stream"), 0);
     }
 
-    FileTypeInfo Describe(const QMimeType& type, const QString& fileName)
+    FileTypeInfo describe(const QMimeType& type, const QString& fileName)
     {
-        return FileTypeInfo{IconIndex(type), TypeName(type, fileName)};
+        return FileTypeInfo{iconIndex(type), typeName(type, fileName)};
     }
 
-    QMimeDatabase& Database() { return database_; }
-    const platform::ImageList& Images() const { return images_; }
+    QMimeDatabase& database() { return database_; }
+    const platform::ImageList& images() const { return images_; }
 
 private:
-    int IconIndex(const QMimeType& type)
+    int iconIndex(const QMimeType& type)
     {
         const auto known = iconOfType_.constFind(type.name());
         if (known != iconOfType_.constEnd())
             return *known;
-        const int index = images_.Add(IconFor(type));
+        const int index = images_.add(iconFor(type));
         iconOfType_.insert(type.name(), index);
         return index;
     }
 
     // A type the database does not know is named after the extension, as "XYZ file".
-    static QString TypeName(const QMimeType& type, const QString& fileName)
+    static QString typeName(const QMimeType& type, const QString& fileName)
     {
         if (!type.isDefault())
             return type.comment();
@@ -69,7 +69,7 @@ private:
 
 // Shared by every list that shows these icons, and deliberately never destroyed, so no list can
 // outlive the icons it draws.
-Registry& Shared()
+Registry& shared()
 {
     static Registry* registry = new Registry;
     return *registry;
@@ -77,20 +77,20 @@ Registry& Shared()
 
 }  // namespace
 
-FileTypeInfo FileInfo(const QString& fileName)
+FileTypeInfo fileTypeInfo(const QString& fileName)
 {
-    Registry& registry = Shared();
-    return registry.Describe(
-        registry.Database().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension), fileName);
+    Registry& registry = shared();
+    return registry.describe(
+        registry.database().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension), fileName);
 }
 
-FileTypeInfo FolderInfo()
+FileTypeInfo folderTypeInfo()
 {
-    Registry& registry = Shared();
-    return registry.Describe(registry.Database().mimeTypeForName(QStringLiteral("inode/directory")),
+    Registry& registry = shared();
+    return registry.describe(registry.database().mimeTypeForName(QStringLiteral("inode/directory")),
                              QString());
 }
 
-const platform::ImageList& SystemImageList() { return Shared().Images(); }
+const platform::ImageList& systemImageList() { return shared().images(); }
 
 }  // namespace platform

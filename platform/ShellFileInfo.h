@@ -12,14 +12,14 @@
 namespace platform {
 
 struct FileTypeInfo {
-    int iconIndex = 0;  // into SystemImageList(); 0 is the generic file icon
+    int iconIndex = 0;  // into systemImageList(); 0 is the generic file icon
     QString typeName;
 };
 
 // The type of the file with this name (a path or a bare name).
-FileTypeInfo FileInfo(const QString& fileName);
+FileTypeInfo fileTypeInfo(const QString& fileName);
 // The type of folders.
-FileTypeInfo FolderInfo();
-const platform::ImageList& SystemImageList();
+FileTypeInfo folderTypeInfo();
+const platform::ImageList& systemImageList();
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // Kernel interfaces, container layers and desktop plumbing: nothing a user browses as a volume.
-const QSet<QString>& PseudoFileSystems()
+const QSet<QString>& pseudoFileSystems()
 {
     static const QSet<QString> names{
         "proc",        "sysfs",      "devtmpfs",     "devpts",     "cgroup",
@@ -25,7 +25,7 @@ const QSet<QString>& PseudoFileSystems()
     return names;
 }
 
-const QSet<QString>& RemoteFileSystems()
+const QSet<QString>& remoteFileSystems()
 {
     static const QSet<QString> names{
         "nfs",           "nfs4",        "cifs",        "smb3",           "smbfs",
@@ -36,23 +36,23 @@ const QSet<QString>& RemoteFileSystems()
     return names;
 }
 
-bool IsUnder(const QString& path, const QString& folder)
+bool isUnder(const QString& path, const QString& folder)
 {
     return folder == u"/" || path == folder || path.startsWith(folder + u'/');
 }
 
 // Folders whose mounts belong to the system, not to the user; /run/media holds the user's own.
-bool UnderSystemFolder(const QString& mountPoint)
+bool underSystemFolder(const QString& mountPoint)
 {
     if (mountPoint.startsWith(u"/run/media/") || mountPoint == u"/run/media")
         return false;
     static const QString systemFolders[] = {"/proc", "/sys", "/dev", "/run"};
     return std::any_of(std::begin(systemFolders), std::end(systemFolders),
-                       [&](const QString& top) { return IsUnder(mountPoint, top); });
+                       [&](const QString& top) { return isUnder(mountPoint, top); });
 }
 
 // mountinfo writes space, tab, newline and backslash as three-digit octal escapes.
-QString DecodeOctalEscapes(const QString& field)
+QString decodeOctalEscapes(const QString& field)
 {
     QByteArray bytes = field.toUtf8();
     QByteArray out;
@@ -72,7 +72,7 @@ QString DecodeOctalEscapes(const QString& field)
 }
 
 // udev names a label link with "\xNN" for every byte that is not safe in a file name.
-QString DecodeHexEscapes(const QString& name)
+QString decodeHexEscapes(const QString& name)
 {
     const QByteArray bytes = QFile::encodeName(name);
     QByteArray out;
@@ -91,32 +91,32 @@ QString DecodeHexEscapes(const QString& name)
     return QString::fromUtf8(out);
 }
 
-QString LastComponent(const QString& path)
+QString lastComponent(const QString& path)
 {
     return path.section(u'/', -1, -1, QString::SectionSkipEmpty);
 }
 
-VolumeKind KindOf(const QString& fileSystem, const QString& mountPoint, bool removableDevice)
+VolumeKind kindOf(const QString& fileSystem, const QString& mountPoint, bool removableDevice)
 {
-    if (RemoteFileSystems().contains(fileSystem))
-        return VolumeKind::vkRemote;
+    if (remoteFileSystems().contains(fileSystem))
+        return VolumeKind::Remote;
     if (fileSystem == u"iso9660" || fileSystem == u"udf")
-        return VolumeKind::vkCdRom;
+        return VolumeKind::CdRom;
     if (fileSystem == u"tmpfs" || fileSystem == u"ramfs")
-        return VolumeKind::vkRamDisk;
+        return VolumeKind::RamDisk;
     if (removableDevice || mountPoint.startsWith(u"/media/") ||
         mountPoint.startsWith(u"/run/media/"))
-        return VolumeKind::vkRemovable;
-    return VolumeKind::vkFixed;
+        return VolumeKind::Removable;
+    return VolumeKind::Fixed;
 }
 
-QString LabelOf(const QString& device, const QString& mountPoint, const MountFacts& facts)
+QString labelOf(const QString& device, const QString& mountPoint, const MountFacts& facts)
 {
-    const QString label = facts.Labels.value(device);
+    const QString label = facts.labels.value(device);
     if (!label.isEmpty())
         return label;
-    const QString folderName = LastComponent(mountPoint);
-    return folderName.isEmpty() ? LastComponent(device) : folderName;
+    const QString folderName = lastComponent(mountPoint);
+    return folderName.isEmpty() ? lastComponent(device) : folderName;
 }
 
 struct MountLine {
@@ -124,28 +124,28 @@ struct MountLine {
 };
 
 // "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
-bool ParseLine(const QString& line, MountLine& out)
+bool parseLine(const QString& line, MountLine& out)
 {
     const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
     const qsizetype separator = fields.indexOf(QStringLiteral("-"));
     if (fields.size() < 6 || separator < 6 || separator + 2 >= fields.size())
         return false;
     out.majorMinor = fields[2];
-    out.mountPoint = DecodeOctalEscapes(fields[4]);
+    out.mountPoint = decodeOctalEscapes(fields[4]);
     out.fileSystem = fields[separator + 1];
-    out.source = DecodeOctalEscapes(fields[separator + 2]);
+    out.source = decodeOctalEscapes(fields[separator + 2]);
     return true;
 }
 
-bool Browsable(const MountLine& mount, const MountFacts& facts)
+bool browsable(const MountLine& mount, const MountFacts& facts)
 {
     if (mount.mountPoint == u"/")
         return true;
-    return !PseudoFileSystems().contains(mount.fileSystem) &&
-           !UnderSystemFolder(mount.mountPoint) && facts.IsDirectory(mount.mountPoint);
+    return !pseudoFileSystems().contains(mount.fileSystem) &&
+           !underSystemFolder(mount.mountPoint) && facts.isDirectory(mount.mountPoint);
 }
 
-bool ReadSysFlag(const QString& path)
+bool readSysFlag(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(1) == "1";
@@ -153,80 +153,80 @@ bool ReadSysFlag(const QString& path)
 
 }  // namespace
 
-std::vector<Volume> ParseMountInfo(const QString& text, const MountFacts& facts)
+std::vector<Volume> parseMountInfo(const QString& text, const MountFacts& facts)
 {
     std::vector<Volume> volumes;
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         MountLine mount;
-        if (!ParseLine(line, mount) || !Browsable(mount, facts))
+        if (!parseLine(line, mount) || !browsable(mount, facts))
             continue;
         // A later mount on the same point hides the earlier one.
-        std::erase_if(volumes, [&](const Volume& v) { return v.MountPoint == mount.mountPoint; });
+        std::erase_if(volumes, [&](const Volume& v) { return v.mountPoint == mount.mountPoint; });
         Volume volume;
-        volume.MountPoint = mount.mountPoint;
-        volume.Source = mount.source;
-        volume.FileSystem = mount.fileSystem;
-        volume.Kind =
-            KindOf(mount.fileSystem, mount.mountPoint, facts.IsRemovable(mount.majorMinor));
-        if (volume.Kind == VolumeKind::vkRemote)
-            volume.NetworkName = mount.source;
+        volume.mountPoint = mount.mountPoint;
+        volume.source = mount.source;
+        volume.fileSystem = mount.fileSystem;
+        volume.kind =
+            kindOf(mount.fileSystem, mount.mountPoint, facts.isRemovable(mount.majorMinor));
+        if (volume.kind == VolumeKind::Remote)
+            volume.networkName = mount.source;
         const QString device =
-            mount.source.startsWith(u'/') ? facts.ResolveDevice(mount.source) : mount.source;
-        volume.Label = LabelOf(device, mount.mountPoint, facts);
+            mount.source.startsWith(u'/') ? facts.resolveDevice(mount.source) : mount.source;
+        volume.label = labelOf(device, mount.mountPoint, facts);
         volumes.push_back(std::move(volume));
     }
     return volumes;
 }
 
-LabelMap DiskLabels()
+LabelMap diskLabels()
 {
     LabelMap labels;
     QDirIterator links(QStringLiteral("/dev/disk/by-label"), QDir::System | QDir::Files);
     while (links.hasNext()) {
         const QFileInfo link(links.next());
-        labels.insert(link.canonicalFilePath(), DecodeHexEscapes(link.fileName()));
+        labels.insert(link.canonicalFilePath(), decodeHexEscapes(link.fileName()));
     }
     return labels;
 }
 
-MountFacts SystemFacts()
+MountFacts systemFacts()
 {
     MountFacts facts;
-    facts.Labels = DiskLabels();
-    facts.ResolveDevice = [](const QString& device) {
+    facts.labels = diskLabels();
+    facts.resolveDevice = [](const QString& device) {
         const QString resolved = QFileInfo(device).canonicalFilePath();
         return resolved.isEmpty() ? device : resolved;
     };
     // A partition's flag sits on its disk, one folder up.
-    facts.IsRemovable = [](const QString& majorMinor) {
+    facts.isRemovable = [](const QString& majorMinor) {
         const QString node = QStringLiteral("/sys/dev/block/") + majorMinor;
-        return ReadSysFlag(node + QStringLiteral("/removable")) ||
+        return readSysFlag(node + QStringLiteral("/removable")) ||
                (QFile::exists(node + QStringLiteral("/partition")) &&
-                ReadSysFlag(node + QStringLiteral("/../removable")));
+                readSysFlag(node + QStringLiteral("/../removable")));
     };
-    facts.IsDirectory = [](const QString& path) { return QFileInfo(path).isDir(); };
+    facts.isDirectory = [](const QString& path) { return QFileInfo(path).isDir(); };
     return facts;
 }
 
-std::vector<Volume> MountedVolumes()
+std::vector<Volume> mountedVolumes()
 {
     QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
     if (!mountInfo.open(QIODevice::ReadOnly))
         return {};
-    return ParseMountInfo(QString::fromUtf8(mountInfo.readAll()), SystemFacts());
+    return parseMountInfo(QString::fromUtf8(mountInfo.readAll()), systemFacts());
 }
 
-QString DrivePart(const QString& path, const std::vector<Volume>& volumes)
+QString drivePart(const QString& path, const std::vector<Volume>& volumes)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QString best = QStringLiteral("/");
     for (const Volume& volume : volumes) {
-        if (IsUnder(absolute, volume.MountPoint) && volume.MountPoint.size() > best.size())
-            best = volume.MountPoint;
+        if (isUnder(absolute, volume.mountPoint) && volume.mountPoint.size() > best.size())
+            best = volume.mountPoint;
     }
     return best;
 }
 
-QString DrivePart(const QString& path) { return DrivePart(path, MountedVolumes()); }
+QString drivePart(const QString& path) { return drivePart(path, mountedVolumes()); }
 
 }  // namespace platform

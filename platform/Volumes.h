@@ -11,15 +11,15 @@
 
 namespace platform {
 
-enum class VolumeKind { vkRemovable, vkFixed, vkRemote, vkCdRom, vkRamDisk };
+enum class VolumeKind { Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct Volume {
-    QString MountPoint;  // "/", "/home", "/media/user/CARD"
-    QString Source;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
-    QString FileSystem;  // "ext4", "nfs4", "iso9660"
-    VolumeKind Kind = VolumeKind::vkFixed;
-    QString Label;        // the file system's label, else a name made from mount point or device
-    QString NetworkName;  // remote volumes: the mount source ("//server/share", "host:/export")
+    QString mountPoint;  // "/", "/home", "/media/user/CARD"
+    QString source;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
+    QString fileSystem;  // "ext4", "nfs4", "iso9660"
+    VolumeKind kind = VolumeKind::Fixed;
+    QString label;        // the file system's label, else a name made from mount point or device
+    QString networkName;  // remote volumes: the mount source ("//server/share", "host:/export")
 };
 
 // Device path (as resolved by the system, "/dev/sdb1") to file system label.
@@ -29,27 +29,27 @@ using LabelMap = QHash<QString, QString>;
 // cgroups, devpts, mqueue, debugfs, overlay and squashfs images...) and everything mounted below
 // /proc, /sys, /dev and /run (except /run/media) is left out; "/" is always listed. Where
 // several file systems are stacked on one mount point, the last one mounted is the one seen.
-std::vector<Volume> MountedVolumes();
+std::vector<Volume> mountedVolumes();
 
-// What ParseMountInfo asks the system about; SystemFacts() answers from this machine.
+// What parseMountInfo asks the system about; systemFacts() answers from this machine.
 struct MountFacts {
-    LabelMap Labels;                                       // device path -> label
-    std::function<QString(const QString&)> ResolveDevice;  // "/dev/disk/by-uuid/..." -> "/dev/sda1"
-    std::function<bool(const QString&)> IsRemovable;       // sysfs flag of "major:minor"
-    std::function<bool(const QString&)> IsDirectory;       // mount point is a folder (not a file)
+    LabelMap labels;                                       // device path -> label
+    std::function<QString(const QString&)> resolveDevice;  // "/dev/disk/by-uuid/..." -> "/dev/sda1"
+    std::function<bool(const QString&)> isRemovable;       // sysfs flag of "major:minor"
+    std::function<bool(const QString&)> isDirectory;       // mount point is a folder (not a file)
 };
-MountFacts SystemFacts();
+MountFacts systemFacts();
 
-// The volumes described by the text of a mountinfo file, by the rules of MountedVolumes.
-std::vector<Volume> ParseMountInfo(const QString& text, const MountFacts& facts);
+// The volumes described by the text of a mountinfo file, by the rules of mountedVolumes.
+std::vector<Volume> parseMountInfo(const QString& text, const MountFacts& facts);
 
 // Labels from the links in /dev/disk/by-label ("\x20" escapes decoded); empty when there are none.
-LabelMap DiskLabels();
+LabelMap diskLabels();
 
 // The mount point of the volume that holds path (the longest mount point that is path or one of
 // its ancestors; "/" when none is). path is taken as absolute.
-QString DrivePart(const QString& path);
+QString drivePart(const QString& path);
 // The same against a given list.
-QString DrivePart(const QString& path, const std::vector<Volume>& volumes);
+QString drivePart(const QString& path, const std::vector<Volume>& volumes);
 
 }  // namespace platform

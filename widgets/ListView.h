@@ -1,62 +1,38 @@
 #pragma once
-// A list control over one row store: every row has a text, sub-item texts, an image index and an
-// opaque parameter, and is shown in one of four views (large icons, small icons, list, report
-// with columns). Switching the view keeps every row, the selection and the focus. The store is
-// the only copy of the rows; the views ask for what they paint, so 100,000 rows cost only their
-// texts.
+// A list control over a Qt item model, shown in one of four views: large icons, small icons, a
+// list in columns, or a report with a column header. The report is a QTreeView, the others one
+// QListView; both show the same model through one selection model, so switching the view keeps
+// the rows, the selection and the focus. The model is the only copy of the rows: the views ask it
+// for what they paint, and it sorts its own rows (the selection follows them).
 //
-// Descendants react to the control's notifications by overriding the protected hooks: a row's
-// text, image or state about to change (may veto), changed, a column header clicked, a click and
-// a right click, and mouse and key presses before the control handles them.
+// Every change of the selection, by mouse, key or code, is offered to allowSelectionChange for
+// each row whose selection would flip, before it happens; one refusal keeps the selection. A move
+// of the selection happens in two steps, so the rows that lose it are reported (selectionChanged)
+// while no row has it yet, and then the rows that gain it.
 
-#include <QString>
-#include <QStringList>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QStringListModel>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelection;
+class QItemSelectionModel;
 class QKeyEvent;
 class QListView;
 class QStackedLayout;
 class QTreeView;
 
-namespace platform {
-class ImageList;
-}
-
 namespace widgets {
 
-class RowModel;
 class VetoSelectionModel;
 
 enum class View { Icon, SmallIcon, List, Report };
-enum class Align { Left, Right, Center };
-enum class Direction { All, Above, Below, Left, Right };
+enum class Direction { Left, Right, Above, Below };
 enum class Arrangement { Default, AlignLeft, AlignTop, AlignRight, AlignBottom, SnapToGrid };
-
-// Row state bits.
-enum State : unsigned { Focused = 1, Selected = 2, Cut = 4, DropHilited = 8 };
-// What a change notification is about; a notification carries exactly one of these.
-enum Change : unsigned { TextChange = 1, ImageChange = 2, StateChange = 8 };
-
-// A row as a reordering sees it.
-struct RowRef {
-    void* param;
-    int row;  // its place before the reordering
-};
-
-// The record of one change notification.
-struct ItemChange {
-    int item = -1;
-    unsigned changed = 0;   // one Change bit
-    unsigned oldState = 0;  // State bits before the change (state changes)
-    unsigned newState = 0;  // and after it
-    void* param = nullptr;  // the row's parameter
-};
 
 class ListView : public QWidget {
     Q_OBJECT
@@ -65,116 +41,92 @@ public:
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
 
-    // Columns (shown in the report view).
-    int InsertColumn(int index, const QString& caption, Align align, int width);
-    int ColumnCount() const;
-    QString ColumnCaption(int column) const;
-    void SetColumnCaption(int column, const QString& caption);
-    int ColumnWidth(int column) const;
-    void SetColumnWidth(int column, int width);
-    void DeleteAllColumns();
+    // The rows to show; not owned (give the model this control as its parent). Null shows none.
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return model_; }
+    QItemSelectionModel* selectionModel() const;
+    int rowCount() const;
 
-    // Rows. Indexes outside the store are ignored by setters and answer empty values.
-    void ReserveItems(int count);
-    // Inserts a row at index (clamped to the store) and answers where it went.
-    int InsertItem(int index, const QString& text, int image, void* param);
-    int ItemCount() const;
-    QString ItemText(int item, int subItem) const;
-    // Sub-item 0 is the row's text; setting it, or the image, notifies as a text or image change
-    // and may be vetoed. Setting another sub-item does not notify.
-    void SetItemText(int item, int subItem, const QString& text);
-    int ItemImage(int item) const;
-    void SetItemImage(int item, int image);
-    void* ItemParam(int item) const;
-    void DeleteItem(int item);
-    void DeleteAllItems();
-    // Orders the rows by compare(paramA, paramB) < 0; rows that compare equal keep their order.
-    // Selection and focus stay with their rows.
-    void SortItems(const std::function<int(void*, void*)>& compare);
-    // Hands the rows, in their order, to reorder, which may only permute them, and puts the rows
-    // in the order it leaves; a result that is no permutation changes nothing. For sorts that
-    // compare keys of their own rather than calling back per comparison.
-    void ReorderItems(const std::function<void(std::vector<RowRef>& rows)>& reorder);
-    // Answers the texts of sub-items (1 and up) that were never set, when they are asked for
-    // (painting, ItemText). Cheaper than setting texts for rows nobody looks at.
-    void SetSubItemCallback(std::function<QString(void* param, int subItem)> callback);
+    View view() const { return view_; }
+    void setView(View view);
+    // Lays the icons out again along one edge (icon views only).
+    void arrange(Arrangement arrangement);
+    // The view now shown: for focus and for driving it with the mouse.
+    QAbstractItemView* currentView() const;
 
-    // The state bits of mask that the row has.
-    unsigned ItemState(int item, unsigned mask) const;
-    // Sets the bits of mask to those of state; item -1 means every row. Selecting a row in single
-    // selection takes the selection from the others. State changes notify and may be vetoed.
-    void SetItemState(int item, unsigned state, unsigned mask);
-    // The next row after start (-1: from the beginning) in direction that has all the states, or
-    // -1.
-    int GetNextItem(int start, Direction direction, unsigned states) const;
-    void EnsureVisible(int item, bool partialOk);
+    // The row that has the focus, or -1.
+    int currentRow() const;
+    bool isRowSelected(int row) const;
+    // The first selected row after `after` (-1: from the top), or -1.
+    int nextSelectedRow(int after) const;
+    // Selects the row and gives it the focus; with a single selection the other rows lose theirs.
+    // -1 leaves no row selected and none focused.
+    void selectRow(int row);
+    // The row beside `row` in that direction as the current view lays the rows out, or -1.
+    int neighbour(int row, Direction direction) const;
+    void scrollToRow(int row, bool partialOk);
     // The row's rectangle in the coordinates of the current view's viewport.
-    QRect ItemRect(int item) const;
+    QRect rowRect(int row) const;
 
-    View ViewMode() const { return view_; }
-    void SetViewMode(View view);
-    void Arrange(Arrangement arrangement);
-    // The lists are shared: the control never destroys them. normal serves the icon view, small
-    // the others.
-    void SetImageLists(const platform::ImageList* normal, const platform::ImageList* small);
-    // Off: changes are collected and the control keeps its last picture; on: one update.
-    void SetRedraw(bool on);
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
 
-    // Style options.
-    void SetMultiSelect(bool on);
-    bool MultiSelect() const { return multiSelect_; }
-    void SetEditLabels(bool on);
-    void SetShowSelectionAlways(bool on);
-    void SetShowColumnHeaders(bool on);
-    void SetHeaderClickable(bool on);
-    void SetAlignLeft(bool on);
-    void SetAutoArrange(bool on);
-    void SetWrapLabels(bool on);
-    void SetBorder(bool on);
-    bool IsEditing() const;
+    void setMultiSelect(bool on);
+    // In-place editing of the first column where the model allows it.
+    void setEditable(bool on);
+    // Off: the selection is drawn only while the control has the focus.
+    void setShowSelectionAlways(bool on);
+    void setHeaderVisible(bool on);
+    void setHeaderClickable(bool on);
+    // Icon views: icons in columns from the left edge instead of rows from the top.
+    void setAlignLeft(bool on);
+    // Icon views: the icons are laid out again whenever the control is resized.
+    void setAutoArrange(bool on);
+    void setWrapLabels(bool on);
+    void setBorder(bool on);
+    bool isEditing() const;
 
-    // The view now shown (for focus handling and for tests that drive it with the mouse).
-    QAbstractItemView* CurrentView() const;
+signals:
+    // The selection changed: the rows that lost it and the rows that gained it, each ascending.
+    void selectionChanged(const QList<int>& deselected, const QList<int>& selected);
+    // The model changed the first column of these rows (roles empty: every role).
+    void rowsChanged(int first, int last, const QList<int>& roles);
+    // The left button was released over the rows' area after a press there.
+    void clicked();
+    void doubleClicked();
+    // The right button was released over the rows' area after a press there, or the menu key
+    // was pressed; globalPos is where a popup menu belongs.
+    void contextMenuRequested(const QPoint& globalPos);
+    void headerClicked(int column);
 
 protected:
-    // A row's text, image or selection (or its cut or drop-highlight mark) is about to change;
-    // false vetoes the change. A move of the focus alone is not notified.
-    virtual bool ItemChanging(const ItemChange& change);
-    // After the change; when the selection moves, the row that loses it comes first.
-    virtual void ItemChangedNotify(const ItemChange& change);
-    // A column header was clicked (only while headers are clickable).
-    virtual void ColumnClickNotify(int column);
-    // The left button was released over the rows' area after a press there.
-    virtual void ClickNotify();
-    virtual void DoubleClickNotify();
-    // The right button was released over the rows' area, or the menu key was pressed; globalPos
-    // is where a popup menu belongs.
-    virtual void RightClickNotify(const QPoint& globalPos);
-    // Before the control handles a mouse button press.
-    virtual void MousePressing(Qt::MouseButton button);
-    // Before the control handles a key; answering true consumes the key.
-    virtual bool KeyPressing(QKeyEvent* event);
+    // May the row's selection flip? Asked for the rows that would lose it, then those that
+    // would gain it; false keeps the selection as it is.
+    virtual bool allowSelectionChange(int row);
+    // Before the view handles a mouse button press on the rows' area.
+    virtual void mousePressing(Qt::MouseButton button);
+    // Before the view handles a key; true consumes it.
+    virtual bool keyPressing(QKeyEvent& event);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class RowModel;
     friend class VetoSelectionModel;
 
-    bool AskChange(int item, unsigned changed, unsigned oldState, unsigned newState);
-    void NotifyChanged(int item, unsigned changed, unsigned oldState, unsigned newState);
-    bool AllowSelection(const QItemSelection& selection, unsigned command);
-    void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void ApplyViewOptions();
-    void ApplySelectionPalette();
-    void WatchView(QAbstractItemView* view);
-    void SetListFlow();
-    unsigned StateOf(int item) const;
-    void SetEveryItemState(unsigned state, unsigned mask);
-    int StepInDirection(int item, Direction direction) const;
+    // Asks allowSelectionChange for each row. A refusal during a mouse press also takes back
+    // the move of the focus that the press made.
+    bool allows(const std::vector<int>& lost, const std::vector<int>& gained);
+    void forwardSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void forwardDataChange(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles);
+    void watchView(QAbstractItemView* view);
+    void applyViewOptions();
+    void applySelectionPalette();
+    QModelIndex rowIndex(int row) const;
 
-    std::unique_ptr<RowModel> model_;
+    QStringListModel noRows_;
+    QAbstractItemModel* model_ = &noRows_;
     VetoSelectionModel* selection_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QTreeView* report_ = nullptr;
@@ -186,6 +138,7 @@ private:
     bool autoArrange_ = false;
     bool wrapLabels_ = true;
     bool pressInside_ = false;
+    QPersistentModelIndex focusBeforePress_;
 };
 
 }  // namespace widgets

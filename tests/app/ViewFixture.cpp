@@ -96,9 +96,9 @@ void ViewFixture::OpenWindow()
 
 void ViewFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QAbstractItemView* view = form->FileList->CurrentView();
+    QAbstractItemView* view = form->FileList->currentView();
     form->FileList->MakeVisible(row, false);
-    const QRect rect = form->FileList->ItemRect(row);
+    const QRect rect = form->FileList->rowRect(row);
     ASSERT_TRUE(rect.isValid()) << "row " << row;
     QTest::mouseClick(view->viewport(), button, modifiers, rect.center());
 }
@@ -107,12 +107,12 @@ void ViewFixture::Hold(Qt::Key modifierKey)
 {
     const Qt::KeyboardModifier held =
         modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
-    QTest::keyPress(form->FileList->CurrentView(), modifierKey, held);
+    QTest::keyPress(form->FileList->currentView(), modifierKey, held);
 }
 
 void ViewFixture::Release(Qt::Key modifierKey)
 {
-    QTest::keyRelease(form->FileList->CurrentView(), modifierKey, Qt::NoModifier);
+    QTest::keyRelease(form->FileList->currentView(), modifierKey, Qt::NoModifier);
 }
 
 QString ViewFixture::Status(int panel) const { return form->StatusPanels[panel]->text(); }

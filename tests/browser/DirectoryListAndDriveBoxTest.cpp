@@ -14,10 +14,10 @@
 
 namespace {
 
-using Kind = TaDirListBox::TDirItemKind;
+using Kind = TaDirListBox::DirItemKind;
 
 // A bitmap drawn from the resources: 16 x 16 with something opaque on it.
-bool IsDrawnItemBitmap(const QPixmap& bitmap)
+bool isDrawnItemBitmap(const QPixmap& bitmap)
 {
     const QImage image = bitmap.toImage();
     if (image.size() != QSize(16, 16))
@@ -68,19 +68,20 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(saved); }
 
-    TaDirListBox* MakeList()
+    TaDirListBox* makeList()
     {
         list = std::make_unique<TaDirListBox>();
-        list->SetOnChange([this](TaDirListBox&) { ++changes; });
-        list->SetOnDirError([this](TaDirListBox&, const QString& dir) { dirErrors.append(dir); });
+        QObject::connect(list.get(), &TaDirListBox::OnChange, [this] { ++changes; });
+        QObject::connect(list.get(), &TaDirListBox::OnDirError,
+                         [this](TaDirListBox*, const QString& dir) { dirErrors.append(dir); });
         return list.get();
     }
 
-    QStringList ItemNames() const
+    QStringList itemNames() const
     {
         QStringList names;
         for (int i = 0; i < list->count(); ++i)
-            names.append(list->ItemName(i));
+            names.append(list->itemName(i));
         return names;
     }
 
@@ -93,25 +94,25 @@ protected:
 
 TEST_F(DirListTest, ListsRootAncestorsCurrentAndSortedSubfolders)
 {
-    MakeList();
+    makeList();
     EXPECT_EQ(list->Directory(), current);
     const QStringList ancestors = current.split(u'/', Qt::SkipEmptyParts);
     QStringList expected{QStringLiteral("/")};
     expected += ancestors;
     expected += QStringList{"Alpha", "beta", "Beta2", "gamma"};
-    EXPECT_EQ(ItemNames(), expected);
+    EXPECT_EQ(itemNames(), expected);
 
     const int currentIndex = static_cast<int>(ancestors.size());
     EXPECT_EQ(list->currentRow(), currentIndex);
     for (int i = 0; i < currentIndex; ++i)
-        EXPECT_EQ(list->ItemKind(i), Kind::dkAncestor);
-    EXPECT_EQ(list->ItemKind(currentIndex), Kind::dkCurrent);
-    EXPECT_EQ(list->ItemKind(currentIndex + 1), Kind::dkSubfolder);
+        EXPECT_EQ(list->itemKind(i), Kind::Ancestor);
+    EXPECT_EQ(list->itemKind(currentIndex), Kind::Current);
+    EXPECT_EQ(list->itemKind(currentIndex + 1), Kind::Subfolder);
 
-    EXPECT_EQ(list->ItemIndent(0), 2);
-    EXPECT_EQ(list->ItemIndent(currentIndex), currentIndex * 4 + 2);
+    EXPECT_EQ(list->itemIndent(0), 2);
+    EXPECT_EQ(list->itemIndent(currentIndex), currentIndex * 4 + 2);
     const int slashes = static_cast<int>(current.count(u'/'));
-    EXPECT_EQ(list->ItemIndent(currentIndex + 1), slashes * 4 + 6);
+    EXPECT_EQ(list->itemIndent(currentIndex + 1), slashes * 4 + 6);
 
     EXPECT_EQ(list->GetItemPath(0), QStringLiteral("/"));
     EXPECT_EQ(list->GetItemPath(1), u'/' + ancestors[0]);
@@ -125,25 +126,25 @@ TEST_F(DirListTest, ListsRootAncestorsCurrentAndSortedSubfolders)
 
 TEST_F(DirListTest, HiddenFoldersAppearAfterShowHiddenDirsAndReread)
 {
-    MakeList();
-    EXPECT_FALSE(ItemNames().contains(QStringLiteral(".hidden")));
+    makeList();
+    EXPECT_FALSE(itemNames().contains(QStringLiteral(".hidden")));
     list->SetShowHiddenDirs(true);
-    EXPECT_FALSE(ItemNames().contains(QStringLiteral(".hidden")));
+    EXPECT_FALSE(itemNames().contains(QStringLiteral(".hidden")));
     list->Reread();
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(ItemNames().contains(QStringLiteral(".hidden")));
-    EXPECT_EQ(ItemNames().indexOf(QStringLiteral(".hidden")),
-              ItemNames().indexOf(QStringLiteral("Alpha")) - 1);
+    EXPECT_TRUE(itemNames().contains(QStringLiteral(".hidden")));
+    EXPECT_EQ(itemNames().indexOf(QStringLiteral(".hidden")),
+              itemNames().indexOf(QStringLiteral("Alpha")) - 1);
 }
 
 TEST_F(DirListTest, SetDirectoryMovesChangesTheProcessFolderAndFiresOnChangeOnce)
 {
-    MakeList();
+    makeList();
     list->SetDirectory(current + QStringLiteral("/Beta2"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(list->Directory(), current + QStringLiteral("/Beta2"));
     EXPECT_EQ(QDir::currentPath(), list->Directory());
-    EXPECT_EQ(ItemNames().last(), QStringLiteral("deeper"));
+    EXPECT_EQ(itemNames().last(), QStringLiteral("deeper"));
 
     list->SetDirectory(list->Directory());
     EXPECT_EQ(changes, 1);
@@ -156,45 +157,45 @@ TEST_F(DirListTest, SetDirectoryMovesChangesTheProcessFolderAndFiresOnChangeOnce
 
 TEST_F(DirListTest, MissingFolderFiresOnDirErrorAndChangesNothing)
 {
-    MakeList();
-    const QStringList before = ItemNames();
+    makeList();
+    const QStringList before = itemNames();
     const QString missing = current + QStringLiteral("/missing");
     list->SetDirectory(missing);
     EXPECT_EQ(dirErrors, QStringList{missing});
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(list->Directory(), current);
-    EXPECT_EQ(ItemNames(), before);
+    EXPECT_EQ(itemNames(), before);
     list->SetDirectory(QString());
     EXPECT_EQ(dirErrors.size(), 1);
 }
 
 TEST_F(DirListTest, AtTheRootTheOnlyPathItemIsTheRoot)
 {
-    MakeList();
+    makeList();
     list->SetDirectory(QStringLiteral("/"));
     EXPECT_EQ(list->Directory(), QStringLiteral("/"));
-    EXPECT_EQ(list->ItemKind(0), Kind::dkCurrent);
+    EXPECT_EQ(list->itemKind(0), Kind::Current);
     EXPECT_EQ(list->currentRow(), 0);
     ASSERT_GT(list->count(), 1);
-    EXPECT_EQ(list->ItemKind(1), Kind::dkSubfolder);
-    EXPECT_EQ(list->ItemIndent(1), 10);
-    EXPECT_EQ(list->GetItemPath(1), u'/' + list->ItemName(1));
+    EXPECT_EQ(list->itemKind(1), Kind::Subfolder);
+    EXPECT_EQ(list->itemIndent(1), 10);
+    EXPECT_EQ(list->GetItemPath(1), u'/' + list->itemName(1));
 }
 
 TEST_F(DirListTest, DoubleClickOnASubfolderOpensItAndEnterOnAnAncestorGoesUp)
 {
-    MakeList();
+    makeList();
     list->resize(300, 600);
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-    const int alpha = static_cast<int>(ItemNames().indexOf(QStringLiteral("Alpha")));
+    const int alpha = static_cast<int>(itemNames().indexOf(QStringLiteral("Alpha")));
     const QPoint at = list->visualItemRect(list->item(alpha)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(list->Directory(), current + QStringLiteral("/Alpha"));
     EXPECT_EQ(changes, 1);
 
-    const int top = static_cast<int>(ItemNames().indexOf(QStringLiteral("top")));
+    const int top = static_cast<int>(itemNames().indexOf(QStringLiteral("top")));
     list->setCurrentRow(top);
     QTest::keyClick(list.get(), Qt::Key_Return);
     EXPECT_EQ(list->Directory(), root + QStringLiteral("/top"));
@@ -209,7 +210,7 @@ TEST_F(DirListTest, DoubleClickOnASubfolderOpensItAndEnterOnAnAncestorGoesUp)
 
 TEST_F(DirListTest, HorizontalScrollBarOnlyForNamesWiderThanTheList)
 {
-    MakeList();
+    makeList();
     list->resize(2000, 300);
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
@@ -224,13 +225,13 @@ TEST_F(DirListTest, HorizontalScrollBarOnlyForNamesWiderThanTheList)
 
 TEST_F(DirListTest, ItemHeightFitsBitmapAndFont)
 {
-    MakeList();
+    makeList();
     EXPECT_GE(list->ItemHeight(), 17);
     EXPECT_GE(list->ItemHeight(), list->fontMetrics().height());
-    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(0)));
-    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->currentRow())));
-    EXPECT_TRUE(IsDrawnItemBitmap(list->ItemBitmap(list->count() - 1)));
-    EXPECT_NE(list->ItemBitmap(0).toImage(), list->ItemBitmap(list->count() - 1).toImage());
+    EXPECT_TRUE(isDrawnItemBitmap(list->itemBitmap(0)));
+    EXPECT_TRUE(isDrawnItemBitmap(list->itemBitmap(list->currentRow())));
+    EXPECT_TRUE(isDrawnItemBitmap(list->itemBitmap(list->count() - 1)));
+    EXPECT_NE(list->itemBitmap(0).toImage(), list->itemBitmap(list->count() - 1).toImage());
     QFont big = list->font();
     big.setPointSize(40);
     list->setFont(big);
@@ -254,52 +255,51 @@ TEST_P(DriveItemTextTest, GivesTheVolumeBoxText)
 {
     const ItemTextCase& c = GetParam();
     platform::Volume volume;
-    volume.Kind = c.kind;
-    volume.MountPoint = QString::fromUtf8(c.mountPoint);
-    volume.Label = QString::fromUtf8(c.label);
-    volume.NetworkName = QString::fromUtf8(c.networkName);
-    EXPECT_EQ(TaDriveComboBox::ItemText(volume), QString::fromUtf8(c.text));
-    EXPECT_EQ(DisplayText(TaDriveComboBox::ItemText(volume)), QString::fromUtf8(c.shown));
+    volume.kind = c.kind;
+    volume.mountPoint = QString::fromUtf8(c.mountPoint);
+    volume.label = QString::fromUtf8(c.label);
+    volume.networkName = QString::fromUtf8(c.networkName);
+    EXPECT_EQ(TaDriveComboBox::volumeText(volume), QString::fromUtf8(c.text));
+    EXPECT_EQ(DisplayText(TaDriveComboBox::volumeText(volume)), QString::fromUtf8(c.shown));
 }
 
 using platform::VolumeKind;
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DriveItemTextTest,
     testing::Values(
-        ItemTextCase{VolumeKind::vkRemovable, "/media/usb", "STICK", "", "/media/usb",
-                     "/Media/Usb"},
-        ItemTextCase{VolumeKind::vkFixed, "/", "SYSTEM", "", "/ [system]", "/ [System]"},
-        ItemTextCase{VolumeKind::vkFixed, "/data", "", "", "/data []", "/Data []"},
-        ItemTextCase{VolumeKind::vkCdRom, "/mnt/cd", "Holiday 2024", "", "/mnt/cd [holiday 2024]",
+        ItemTextCase{VolumeKind::Removable, "/media/usb", "STICK", "", "/media/usb", "/Media/Usb"},
+        ItemTextCase{VolumeKind::Fixed, "/", "SYSTEM", "", "/ [system]", "/ [System]"},
+        ItemTextCase{VolumeKind::Fixed, "/data", "", "", "/data []", "/Data []"},
+        ItemTextCase{VolumeKind::CdRom, "/mnt/cd", "Holiday 2024", "", "/mnt/cd [holiday 2024]",
                      "/Mnt/Cd [Holiday 2024]"},
-        ItemTextCase{VolumeKind::vkRamDisk, "/tmp", "tmp", "", "/tmp [tmp]", "/Tmp [Tmp]"},
-        ItemTextCase{VolumeKind::vkRemote, "/mnt/nas", "nas", "//Server/Share",
+        ItemTextCase{VolumeKind::RamDisk, "/tmp", "tmp", "", "/tmp [tmp]", "/Tmp [Tmp]"},
+        ItemTextCase{VolumeKind::Remote, "/mnt/nas", "nas", "//Server/Share",
                      "/mnt/nas //server/share", "/Mnt/Nas //Server/Share"},
-        ItemTextCase{VolumeKind::vkRemote, "/mnt/x", "x", "", "/mnt/x [x]", "/Mnt/X [X]"}));
+        ItemTextCase{VolumeKind::Remote, "/mnt/x", "x", "", "/mnt/x [x]", "/Mnt/X [X]"}));
 
 TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
 {
     TaDriveComboBox box;
-    const auto mounted = platform::MountedVolumes();
+    const auto mounted = platform::mountedVolumes();
     ASSERT_EQ(box.count(), static_cast<int>(mounted.size()));
     for (int i = 0; i < box.count(); ++i) {
         SCOPED_TRACE(box.itemText(i).toStdString());
-        EXPECT_EQ(box.ItemDrive(i), mounted[i].MountPoint);
-        EXPECT_EQ(box.ItemKind(i), mounted[i].Kind);
-        EXPECT_TRUE(IsDrawnItemBitmap(box.ItemBitmap(i)));
-        EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::ItemText(mounted[i])));
+        EXPECT_EQ(box.itemDrive(i), mounted[i].mountPoint);
+        EXPECT_EQ(box.itemKind(i), mounted[i].kind);
+        EXPECT_TRUE(isDrawnItemBitmap(box.itemBitmap(i)));
+        EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::volumeText(mounted[i])));
         EXPECT_TRUE(
-            box.itemText(i).startsWith(DisplayText(mounted[i].MountPoint).section(u' ', 0, 0)));
+            box.itemText(i).startsWith(DisplayText(mounted[i].mountPoint).section(u' ', 0, 0)));
     }
-    EXPECT_EQ(box.Drive(), platform::DrivePart(QDir::currentPath()));
+    EXPECT_EQ(box.Drive(), platform::drivePart(QDir::currentPath()));
     ASSERT_GE(box.currentIndex(), 0);
-    EXPECT_EQ(box.ItemDrive(box.currentIndex()), box.Drive());
+    EXPECT_EQ(box.itemDrive(box.currentIndex()), box.Drive());
     EXPECT_GE(box.ItemHeight(), 16);
 }
 
 TEST_F(DirListTest, DriveBoxAndListForgetEachOtherWhenOneGoes)
 {
-    MakeList();
+    makeList();
     auto box = std::make_unique<TaDriveComboBox>();
     box->SetDirList(list.get());
     EXPECT_EQ(list->DriveCombo(), box.get());
@@ -317,7 +317,7 @@ TEST_F(DirListTest, DriveBoxAndListForgetEachOtherWhenOneGoes)
 
 TEST_F(DirListTest, PickingAVolumeInTheBoxMovesTheLinkedList)
 {
-    MakeList();
+    makeList();
     TaDriveComboBox box;
     box.SetDirList(list.get());
     const QString target = current + QStringLiteral("/gamma");
@@ -332,23 +332,23 @@ TEST_F(DirListTest, PickingAVolumeInTheBoxMovesTheLinkedList)
 
 TEST_F(DirListTest, VolumeThatCannotBeMadeCurrentAsksForRetryThenKeepsThePreviousOne)
 {
-    MakeList();
+    makeList();
     TaDriveComboBox box;
     box.SetDirList(list.get());
     const QString before = box.Drive();
     int boxChanges = 0;
-    box.SetOnChange([&](TaDriveComboBox&) { ++boxChanges; });
+    QObject::connect(&box, &TaDriveComboBox::OnChange, [&] { ++boxChanges; });
     QStringList asked;
-    list->SetOnDriveError([&](TaDirListBox&, const QString& drive, bool& retry) {
+    list->OnDriveError = [&](TaDirListBox&, const QString& drive, bool& retry) {
         EXPECT_FALSE(retry);
         asked.append(drive);
         retry = asked.size() < 2;
-    });
+    };
     const QString gone = root + QStringLiteral("/unmounted");
     box.SetDrive(gone);
     EXPECT_EQ(asked, (QStringList{gone, gone}));
     EXPECT_EQ(box.Drive(), before);
-    EXPECT_EQ(box.ItemDrive(box.currentIndex()), before);
+    EXPECT_EQ(box.itemDrive(box.currentIndex()), before);
     EXPECT_EQ(list->Directory(), current);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(boxChanges, 1);

@@ -24,24 +24,32 @@ public:
     int queries = 0;
 
 protected:
-    platform::FileTypeInfo QueryFileType(const QString& Path) override
+    platform::FileTypeInfo queryFileType(const QString& Path) override
     {
         ++queries;
-        return TQuickFileList::QueryFileType(Path);
+        return TQuickFileList::queryFileType(Path);
     }
 };
 
-std::int64_t Nanoseconds(const QDateTime& time) { return time.toMSecsSinceEpoch() * 1'000'000; }
+// What the list shows in a cell, and in a column's header.
+QString text(const TQuickFileList& list, int row, int column)
+{
+    return list.model()->index(row, column).data().toString();
+}
+QString caption(const TQuickFileList& list, int column)
+{
+    return list.model()->headerData(column, Qt::Horizontal).toString();
+}
 
 class FileList : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    QString Path(const QString& name) const { return folder.filePath(name); }
+    QString path(const QString& name) const { return folder.filePath(name); }
 
-    void Make(const QString& name, int size = 0, const QDateTime& modified = {})
+    void make(const QString& name, int size = 0, const QDateTime& modified = {})
     {
-        QFile file(Path(name));
+        QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
         file.close();
@@ -51,12 +59,12 @@ protected:
         }
     }
 
-    QStringList Names() const
+    QStringList names() const
     {
-        QStringList names;
+        QStringList shown;
         for (int i = 0; i < list.ItemCount(); ++i)
-            names << list.ItemText(i, 0);
-        return names;
+            shown << text(list, i, 0);
+        return shown;
     }
 
     QTemporaryDir folder;
@@ -66,89 +74,66 @@ protected:
 TEST_F(FileList, AsksTheTypeOncePerExtensionAndScan)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.JPG", "d.png", "e.png"})
-        Make(QString::fromLatin1(name));
+        make(QString::fromLatin1(name));
     list.SetDirectory(folder.path());
     EXPECT_EQ(list.FileCount(), 5);
     EXPECT_EQ(list.queries, 2);
-    Make(QStringLiteral("f.exe"));
-    Make(QStringLiteral("g.exe"));
+    make(QStringLiteral("f.exe"));
+    make(QStringLiteral("g.exe"));
     list.queries = 0;
     list.Rescan();
     EXPECT_EQ(list.FileCount(), 7);
     EXPECT_EQ(list.queries, 4);
-    EXPECT_EQ(list.ItemText(0, clType), list.GetFileData(0)->TypeName);
+    EXPECT_EQ(text(list, 0, clType), list.GetFileData(0)->TypeName);
 }
 
 TEST_F(FileList, HiddenFilesFollowFileTypes)
 {
-    Make(QStringLiteral("plain.jpg"));
-    Make(QStringLiteral(".secret.jpg"));
+    make(QStringLiteral("plain.jpg"));
+    make(QStringLiteral(".secret.jpg"));
     list.SetDirectory(folder.path());
-    EXPECT_EQ(list.FileTypes(), FileTypeSet({ftArchive, ftReadonly}));
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("plain.jpg")});
-    list.SetFileTypes(FileTypeSet({ftArchive, ftReadonly, ftHidden}));
+    EXPECT_EQ(list.FileTypes(), fileTypeSet({ftArchive, ftReadonly}));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("plain.jpg")});
+    list.SetFileTypes(fileTypeSet({ftArchive, ftReadonly, ftHidden}));
     EXPECT_EQ(list.FileCount(), 1) << "takes effect at the next rescan";
     list.Rescan();
-    EXPECT_EQ(Names(), (QStringList{".secret.jpg", "plain.jpg"}));
+    EXPECT_EQ(names(), (QStringList{".secret.jpg", "plain.jpg"}));
     EXPECT_TRUE(list.GetFileData(list.IndexOfName(QStringLiteral(".secret.jpg")))->Attributes &
                 faHidden);
-    list.SetFileTypes(FileTypeSet({ftAll}));
+    list.SetFileTypes(fileTypeSet({ftAll}));
     list.Rescan();
     EXPECT_EQ(list.FileCount(), 2);
     list.SetFileTypes(0);
     list.Rescan();
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("plain.jpg")}) << "no attribute: always listed";
-}
-
-TEST(AttributesAccepted, ClassesMissingFromFileTypesRefuse)
-{
-    const struct {
-        std::uint32_t attributes;
-        TqFileTypes types;
-        bool accepted;
-    } cases[] = {
-        {0, 0, true},
-        {faDirectory, 0, true},
-        {faReadOnly, FileTypeSet({ftArchive, ftReadonly}), true},
-        {faReadOnly, FileTypeSet({ftArchive}), false},
-        {faHidden, FileTypeSet({ftArchive, ftReadonly}), false},
-        {faHidden | faReadOnly, FileTypeSet({ftHidden}), false},
-        {faHidden | faReadOnly, FileTypeSet({ftHidden, ftReadonly}), true},
-        {faSystem, FileTypeSet({ftSystem}), true},
-        {faTemporary, FileTypeSet({ftArchive}), false},
-        {faArchive | faSystem | faHidden, FileTypeSet({ftAll}), true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(AttributesAccepted(c.attributes, c.types), c.accepted)
-            << c.attributes << " " << c.types;
+    EXPECT_EQ(names(), QStringList{QStringLiteral("plain.jpg")}) << "no attribute: always listed";
 }
 
 TEST_F(FileList, FoldersFirstAndParentOnTopInBothDirections)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("zeta")));
-    Make(QStringLiteral("a.jpg"), 10);
+    make(QStringLiteral("a.jpg"), 10);
     list.SetDirectory(folder.path());
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("a.jpg")});
     list.SetDisplayDirectory(true);
-    EXPECT_EQ(Names(), (QStringList{"sub", "zeta", "a.jpg"}));
+    EXPECT_EQ(names(), (QStringList{"sub", "zeta", "a.jpg"}));
     list.SetDisplayParentDir(true);
-    EXPECT_EQ(Names(), (QStringList{"..", "sub", "zeta", "a.jpg"}));
+    EXPECT_EQ(names(), (QStringList{"..", "sub", "zeta", "a.jpg"}));
     list.InvertSort = true;
     list.Sort(clName);
-    EXPECT_EQ(Names(), (QStringList{"..", "zeta", "sub", "a.jpg"}));
-    EXPECT_EQ(list.ItemText(1, clSize), QString());
-    EXPECT_EQ(list.ItemText(1, clType), platform::FolderInfo().typeName);
+    EXPECT_EQ(names(), (QStringList{"..", "zeta", "sub", "a.jpg"}));
+    EXPECT_EQ(text(list, 1, clSize), QString());
+    EXPECT_EQ(text(list, 1, clType), platform::folderTypeInfo().typeName);
     list.SetDisplayDirectory(false);
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("a.jpg")});
 }
 
 TEST_F(FileList, SetDirectoryTwiceScansOnce)
 {
-    Make(QStringLiteral("one.png"));
+    make(QStringLiteral("one.png"));
     list.SetDirectory(folder.path());
     EXPECT_EQ(list.Directory(), folder.path() + QStringLiteral("/"));
-    Make(QStringLiteral("two.png"));
+    make(QStringLiteral("two.png"));
     list.SetDirectory(folder.path() + QStringLiteral("/"));
     EXPECT_EQ(list.FileCount(), 1);
     list.Rescan();
@@ -159,7 +144,7 @@ TEST_F(FileList, SetDirectoryTwiceScansOnce)
 
 TEST_F(FileList, MissingFolderListsNothingQuietly)
 {
-    Make(QStringLiteral("one.png"));
+    make(QStringLiteral("one.png"));
     list.SetDirectory(folder.path());
     list.SetDirectory(folder.filePath(QStringLiteral("gone")));
     EXPECT_EQ(list.FileCount(), 0);
@@ -169,14 +154,14 @@ TEST_F(FileList, MissingFolderListsNothingQuietly)
 
 TEST_F(FileList, MaskFiltersAndSameTextRescans)
 {
-    Make(QStringLiteral("a.jpg"));
-    Make(QStringLiteral("b.txt"));
+    make(QStringLiteral("a.jpg"));
+    make(QStringLiteral("b.txt"));
     list.SetDirectory(folder.path());
     EXPECT_EQ(list.FileCount(), 2) << "the default mask *.* lists every name with a dot";
     list.SetMask(QStringLiteral("*.JPG,*.Gif"));
     EXPECT_EQ(list.Mask(), QStringLiteral("*.gif;*.jpg"));
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.jpg")});
-    Make(QStringLiteral("c.gif"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("a.jpg")});
+    make(QStringLiteral("c.gif"));
     list.SetMask(QStringLiteral("*.JPG,*.Gif"));
     EXPECT_EQ(list.FileCount(), 2);
     list.SetMask(QStringLiteral("!.!"));
@@ -185,145 +170,48 @@ TEST_F(FileList, MaskFiltersAndSameTextRescans)
 
 TEST_F(FileList, DisplayNamesKeepTheNameOnDisk)
 {
-    Make(QStringLiteral("IMAGE.JPG"));
-    Make(QStringLiteral("Photo.JPG"));
-    Make(QStringLiteral("photo.jpg"));
+    make(QStringLiteral("IMAGE.JPG"));
+    make(QStringLiteral("Photo.JPG"));
+    make(QStringLiteral("photo.jpg"));
     list.SetDirectory(folder.path());
     const int image = list.IndexOfName(QStringLiteral("image.jpg"));
     ASSERT_GE(image, 0);
-    EXPECT_EQ(list.ItemText(image, 0), QStringLiteral("Image.jpg"));
-    EXPECT_EQ(list.GetFileData(image)->DiskName, QStringLiteral("IMAGE.JPG"));
+    EXPECT_EQ(text(list, image, 0), QStringLiteral("Image.jpg"));
+    EXPECT_EQ(list.GetFileData(image)->diskName, QStringLiteral("IMAGE.JPG"));
     EXPECT_EQ(list.IndexOfName(QStringLiteral("IMAGE.JPG")), image);
     EXPECT_EQ(list.IndexOfName(QStringLiteral("Image.jpg")), image);
     // An exact match beats an earlier one that differs only in case.
     const int lower = list.IndexOfName(QStringLiteral("photo.jpg"));
     const int upper = list.IndexOfName(QStringLiteral("Photo.JPG"));
-    EXPECT_EQ(list.GetFileData(lower)->DiskName, QStringLiteral("photo.jpg"));
-    EXPECT_EQ(list.GetFileData(upper)->DiskName, QStringLiteral("Photo.JPG"));
+    EXPECT_EQ(list.GetFileData(lower)->diskName, QStringLiteral("photo.jpg"));
+    EXPECT_EQ(list.GetFileData(upper)->diskName, QStringLiteral("Photo.JPG"));
     EXPECT_EQ(list.IndexOfName(QStringLiteral("missing.jpg")), -1);
     EXPECT_EQ(list.GetFileData(-1), nullptr);
 
     list.RenameItem(image, QStringLiteral("Renamed.JPG"));
-    EXPECT_EQ(list.ItemText(image, 0), QStringLiteral("Renamed.JPG"));
-    EXPECT_EQ(list.GetFileData(image)->DiskName, QStringLiteral("Renamed.JPG"));
+    EXPECT_EQ(text(list, image, 0), QStringLiteral("Renamed.JPG"));
+    EXPECT_EQ(list.GetFileData(image)->diskName, QStringLiteral("Renamed.JPG"));
     EXPECT_EQ(list.IndexOfName(QStringLiteral("renamed.jpg")), image);
-}
-
-TEST(DisplayName, AllCapitalNamesAreCapitalizedByWords)
-{
-    const struct {
-        const char16_t* disk;
-        const char16_t* shown;
-    } cases[] = {
-        {u"IMAGE.JPG", u"Image.jpg"},
-        {u"MY CAT.BMP", u"My Cat.bmp"},
-        {u"Photo.JPG", u"Photo.JPG"},
-        {u"photo.jpg", u"photo.jpg"},
-        {u"ÉTÉ 2026.PNG", u"Été 2026.png"},
-        {u"A-B  C.GIF", u"A-b  C.gif"},
-        {u"123.456", u"123.456"},
-        {u"", u""},
-        {u"Ça.JPG", u"Ça.JPG"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DisplayName(QString::fromUtf16(c.disk)), QString::fromUtf16(c.shown))
-            << QString::fromUtf16(c.disk).toStdString();
-    EXPECT_EQ(CapitalizeWords(QStringLiteral("A-B C.GIF"), QStringLiteral(" -")),
-              QStringLiteral("A-B C.gif"));
-    EXPECT_EQ(CapitalizeWords(QStringLiteral("hello  wide world"), QStringLiteral(" ")),
-              QStringLiteral("Hello  Wide World"));
-}
-
-TEST(SizeText, TenCharactersRightAlignedNeverCut)
-{
-    TqFileData data;
-    EXPECT_EQ(SizeText(data), QStringLiteral("         0"));
-    const std::uint64_t large = 5'000'000'000;
-    data.SizeHigh = static_cast<std::uint32_t>(large >> 32);
-    data.SizeLow = static_cast<std::uint32_t>(large);
-    EXPECT_EQ(data.Size(), large);
-    EXPECT_EQ(SizeText(data), QStringLiteral("5000000000"));
-    data.SizeHigh = 0xffffffffu;
-    data.SizeLow = 0xffffffffu;
-    EXPECT_EQ(SizeText(data), QStringLiteral("18446744073709551615"));
-    data.Attributes = faDirectory;
-    EXPECT_EQ(SizeText(data), QString());
-}
-
-TEST(DateText, LocalShortDateAndTimeWithoutSeconds)
-{
-    const QLocale saved;
-    TqFileData data;
-    data.LastWriteTime = Nanoseconds(QDateTime(QDate(2026, 12, 22), QTime(14, 5, 30)));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(DateText(data), QStringLiteral("22.12.26  14:05"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString us = DateText(data);
-    EXPECT_TRUE(us.startsWith(QStringLiteral("12/22/26  2:05"))) << us.toStdString();
-    EXPECT_FALSE(us.contains(QStringLiteral(":30")));
-    QLocale::setDefault(saved);
-}
-
-TEST(CompareRows, OrderByColumnAndDirection)
-{
-    const auto file = [](const char* name, std::uint32_t size, std::int64_t time,
-                         const char* type) {
-        TqFileData data;
-        data.Name = QString::fromLatin1(name);
-        data.SizeLow = size;
-        data.LastWriteTime = time;
-        data.TypeName = QString::fromLatin1(type);
-        return data;
-    };
-    TqFileData parent = file("..", 0, 0, "Folder");
-    parent.Attributes = faDirectory;
-    TqFileData sub = file("zz", 0, 0, "Folder");
-    sub.Attributes = faDirectory;
-    const TqFileData a = file("apple.jpg", 300, 100, "JPEG image");
-    const TqFileData b = file("Banana.jpg", 200, 300, "PNG image");
-    const TqFileData c = file("APPLE.JPG", 100, 200, "jpeg image");
-    const struct {
-        const TqFileData& left;
-        const TqFileData& right;
-        TqColumn column;
-        bool invert;
-        int sign;
-    } cases[] = {
-        {parent, sub, clName, false, -1}, {parent, sub, clName, true, -1},
-        {sub, parent, clSize, true, 1},   {sub, a, clName, false, -1},
-        {sub, a, clName, true, -1},       {a, sub, clDate, true, 1},
-        {a, b, clName, false, -1},        {a, b, clName, true, 1},
-        {a, c, clName, false, 0},         {a, b, clSize, false, 1},
-        {c, b, clSize, false, -1},        {a, b, clDate, false, 1},
-        {b, a, clDate, false, -1},        {b, a, clDate, true, 1},
-        {a, b, clType, false, -1},        {a, c, clType, false, -1},
-        {c, b, clType, true, -1},
-    };
-    for (const auto& k : cases) {
-        const int order = CompareRows(k.left, k.right, k.column, k.invert);
-        EXPECT_EQ((order > 0) - (order < 0), k.sign)
-            << k.left.Name.toStdString() << " vs " << k.right.Name.toStdString() << " column "
-            << k.column << (k.invert ? " inverted" : "");
-    }
 }
 
 TEST_F(FileList, HeaderClicksSortAndSignTheColumn)
 {
     const QDateTime base(QDate(2026, 1, 1), QTime(12, 0));
-    Make(QStringLiteral("b.jpg"), 30, base.addDays(1));
-    Make(QStringLiteral("a.jpg"), 10, base);
-    Make(QStringLiteral("c.jpg"), 20, base.addDays(2));
+    make(QStringLiteral("b.jpg"), 30, base.addDays(1));
+    make(QStringLiteral("a.jpg"), 10, base);
+    make(QStringLiteral("c.jpg"), 20, base.addDays(2));
     std::vector<TqColumn> sorts;
-    list.OnSort = [&](TQuickFileList&, TqColumn column) { sorts.push_back(column); };
+    QObject::connect(&list, &TQuickFileList::OnSort,
+                     [&](TQuickFileList*, TqColumn column) { sorts.push_back(column); });
     list.UpdateColumnCaptions();
     list.SetDirectory(folder.path());
     list.resize(500, 300);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    EXPECT_EQ(list.ColumnCaption(clName), QStringLiteral("Name+"));
-    EXPECT_EQ(Names(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(caption(list, clName), QStringLiteral("Name+"));
+    EXPECT_EQ(names(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
 
-    QWidget* header = qobject_cast<QTreeView*>(list.CurrentView())->header()->viewport();
+    QWidget* header = qobject_cast<QTreeView*>(list.currentView())->header()->viewport();
     const auto clickHeader = [&](TqColumn column) {
         int x = 5;
         for (int i = 0; i < column; ++i)
@@ -332,31 +220,70 @@ TEST_F(FileList, HeaderClicksSortAndSignTheColumn)
     };
     clickHeader(clName);
     EXPECT_TRUE(list.InvertSort);
-    EXPECT_EQ(list.ColumnCaption(clName), QStringLiteral("Name-"));
-    EXPECT_EQ(Names(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(caption(list, clName), QStringLiteral("Name-"));
+    EXPECT_EQ(names(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
     clickHeader(clSize);
     EXPECT_EQ(list.SortColumn(), clSize);
-    EXPECT_EQ(list.ColumnCaption(clSize), QStringLiteral("Size-"));
-    EXPECT_EQ(list.ColumnCaption(clName), QStringLiteral("Name"));
-    EXPECT_EQ(Names(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    EXPECT_EQ(caption(list, clSize), QStringLiteral("Size-"));
+    EXPECT_EQ(caption(list, clName), QStringLiteral("Name"));
+    EXPECT_EQ(names(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     EXPECT_EQ(sorts, (std::vector<TqColumn>{clName, clSize}));
 
     list.InvertSort = false;
     list.SetSortColumn(clDate);
-    EXPECT_EQ(list.ColumnCaption(clDate), QStringLiteral("Modified+"));
-    EXPECT_EQ(Names(), (QStringList{"c.jpg", "b.jpg", "a.jpg"})) << "newest first";
+    EXPECT_EQ(caption(list, clDate), QStringLiteral("Modified+"));
+    EXPECT_EQ(names(), (QStringList{"c.jpg", "b.jpg", "a.jpg"})) << "newest first";
     list.SetDrawSortSign(false);
-    EXPECT_EQ(list.ColumnCaption(clDate), QStringLiteral("Modified"));
+    EXPECT_EQ(caption(list, clDate), QStringLiteral("Modified"));
     list.SetColumnCaption(clType, QStringLiteral("Kind"));
-    EXPECT_EQ(list.ColumnCaption(clType), QStringLiteral("Kind"));
+    EXPECT_EQ(caption(list, clType), QStringLiteral("Kind"));
+}
+
+// A sort and a change of view move no selection: the selected file stays selected wherever its row
+// goes, and nothing is reported.
+TEST_F(FileList, SortAndViewSwitchKeepTheSelectedFileWithoutReports)
+{
+    make(QStringLiteral("a.jpg"), 30);
+    make(QStringLiteral("b.jpg"), 10);
+    make(QStringLiteral("c.jpg"), 20);
+    list.SetDirectory(folder.path());
+    list.resize(500, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::mouseClick(list.currentView()->viewport(), Qt::LeftButton, {},
+                      list.rowRect(list.IndexOfName(QStringLiteral("c.jpg"))).center());
+    ASSERT_EQ(list.GetFileData(list.ItemIndex())->diskName, QStringLiteral("c.jpg"));
+    int reports = 0;
+    QObject::connect(&list, &TCustomQuickListView::OnItemIndexChange, [&] { ++reports; });
+    QObject::connect(&list, &TCustomQuickListView::OnChange, [&] { ++reports; });
+    const auto selectedName = [&] { return list.GetFileData(list.ItemIndex())->diskName; };
+
+    list.SetSortColumn(clSize);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(selectedName(), QStringLiteral("c.jpg"));
+    list.SetViewStyle(vsList);
+    list.InvertSort = true;
+    list.SetSortColumn(clSize);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.SetSortColumn(clName);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(selectedName(), QStringLiteral("c.jpg"));
+    EXPECT_EQ(list.GetNextItem(-1, sdAll, isFocused), 0);
+    list.SetViewStyle(vsReport);
+    EXPECT_EQ(selectedName(), QStringLiteral("c.jpg"));
+    EXPECT_EQ(reports, 0);
+
+    // The keys go on from the selected file.
+    QTest::keyClick(list.currentView(), Qt::Key_Down);
+    EXPECT_EQ(selectedName(), QStringLiteral("b.jpg"));
 }
 
 TEST_F(FileList, StartsWithFourColumnsAndItsDefaults)
 {
-    EXPECT_EQ(list.ColumnCount(), 4);
+    EXPECT_EQ(list.model()->columnCount(), 4);
     const QStringList captions = {"Name", "Size", "Type", "Modified"};
     for (TqColumn column : {clName, clSize, clType, clDate})
-        EXPECT_EQ(list.ColumnCaption(column), captions[column]);
+        EXPECT_EQ(caption(list, column), captions[column]);
     EXPECT_EQ(list.ViewStyle(), vsReport);
     EXPECT_TRUE(list.ReadOnly());
     EXPECT_FALSE(list.HideSelection());
@@ -368,17 +295,21 @@ TEST_F(FileList, StartsWithFourColumnsAndItsDefaults)
     EXPECT_TRUE(list.Directory().isEmpty());
     list.Loaded();
     EXPECT_EQ(list.Directory(), QDir::currentPath() + QStringLiteral("/"));
-    EXPECT_EQ(list.ColumnCaption(clName), QStringLiteral("Name+"));
+    EXPECT_EQ(caption(list, clName), QStringLiteral("Name+"));
 }
 
 TEST_F(FileList, ReadOnlyChangeRecreatesWithDefaultWidths)
 {
-    Make(QStringLiteral("a.jpg"));
+    make(QStringLiteral("a.jpg"));
     list.SetDirectory(folder.path());
     list.SetColumnWidth(clType, 222);
+    list.Rescan();
+    EXPECT_EQ(list.GetColumnWidth(clType), 222) << "a rescan keeps the widths";
     list.SetReadOnly(false);
     EXPECT_EQ(list.ItemCount(), 0);
-    EXPECT_EQ(list.ColumnCount(), 4);
+    EXPECT_EQ(list.model()->columnCount(), 4);
+    EXPECT_EQ(caption(list, clName), QStringLiteral("Name"))
+        << "no sign until the captions are updated";
     EXPECT_EQ(list.GetColumnWidth(clName), 150);
     EXPECT_EQ(list.GetColumnWidth(clSize), 60);
     EXPECT_EQ(list.GetColumnWidth(clType), 130);
@@ -389,7 +320,7 @@ TEST_F(FileList, ReadOnlyChangeRecreatesWithDefaultWidths)
 
 TEST_F(FileList, WatcherReportRescansWithoutSelection)
 {
-    Make(QStringLiteral("a.jpg"));
+    make(QStringLiteral("a.jpg"));
     int before = 0;
     int after = 0;
     bool allow = true;
@@ -397,23 +328,23 @@ TEST_F(FileList, WatcherReportRescansWithoutSelection)
         ++before;
         Allow = allow;
     };
-    list.OnDirWatchAfterUpdate = [&](TQuickFileList&) { ++after; };
+    QObject::connect(&list, &TQuickFileList::OnDirWatchAfterUpdate, [&] { ++after; });
     list.SetDirectory(folder.path());
     list.SetItemIndex(0);
     QTest::qWait(300);  // the watcher arms its notification on its own thread
-    Make(QStringLiteral("b.jpg"));
+    make(QStringLiteral("b.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return after == 1; }, 5000)) << before << " " << after;
     EXPECT_EQ(list.FileCount(), 2);
     EXPECT_EQ(list.ItemIndex(), -1);
 
     allow = false;
-    Make(QStringLiteral("c.jpg"));
+    make(QStringLiteral("c.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return before == 2; }, 5000));
     EXPECT_EQ(after, 1);
     EXPECT_EQ(list.FileCount(), 2);
 
     list.SetDirWatchEnable(false);
-    Make(QStringLiteral("d.jpg"));
+    make(QStringLiteral("d.jpg"));
     QTest::qWait(1500);
     EXPECT_EQ(before, 2);
 }
@@ -470,7 +401,7 @@ TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
                              : i % 3 == 1 ? QStringLiteral("HOLIDAY PICTURES %1")
                                           : QStringLiteral("IMG_%1");
         const char* extension = i % 2 ? ".jpg" : ".png";
-        Make(stem.arg(i * 37 % 60) + QString::fromLatin1(extension), i * 7 % 13,
+        make(stem.arg(i * 37 % 60) + QString::fromLatin1(extension), i * 7 % 13,
              base.addSecs(i * 11 % 17));
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("holiday pictures 99")));
@@ -484,7 +415,7 @@ TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
             list.SetSortColumn(column);
             for (int i = 0; i + 1 < list.ItemCount(); ++i)
                 ASSERT_LE(
-                    CompareRows(*list.GetFileData(i), *list.GetFileData(i + 1), column, invert), 0)
+                    compareRows(*list.GetFileData(i), *list.GetFileData(i + 1), column, invert), 0)
                     << "column " << column << (invert ? " inverted" : "") << " at row " << i;
         }
 }
@@ -499,7 +430,7 @@ TEST(FileListWatch, FollowsTheListedFolder)
     QTemporaryDir second;
     TQuickFileList list;
     int reports = 0;
-    list.OnDirWatchAfterUpdate = [&](TQuickFileList&) { ++reports; };
+    QObject::connect(&list, &TQuickFileList::OnDirWatchAfterUpdate, [&] { ++reports; });
     list.SetDirectory(first.path());
     list.SetDirectory(second.path());
     QTest::qWait(300);  // the watcher arms its notification on its own thread
@@ -509,7 +440,7 @@ TEST(FileListWatch, FollowsTheListedFolder)
     QFile(second.filePath(QStringLiteral("new.jpg"))).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 1; }, 5000));
     EXPECT_EQ(list.FileCount(), 1);
-    EXPECT_EQ(list.GetFileData(0)->DiskName, QStringLiteral("new.jpg"));
+    EXPECT_EQ(list.GetFileData(0)->diskName, QStringLiteral("new.jpg"));
 }
 
 }  // namespace

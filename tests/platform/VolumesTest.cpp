@@ -12,15 +12,15 @@ namespace {
 
 using platform::VolumeKind;
 
-platform::MountFacts FakeFacts()
+platform::MountFacts fakeFacts()
 {
     platform::MountFacts facts;
-    facts.Labels = {{"/dev/sda1", "SYSTEM"}, {"/dev/sdc1", "My Card"}};
-    facts.ResolveDevice = [](const QString& device) {
+    facts.labels = {{"/dev/sda1", "SYSTEM"}, {"/dev/sdc1", "My Card"}};
+    facts.resolveDevice = [](const QString& device) {
         return device == u"/dev/disk/by-uuid/1234" ? QStringLiteral("/dev/sda1") : device;
     };
-    facts.IsRemovable = [](const QString& majorMinor) { return majorMinor == u"8:33"; };
-    facts.IsDirectory = [](const QString& path) { return path != u"/etc/hosts"; };
+    facts.isRemovable = [](const QString& majorMinor) { return majorMinor == u"8:33"; };
+    facts.isDirectory = [](const QString& path) { return path != u"/etc/hosts"; };
     return facts;
 }
 
@@ -48,7 +48,7 @@ const char* const SampleMountInfo =
 
 TEST(Volumes, ParseMountInfoKeepsBrowsableVolumesWithKindAndLabel)
 {
-    const auto list = platform::ParseMountInfo(QString::fromUtf8(SampleMountInfo), FakeFacts());
+    const auto list = platform::parseMountInfo(QString::fromUtf8(SampleMountInfo), fakeFacts());
     struct Expected {
         const char* mountPoint;
         VolumeKind kind;
@@ -56,62 +56,62 @@ TEST(Volumes, ParseMountInfoKeepsBrowsableVolumesWithKindAndLabel)
         const char* networkName;
     };
     const Expected expected[] = {
-        {"/", VolumeKind::vkFixed, "SYSTEM", ""},
-        {"/home", VolumeKind::vkFixed, "home", ""},
-        {"/run/media/me/My Card", VolumeKind::vkRemovable, "My Card", ""},
-        {"/media/usb", VolumeKind::vkRemovable, "usb", ""},
-        {"/mnt/share", VolumeKind::vkRemote, "share", "//fileserver/Pictures"},
-        {"/mnt/cd", VolumeKind::vkCdRom, "cd", ""},
-        {"/tmp", VolumeKind::vkRamDisk, "tmp", ""},
+        {"/", VolumeKind::Fixed, "SYSTEM", ""},
+        {"/home", VolumeKind::Fixed, "home", ""},
+        {"/run/media/me/My Card", VolumeKind::Removable, "My Card", ""},
+        {"/media/usb", VolumeKind::Removable, "usb", ""},
+        {"/mnt/share", VolumeKind::Remote, "share", "//fileserver/Pictures"},
+        {"/mnt/cd", VolumeKind::CdRom, "cd", ""},
+        {"/tmp", VolumeKind::RamDisk, "tmp", ""},
         // Mounted over the NFS volume, so the one seen there.
-        {"/mnt/nas", VolumeKind::vkRemote, "nas", "me@host:/pics"},
+        {"/mnt/nas", VolumeKind::Remote, "nas", "me@host:/pics"},
     };
     ASSERT_EQ(list.size(), std::size(expected));
     for (size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE(expected[i].mountPoint);
-        EXPECT_EQ(list[i].MountPoint, QString::fromUtf8(expected[i].mountPoint));
-        EXPECT_EQ(list[i].Kind, expected[i].kind);
-        EXPECT_EQ(list[i].Label, QString::fromUtf8(expected[i].label));
-        EXPECT_EQ(list[i].NetworkName, QString::fromUtf8(expected[i].networkName));
+        EXPECT_EQ(list[i].mountPoint, QString::fromUtf8(expected[i].mountPoint));
+        EXPECT_EQ(list[i].kind, expected[i].kind);
+        EXPECT_EQ(list[i].label, QString::fromUtf8(expected[i].label));
+        EXPECT_EQ(list[i].networkName, QString::fromUtf8(expected[i].networkName));
     }
 }
 
 TEST(Volumes, RootIsKeptWhateverItsFileSystem)
 {
-    const auto list = platform::ParseMountInfo(
-        QStringLiteral("1 0 0:30 / / rw - overlay overlay rw\n"), FakeFacts());
+    const auto list = platform::parseMountInfo(
+        QStringLiteral("1 0 0:30 / / rw - overlay overlay rw\n"), fakeFacts());
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].MountPoint, QStringLiteral("/"));
-    EXPECT_EQ(list[0].Label, QStringLiteral("overlay"));
+    EXPECT_EQ(list[0].mountPoint, QStringLiteral("/"));
+    EXPECT_EQ(list[0].label, QStringLiteral("overlay"));
 }
 
 TEST(Volumes, DrivePartIsTheLongestMountPointPrefix)
 {
-    const auto list = platform::ParseMountInfo(QString::fromUtf8(SampleMountInfo), FakeFacts());
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/photos"), list),
+    const auto list = platform::parseMountInfo(QString::fromUtf8(SampleMountInfo), fakeFacts());
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/home/me/photos"), list),
               QStringLiteral("/home"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home"), list), QStringLiteral("/home"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/homework"), list), QStringLiteral("/"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/mnt/nas/2024/"), list),
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/home"), list), QStringLiteral("/home"));
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/homework"), list), QStringLiteral("/"));
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/mnt/nas/2024/"), list),
               QStringLiteral("/mnt/nas"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/"), list), QStringLiteral("/"));
-    EXPECT_EQ(platform::DrivePart(QStringLiteral("/home/me/../../tmp/x"), list),
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/"), list), QStringLiteral("/"));
+    EXPECT_EQ(platform::drivePart(QStringLiteral("/home/me/../../tmp/x"), list),
               QStringLiteral("/tmp"));
 }
 
 TEST(Volumes, ThisMachineHasARootVolumeAndEveryVolumeIsAFolder)
 {
-    const auto list = platform::MountedVolumes();
+    const auto list = platform::mountedVolumes();
     ASSERT_FALSE(list.empty());
     EXPECT_TRUE(
-        std::any_of(list.begin(), list.end(), [](const auto& v) { return v.MountPoint == u"/"; }));
+        std::any_of(list.begin(), list.end(), [](const auto& v) { return v.mountPoint == u"/"; }));
     for (const auto& volume : list) {
-        SCOPED_TRACE(volume.MountPoint.toStdString());
-        EXPECT_TRUE(QDir(volume.MountPoint).exists());
-        EXPECT_FALSE(volume.Label.isEmpty());
-        EXPECT_EQ(volume.NetworkName.isEmpty(), volume.Kind != VolumeKind::vkRemote);
+        SCOPED_TRACE(volume.mountPoint.toStdString());
+        EXPECT_TRUE(QDir(volume.mountPoint).exists());
+        EXPECT_FALSE(volume.label.isEmpty());
+        EXPECT_EQ(volume.networkName.isEmpty(), volume.kind != VolumeKind::Remote);
     }
-    EXPECT_FALSE(platform::DrivePart(QDir::currentPath()).isEmpty());
+    EXPECT_FALSE(platform::drivePart(QDir::currentPath()).isEmpty());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-// The list control: rows in every view, sorting, state queries, the veto of a change.
+// The list control over item models, driven with real mouse and key events (offscreen).
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 
+#include <utility>
 #include <vector>
 
 #include "platform/ImageList.h"
@@ -16,245 +19,230 @@
 namespace {
 
 using widgets::Direction;
-using widgets::ItemChange;
 using widgets::ListView;
 using widgets::View;
 
-// Records the notifications and vetoes the changes of one row.
-class RecordingListView : public ListView {
+// Rows made up from their number, counting what the views ask for.
+class NumberedRows : public QAbstractTableModel {
 public:
-    int vetoedItem = -2;
-    std::vector<ItemChange> asked;
-    std::vector<ItemChange> changed;
-    std::vector<int> columnClicks;
-
-protected:
-    bool ItemChanging(const ItemChange& change) override
+    explicit NumberedRows(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override
     {
-        asked.push_back(change);
-        return change.item != vetoedItem;
+        return parent.isValid() ? 0 : rows_;
     }
-    void ItemChangedNotify(const ItemChange& change) override { changed.push_back(change); }
-    void ColumnClickNotify(int column) override { columnClicks.push_back(column); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 2;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        ++texts;
+        return QStringLiteral("%1:%2").arg(index.row()).arg(index.column());
+    }
+    mutable int texts = 0;
+
+private:
+    int rows_;
 };
 
-std::intptr_t ParamValue(void* param) { return reinterpret_cast<std::intptr_t>(param); }
-void* Param(std::intptr_t value) { return reinterpret_cast<void*>(value); }
-
-void FillNumbered(ListView& view, int count)
+QStandardItemModel* textRows(int count, QObject* parent)
 {
-    view.SetRedraw(false);
-    view.ReserveItems(count);
+    auto* model = new QStandardItemModel(count, 1, parent);
     for (int i = 0; i < count; ++i)
-        view.InsertItem(i, QString::number(i), 0, Param(i));
-    view.SetRedraw(true);
+        model->setItem(i, new QStandardItem(QStringLiteral("row %1").arg(i)));
+    return model;
 }
 
-TEST(ListView, HundredThousandRowsInEveryView)
+void show(ListView& view)
 {
-    constexpr int rows = 100'000;
-    ListView view;
-    view.InsertColumn(0, QStringLiteral("Name"), widgets::Align::Left, 150);
-    view.InsertColumn(1, QStringLiteral("Size"), widgets::Align::Right, 60);
-    view.SetSubItemCallback([](void* param, int subItem) {
-        return QStringLiteral("%1:%2").arg(ParamValue(param)).arg(subItem);
-    });
-    view.SetImageLists(&platform::SystemImageList(), &platform::SystemImageList());
     view.resize(400, 300);
     view.show();
-    FillNumbered(view, rows);
-    ASSERT_EQ(view.ItemCount(), rows);
-    // Descending by parameter.
-    view.SortItems(
-        [](void* a, void* b) { return static_cast<int>(ParamValue(b) - ParamValue(a)); });
-    EXPECT_EQ(view.ItemText(0, 0), QString::number(rows - 1));
-    EXPECT_EQ(view.ItemText(rows - 1, 1), QStringLiteral("0:1"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+}
+
+// Rows of text in the report view, on screen.
+void showReport(ListView& view, int rows)
+{
+    view.setModel(textRows(rows, &view));
+    view.setView(View::Report);
+    show(view);
+}
+
+void click(ListView& view, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view.currentView()->viewport(), button, {}, view.rowRect(row).center());
+}
+
+TEST(ListView, HundredThousandRowsInEveryViewAskOnlyForWhatIsPainted)
+{
+    constexpr int rows = 100'000;
+    NumberedRows model(rows);
+    ListView view;
+    view.setModel(&model);
+    show(view);
     for (View mode : {View::Report, View::List, View::SmallIcon, View::Icon, View::Report}) {
-        view.SetViewMode(mode);
-        view.EnsureVisible(rows - 1, false);
+        model.texts = 0;
+        view.setView(mode);
+        view.scrollToRow(rows - 1, false);
         QTest::qWait(1);
-        EXPECT_EQ(view.ItemCount(), rows);
-        EXPECT_TRUE(view.CurrentView()->viewport()->rect().intersects(view.ItemRect(rows - 1)));
+        EXPECT_EQ(view.rowCount(), rows);
+        EXPECT_TRUE(view.currentView()->viewport()->rect().intersects(view.rowRect(rows - 1)));
+        EXPECT_LT(model.texts, 1'000) << "view " << static_cast<int>(mode);
     }
-    view.SetItemState(rows - 1, widgets::Selected, widgets::Selected);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), rows - 1);
+    view.selectRow(rows - 1);
+    EXPECT_EQ(view.nextSelectedRow(-1), rows - 1);
+    EXPECT_EQ(view.currentRow(), rows - 1);
 }
 
-TEST(ListView, SwitchingViewKeepsRowsSelectionAndTexts)
+TEST(ListView, SwitchingTheViewKeepsRowsSelectionAndFocus)
 {
     ListView view;
-    view.InsertColumn(0, QStringLiteral("Name"), widgets::Align::Left, 100);
-    FillNumbered(view, 20);
-    view.SetItemState(7, widgets::Selected | widgets::Focused,
-                      widgets::Selected | widgets::Focused);
-    view.SetViewMode(View::Report);
-    view.SetViewMode(View::List);
-    EXPECT_EQ(view.ItemCount(), 20);
-    EXPECT_EQ(view.ItemText(7, 0), QStringLiteral("7"));
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), 7);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Focused), 7);
-    view.SetViewMode(View::Report);
-    EXPECT_EQ(view.ItemState(7, widgets::Selected | widgets::Focused),
-              widgets::Selected | widgets::Focused);
-}
-
-TEST(ListView, SortKeepsSelectionWithItsRowAndEqualRowsInOrder)
-{
-    ListView view;
-    FillNumbered(view, 6);
-    view.SetItemState(1, widgets::Selected, widgets::Selected);
-    // Odd parameters first; within each class the insertion order stays.
-    view.SortItems([](void* a, void* b) {
-        return static_cast<int>((ParamValue(b) & 1) - (ParamValue(a) & 1));
-    });
-    const QStringList expected = {"1", "3", "5", "0", "2", "4"};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(view.ItemText(i, 0), expected[i]);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), 0);
-}
-
-TEST(ListView, NextItemByStateAndDirection)
-{
-    ListView view;
-    view.SetMultiSelect(true);
-    view.SetViewMode(View::Report);
-    FillNumbered(view, 10);
-    view.SetItemState(2, widgets::Selected, widgets::Selected);
-    view.SetItemState(6, widgets::Selected, widgets::Selected);
-    view.SetItemState(4, widgets::Cut, widgets::Cut);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), 2);
-    EXPECT_EQ(view.GetNextItem(2, Direction::All, widgets::Selected), 6);
-    EXPECT_EQ(view.GetNextItem(6, Direction::All, widgets::Selected), -1);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Cut), 4);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, 0), 0);
-    EXPECT_EQ(view.GetNextItem(9, Direction::All, 0), -1);
-    EXPECT_EQ(view.GetNextItem(3, Direction::Below, widgets::Selected), 6);
-    EXPECT_EQ(view.GetNextItem(3, Direction::Above, widgets::Selected), 2);
-    EXPECT_EQ(view.GetNextItem(3, Direction::Left, 0), -1);
-    view.SetItemState(-1, 0, widgets::Selected);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), -1);
+    showReport(view, 20);
+    click(view, 7);
+    ASSERT_EQ(view.nextSelectedRow(-1), 7);
+    ASSERT_TRUE(view.currentView()->hasFocus());
+    for (View mode : {View::List, View::Icon, View::SmallIcon, View::Report}) {
+        view.setView(mode);
+        EXPECT_EQ(view.rowCount(), 20);
+        EXPECT_EQ(view.nextSelectedRow(-1), 7);
+        EXPECT_EQ(view.currentRow(), 7);
+        EXPECT_TRUE(view.currentView()->hasFocus());
+    }
+    view.setView(View::List);
+    QTest::keyClick(view.currentView(), Qt::Key_Down);
+    view.setView(View::Report);
+    EXPECT_EQ(view.nextSelectedRow(-1), 8);
+    EXPECT_EQ(view.nextSelectedRow(8), -1);
 }
 
 TEST(ListView, NeighboursInTheIconGrid)
 {
     ListView view;
-    view.SetViewMode(View::SmallIcon);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    FillNumbered(view, 40);
+    view.setModel(textRows(40, &view));
+    view.setView(View::SmallIcon);
+    show(view);
     QTest::qWait(1);
-    const QRect first = view.ItemRect(0);
-    const int right = view.GetNextItem(0, Direction::Right, 0);
+    const QRect first = view.rowRect(0);
+    const int right = view.neighbour(0, Direction::Right);
     ASSERT_GE(right, 0);
-    EXPECT_GT(view.ItemRect(right).left(), first.left());
-    EXPECT_EQ(view.ItemRect(right).top(), first.top());
-    const int below = view.GetNextItem(0, Direction::Below, 0);
+    EXPECT_GT(view.rowRect(right).left(), first.left());
+    EXPECT_EQ(view.rowRect(right).top(), first.top());
+    const int below = view.neighbour(0, Direction::Below);
     ASSERT_GE(below, 0);
-    EXPECT_GT(view.ItemRect(below).top(), first.top());
-    EXPECT_EQ(view.GetNextItem(right, Direction::Left, 0), 0);
-    EXPECT_EQ(view.GetNextItem(0, Direction::Above, 0), -1);
-    EXPECT_EQ(view.GetNextItem(0, Direction::Left, 0), -1);
+    EXPECT_GT(view.rowRect(below).top(), first.top());
+    EXPECT_EQ(view.neighbour(right, Direction::Left), 0);
+    EXPECT_EQ(view.neighbour(0, Direction::Above), -1);
+    EXPECT_EQ(view.neighbour(0, Direction::Left), -1);
+    view.setView(View::Report);
+    EXPECT_EQ(view.neighbour(3, Direction::Below), 4);
+    EXPECT_EQ(view.neighbour(3, Direction::Above), 2);
+    EXPECT_EQ(view.neighbour(3, Direction::Right), -1);
+    EXPECT_EQ(view.neighbour(39, Direction::Below), -1);
 }
 
-TEST(ListView, VetoedStateChangeLeavesSelection)
-{
-    RecordingListView view;
-    FillNumbered(view, 5);
-    view.SetItemState(1, widgets::Selected, widgets::Selected);
-    view.vetoedItem = 3;
-    view.SetItemState(3, widgets::Selected, widgets::Selected);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), 1);
-    view.SetItemState(2, widgets::Selected, widgets::Selected);
-    EXPECT_EQ(view.GetNextItem(-1, Direction::All, widgets::Selected), 2);
-    // The move from 1 to 2 was asked for both rows and notified in order: 1 loses, 2 gains.
-    ASSERT_GE(view.changed.size(), 3u);
-    const ItemChange& lost = view.changed[view.changed.size() - 2];
-    const ItemChange& gained = view.changed.back();
-    EXPECT_EQ(lost.item, 1);
-    EXPECT_EQ(lost.changed, widgets::StateChange);
-    EXPECT_TRUE(lost.oldState & widgets::Selected);
-    EXPECT_FALSE(lost.newState & widgets::Selected);
-    EXPECT_EQ(gained.item, 2);
-    EXPECT_TRUE(gained.newState & widgets::Selected);
-    EXPECT_EQ(ParamValue(gained.param), 2);
-}
-
-TEST(ListView, VetoedTextChangeKeepsText)
-{
-    RecordingListView view;
-    FillNumbered(view, 3);
-    view.vetoedItem = 1;
-    view.SetItemText(1, 0, QStringLiteral("renamed"));
-    view.SetItemText(2, 0, QStringLiteral("renamed"));
-    EXPECT_EQ(view.ItemText(1, 0), QStringLiteral("1"));
-    EXPECT_EQ(view.ItemText(2, 0), QStringLiteral("renamed"));
-    ASSERT_FALSE(view.changed.empty());
-    EXPECT_EQ(view.changed.back().changed, widgets::TextChange);
-    EXPECT_EQ(view.changed.back().item, 2);
-}
-
-TEST(ListView, ClearingRowsAsksNothing)
-{
-    RecordingListView view;
-    FillNumbered(view, 3);
-    view.SetItemState(1, widgets::Selected, widgets::Selected);
-    view.asked.clear();
-    view.changed.clear();
-    view.vetoedItem = 1;
-    view.DeleteAllItems();
-    EXPECT_EQ(view.ItemCount(), 0);
-    EXPECT_TRUE(view.asked.empty());
-    EXPECT_TRUE(view.changed.empty());
-}
-
-TEST(ListView, ColumnsAndHeaderClicks)
-{
-    RecordingListView view;
-    view.InsertColumn(0, QStringLiteral("A"), widgets::Align::Left, 80);
-    view.InsertColumn(1, QStringLiteral("B"), widgets::Align::Right, 40);
-    view.SetViewMode(View::Report);
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_EQ(view.ColumnCount(), 2);
-    EXPECT_EQ(view.ColumnWidth(1), 40);
-    view.SetColumnWidth(1, 70);
-    EXPECT_EQ(view.ColumnWidth(1), 70);
-    view.SetColumnCaption(1, QStringLiteral("B+"));
-    EXPECT_EQ(view.ColumnCaption(1), QStringLiteral("B+"));
-    auto* tree = qobject_cast<QTreeView*>(view.CurrentView());
-    ASSERT_NE(tree, nullptr);
-    QWidget* header = tree->header()->viewport();
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(80 + 30, 5));
-    ASSERT_EQ(view.columnClicks.size(), 1u);
-    EXPECT_EQ(view.columnClicks[0], 1);
-    view.SetHeaderClickable(false);
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(10, 5));
-    EXPECT_EQ(view.columnClicks.size(), 1u);
-}
-
-TEST(ShellInfo, TypesByNameWithIconsInTheSharedList)
-{
-    const platform::FileTypeInfo jpeg = platform::FileInfo(QStringLiteral("/nowhere/a.JPG"));
-    const platform::FileTypeInfo png = platform::FileInfo(QStringLiteral("b.png"));
-    const platform::FileTypeInfo folder = platform::FolderInfo();
-    const platform::FileTypeInfo unknown = platform::FileInfo(QStringLiteral("c.qqqzz"));
-    EXPECT_FALSE(jpeg.typeName.isEmpty());
-    EXPECT_NE(jpeg.typeName, png.typeName);
-    EXPECT_EQ(unknown.typeName, QStringLiteral("QQQZZ file"));
-    EXPECT_EQ(unknown.iconIndex, 0);
-    EXPECT_EQ(platform::FileInfo(QStringLiteral("other.jpg")).iconIndex, jpeg.iconIndex);
-    const platform::ImageList& images = platform::SystemImageList();
-    for (int index : {jpeg.iconIndex, png.iconIndex, folder.iconIndex, unknown.iconIndex}) {
-        ASSERT_LT(index, images.Count());
-        EXPECT_FALSE(images.Icon(index).pixmap(16, 16).isNull()) << index;
+// Refuses the selection of one row and records what it was asked and told.
+class VetoingListView : public ListView {
+public:
+    VetoingListView()
+    {
+        connect(this, &ListView::selectionChanged, this,
+                [this](const QList<int>& lost, const QList<int>& gained) {
+                    reports.push_back({lost, gained, nextSelectedRow(-1)});
+                });
     }
+    struct Report {
+        QList<int> lost, gained;
+        int selectedWhenTold;
+    };
+    int refused = -2;
+    std::vector<int> asked;
+    std::vector<Report> reports;
+
+protected:
+    bool allowSelectionChange(int row) override
+    {
+        asked.push_back(row);
+        return row != refused;
+    }
+};
+
+TEST(ListView, RefusedRowKeepsTheSelectionAndAMoveReportsTheLosingRowFirst)
+{
+    VetoingListView view;
+    showReport(view, 6);
+    click(view, 1);
+    view.refused = 3;
+    view.asked.clear();
+    view.reports.clear();
+    click(view, 3);
+    EXPECT_EQ(view.nextSelectedRow(-1), 1);
+    EXPECT_EQ(view.asked, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(view.reports.empty());
+    view.selectRow(3);
+    EXPECT_EQ(view.nextSelectedRow(-1), 1);
+    EXPECT_EQ(view.currentRow(), 1) << "a refused selection keeps the focus too";
+
+    view.asked.clear();
+    QTest::keyClick(view.currentView(), Qt::Key_Down);
+    EXPECT_EQ(view.nextSelectedRow(-1), 2);
+    EXPECT_EQ(view.asked, (std::vector<int>{1, 2}));
+    ASSERT_EQ(view.reports.size(), 2u);
+    EXPECT_EQ(view.reports[0].lost, QList<int>{1});
+    EXPECT_TRUE(view.reports[0].gained.isEmpty());
+    EXPECT_EQ(view.reports[0].selectedWhenTold, -1);
+    EXPECT_EQ(view.reports[1].gained, QList<int>{2});
+    EXPECT_EQ(view.reports[1].selectedWhenTold, 2);
+
+    view.refused = 2;
+    view.selectRow(-1);
+    EXPECT_EQ(view.nextSelectedRow(-1), 2);
+    view.refused = -2;
+    view.selectRow(-1);
+    EXPECT_EQ(view.nextSelectedRow(-1), -1);
+    EXPECT_EQ(view.currentRow(), -1);
 }
 
-}  // namespace
+TEST(ListView, RowsDroppedByTheModelAreNeitherAskedNorReported)
+{
+    VetoingListView view;
+    QStandardItemModel* model = textRows(3, &view);
+    view.setModel(model);
+    view.selectRow(1);
+    view.refused = 1;
+    view.asked.clear();
+    view.reports.clear();
+    model->clear();
+    EXPECT_EQ(view.rowCount(), 0);
+    EXPECT_TRUE(view.asked.empty());
+    EXPECT_TRUE(view.reports.empty());
+    EXPECT_EQ(view.nextSelectedRow(-1), -1);
+}
 
-namespace {
+TEST(ListView, HeaderClicksAndColumnWidths)
+{
+    ListView view;
+    auto* model = new QStandardItemModel(3, 2, &view);
+    model->setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("B")});
+    view.setModel(model);
+    view.setView(View::Report);
+    view.setColumnWidth(0, 80);
+    view.setColumnWidth(1, 40);
+    show(view);
+    EXPECT_EQ(view.columnWidth(1), 40);
+    std::vector<int> clicks;
+    QObject::connect(&view, &ListView::headerClicked,
+                     [&](int column) { clicks.push_back(column); });
+    QWidget* header = qobject_cast<QTreeView*>(view.currentView())->header()->viewport();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(80 + 20, 5));
+    EXPECT_EQ(clicks, std::vector<int>{1});
+    view.setHeaderClickable(false);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(clicks, std::vector<int>{1});
+    model->sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(view.columnWidth(0), 80) << "a sort keeps the widths";
+}
 
 TEST(ListView, ColoursFollowThePaletteAndSelectionHidesWithoutFocus)
 {
@@ -263,12 +251,30 @@ TEST(ListView, ColoursFollowThePaletteAndSelectionHidesWithoutFocus)
     colours.setColor(QPalette::Text, Qt::darkRed);
     colours.setColor(QPalette::Base, Qt::yellow);
     view.setPalette(colours);
-    const QPalette shown = view.CurrentView()->palette();
+    const QPalette shown = view.currentView()->palette();
     EXPECT_EQ(shown.color(QPalette::Active, QPalette::Text), QColor(Qt::darkRed));
     EXPECT_EQ(shown.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::yellow));
-    view.SetShowSelectionAlways(true);
-    EXPECT_NE(view.CurrentView()->palette().color(QPalette::Inactive, QPalette::Highlight),
+    view.setShowSelectionAlways(true);
+    EXPECT_NE(view.currentView()->palette().color(QPalette::Inactive, QPalette::Highlight),
               QColor(Qt::yellow));
+}
+
+TEST(ShellInfo, TypesByNameWithIconsInTheSharedList)
+{
+    const platform::FileTypeInfo jpeg = platform::fileTypeInfo(QStringLiteral("/nowhere/a.JPG"));
+    const platform::FileTypeInfo png = platform::fileTypeInfo(QStringLiteral("b.png"));
+    const platform::FileTypeInfo folder = platform::folderTypeInfo();
+    const platform::FileTypeInfo unknown = platform::fileTypeInfo(QStringLiteral("c.qqqzz"));
+    EXPECT_FALSE(jpeg.typeName.isEmpty());
+    EXPECT_NE(jpeg.typeName, png.typeName);
+    EXPECT_EQ(unknown.typeName, QStringLiteral("QQQZZ file"));
+    EXPECT_EQ(unknown.iconIndex, 0);
+    EXPECT_EQ(platform::fileTypeInfo(QStringLiteral("other.jpg")).iconIndex, jpeg.iconIndex);
+    const platform::ImageList& images = platform::systemImageList();
+    for (int index : {jpeg.iconIndex, png.iconIndex, folder.iconIndex, unknown.iconIndex}) {
+        ASSERT_LT(index, images.count());
+        EXPECT_FALSE(images.icon(index).pixmap(16, 16).isNull()) << index;
+    }
 }
 
 }  // namespace
