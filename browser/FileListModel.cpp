@@ -95,8 +95,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-bool FileListModel::setHeaderData(int section, Qt::Orientation orientation,
-                                  const QVariant& value, int role)
+bool FileListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                  int role)
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
@@ -130,10 +130,10 @@ void FileListModel::sort(int column, Qt::SortOrder order)
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.push_back(index.isValid()
-                            ? createIndex(newPlace[static_cast<std::size_t>(index.row())],
-                                          index.column())
-                            : QModelIndex());
+        after.push_back(
+            index.isValid()
+                ? createIndex(newPlace[static_cast<std::size_t>(index.row())], index.column())
+                : QModelIndex());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -71,6 +71,15 @@ TCustomQuickListView::TCustomQuickListView(QWidget* parent)
     resize(DefaultWidth, DefaultHeight);
     connect(this, &ListView::selectionChanged, this, &TCustomQuickListView::reportSelection);
     connect(this, &ListView::rowsChanged, this, &TCustomQuickListView::reportRowsChanged);
+    // Otherwise the next move of the selection would be reported twice, once for the row that
+    // loses it, and a right click after a sort would open the file.
+    connect(this, &ListView::rowsReordering, this,
+            [this] { rememberedDuringSort_ = model()->index(RememberedIndex, 0); });
+    connect(this, &ListView::rowsReordered, this, [this] {
+        if (rememberedDuringSort_.isValid())
+            RememberedIndex = rememberedDuringSort_.row();
+        rememberedDuringSort_ = QPersistentModelIndex();
+    });
     connect(this, &ListView::headerClicked, this, [this](int column) { ColumnClicked(column); });
     connect(this, &ListView::clicked, this, [this] { emit OnClick(this); });
     connect(this, &ListView::doubleClicked, this, [this] { emit OnDblClick(this); });

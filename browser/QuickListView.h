@@ -5,6 +5,7 @@
 // right-clicked for its popup menu is not opened. TqIconOptions holds the icon arrangement
 // settings.
 
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <functional>
@@ -105,6 +106,7 @@ public:
     // Sets the first-column text of the row through the model; nothing for row -1.
     void SetItemCaption(int Index, const QString& Text);
 
+    // The row last reported through OnItemIndexChange; it follows its row through a sort.
     int RememberedIndex = -1;
     // True while the current selection change comes from a right-button press.
     bool RightClicked = false;
@@ -152,4 +154,5 @@ private:
     bool FShowColumnHeaders = true;
     bool FColumnClick = true;
     TqIconOptions FIconOptions;
+    QPersistentModelIndex rememberedDuringSort_;
 };

@@ -213,8 +213,11 @@ void ListView::setModel(QAbstractItemModel* model)
     }
     delete previous;
     connect(selection_, &QItemSelectionModel::selectionChanged, this, &ListView::forwardSelection);
-    if (model_ != &noRows_)
-        connect(model_, &QAbstractItemModel::dataChanged, this, &ListView::forwardDataChange);
+    if (model_ == &noRows_)
+        return;
+    connect(model_, &QAbstractItemModel::dataChanged, this, &ListView::forwardDataChange);
+    connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, &ListView::rowsReordering);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &ListView::rowsReordered);
 }
 
 QItemSelectionModel* ListView::selectionModel() const { return selection_; }

@@ -98,6 +98,9 @@ signals:
     // was pressed; globalPos is where a popup menu belongs.
     void contextMenuRequested(const QPoint& globalPos);
     void headerClicked(int column);
+    // The model is about to reorder its rows (a sort), and has done it.
+    void rowsReordering();
+    void rowsReordered();
 
 protected:
     // May the row's selection flip? Asked for the rows that would lose it, then those that

@@ -273,9 +273,18 @@ TEST_F(FileList, SortAndViewSwitchKeepTheSelectedFileWithoutReports)
     EXPECT_EQ(selectedName(), QStringLiteral("c.jpg"));
     EXPECT_EQ(reports, 0);
 
-    // The keys go on from the selected file.
+    // The keys go on from the selected file, and the move is reported once.
+    std::vector<std::pair<int, bool>> moves;
+    QObject::connect(&list, &TCustomQuickListView::OnItemIndexChange,
+                     [&](TCustomQuickListView* Sender, int row) {
+                         moves.emplace_back(row, Sender->RightClicked);
+                     });
     QTest::keyClick(list.currentView(), Qt::Key_Down);
     EXPECT_EQ(selectedName(), QStringLiteral("b.jpg"));
+    list.SetSortColumn(clSize);
+    QTest::mouseClick(list.currentView()->viewport(), Qt::RightButton, {},
+                      list.rowRect(list.IndexOfName(QStringLiteral("a.jpg"))).center());
+    EXPECT_EQ(moves, (std::vector<std::pair<int, bool>>{{1, false}, {0, true}}));
 }
 
 TEST_F(FileList, StartsWithFourColumnsAndItsDefaults)
