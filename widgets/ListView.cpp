@@ -96,12 +96,25 @@ Flip flipOf(const QItemSelection& before, const QItemSelection& change,
     return Flip{without(was, will), without(will, was)};
 }
 
-// The two views, opened up to tell whether an in-place editor is open.
+// The two views, opened up to tell whether an in-place editor is open, and keeping the rows
+// without a focused row until one is given it.
 template <class View>
-class EditAwareView : public View {
+class RowsView : public View {
 public:
-    explicit EditAwareView(QWidget* parent) : View(parent) {}
+    explicit RowsView(QWidget* parent) : View(parent) {}
     bool editing() const { return this->state() == QAbstractItemView::EditingState; }
+
+protected:
+    // Qt gives the first row the focus when the view gets the focus without a current row; here
+    // a row gets it only from the user or the program, so that the first arrow key after a
+    // refill selects the first row rather than the second.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool hadCurrent = this->currentIndex().isValid();
+        View::focusInEvent(event);
+        if (!hadCurrent && this->currentIndex().isValid())
+            this->selectionModel()->clearCurrentIndex();
+    }
 };
 
 }  // namespace
@@ -151,7 +164,7 @@ ListView::ListView(QWidget* parent) : QWidget(parent)
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    report_ = new EditAwareView<QTreeView>(this);
+    report_ = new RowsView<QTreeView>(this);
     report_->setRootIsDecorated(false);
     report_->setUniformRowHeights(true);
     report_->setItemsExpandable(false);
@@ -160,7 +173,7 @@ ListView::ListView(QWidget* parent) : QWidget(parent)
     report_->header()->setStretchLastSection(false);
     report_->header()->setSectionsMovable(false);
     report_->header()->setSortIndicatorShown(false);
-    list_ = new EditAwareView<QListView>(this);
+    list_ = new RowsView<QListView>(this);
     list_->setUniformItemSizes(true);
     list_->setMovement(QListView::Static);
     for (QAbstractItemView* view :
@@ -407,8 +420,8 @@ void ListView::setBorder(bool on)
 bool ListView::isEditing() const
 {
     if (view_ == View::Report)
-        return static_cast<const EditAwareView<QTreeView>*>(report_)->editing();
-    return static_cast<const EditAwareView<QListView>*>(list_)->editing();
+        return static_cast<const RowsView<QTreeView>*>(report_)->editing();
+    return static_cast<const RowsView<QListView>*>(list_)->editing();
 }
 
 void ListView::applyViewOptions()

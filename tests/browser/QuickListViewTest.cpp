@@ -96,6 +96,20 @@ TEST_F(QuickListView, ArrowKeyMovesSelectionWithoutRightClicked)
     EXPECT_EQ(reports[1], std::make_pair(2, false));
 }
 
+TEST_F(QuickListView, FirstArrowKeyAfterARefillSelectsTheFirstRow)
+{
+    list.ClearItems();
+    list.fill();
+    list.clearFocus();
+    list.currentView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.currentView()->hasFocus(); }));
+    EXPECT_EQ(list.GetNextItem(-1, sdAll, isFocused), -1) << "no row has the focus yet";
+    QTest::keyClick(list.currentView(), Qt::Key_Down);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_pair(0, false));
+}
+
 TEST_F(QuickListView, RefilledListReportsRowZeroAgain)
 {
     list.SetItemIndex(0);
