@@ -13,6 +13,7 @@
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
+#include "platform/IniFile.h"
 #include "platform/Timer.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/RecentListManager.h"
@@ -60,9 +61,9 @@ void TMainForm::InitFields()
 
 void TMainForm::FormCreate()
 {
-    FormPlacement->SetIniFileName(SettingsFileName());
+    const TIniFile settings(SettingsFileName());
     FormPlacement->SetIniSection(QStringLiteral("Placement"));
-    FormPlacement->RestoreFormPlacement();
+    FormPlacement->RestoreFormPlacement(settings);
 
     FFileInfo = std::make_unique<TImageFileInfo>();
     InitFields();
@@ -70,8 +71,8 @@ void TMainForm::FormCreate()
     ProgramList = std::make_unique<QStringList>();
 
     FApplying = true;
-    LoadSettings();
-    LoadBookmarks();
+    LoadSettings(settings);
+    LoadBookmarks(settings);
     FApplying = false;
 
     ApplyCharset();

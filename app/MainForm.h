@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "app/StartOptions.h"
 #include "document/CodecBridge.h"
@@ -27,12 +28,14 @@ class TaDriveComboBox;
 class TaSplitter;
 class TCrImagePanel;
 class TFormPlacement;
+class TIniFile;
 class TImageFileInfo;
 class TMRUManager;
 class TnfPanel;
 class TQuickFileList;
 class TTimer;
 class TToolbarButton97;
+struct SettingKey;
 
 // The mask list the file list starts with.
 inline const QString DefaultExts =
@@ -90,13 +93,15 @@ public:
     // line.
     bool ShowFullScreen(bool slideShow, bool fromCommandLine);
 
-    // The settings file: read once during creation, written once at exit.
-    void LoadSettings();
-    void LoadBookmarks();
-    void SaveSettings();
-    void SaveBookmarks();
-    // SaveSettings, SaveBookmarks and the placement; the first write that fails is reported and
-    // ends the save.
+    // The settings file: read once during creation, written once at exit. The table lists what
+    // LoadSettings reads, in its order, and where SaveSettings writes each key.
+    static const std::vector<SettingKey>& SettingsTable();
+    void LoadSettings(const TIniFile& ini);
+    void LoadBookmarks(const TIniFile& ini);
+    void SaveSettings(TIniFile& ini) const;
+    void SaveBookmarks(TIniFile& ini) const;
+    // SaveSettings, SaveBookmarks and the placement into one profile, put on disk in one atomic
+    // replacement; a file that cannot be written is reported once.
     void SaveAll();
 
     // Handlers, named after the component and the event.

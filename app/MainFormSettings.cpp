@@ -1,12 +1,15 @@
-// The main window's side of the settings file: what is read at start, in which order, and what
-// is written back at exit.
+// The main window's side of the settings file: one table of what is read at start and written
+// back at exit, in which orders, and the one write of the whole file at exit.
 
 #include <QDir>
 
-#include <climits>
+#include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
+#include "app/SettingsTable.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
@@ -22,90 +25,253 @@ namespace {
 const QString Common = QStringLiteral("Common");
 const QString Image = QStringLiteral("Image");
 const QString File = QStringLiteral("File");
+const QString ColWidths = QStringLiteral("ColWidths");
 const QString Programs = QStringLiteral("Programs");
 const QString Bookmarks = QStringLiteral("Bookmarks");
-const QString ColWidths = QStringLiteral("ColWidths");
 
 constexpr int MaxBookmarks = 10;
+// The values the program writes; anything else was edited by hand.
+constexpr SettingRange PaneSize{0, 16384};  // wider than any screen the splitters can give
+constexpr SettingRange NotNegative{0, INT_MAX};
+constexpr SettingRange Percent{0, 100};
+constexpr SettingRange SortColumns{0, 3};  // name, size, type, date
+constexpr SettingRange ConvertTypes{0, ConvertTypeCount - 1};
+constexpr SettingRange TiffCompressions{coNone, coPackBits};
 
-// Sound values for what only a hand-edited file can hold: anything outside the range the
-// program itself writes falls back to the default.
-int inRangeOr(int value, int low, int high, int fallback)
+// Settings travel through QVariant; enumerations as their numbers.
+template <typename T>
+T FromVariant(const QVariant& value)
 {
-    return value < low || value > high ? fallback : value;
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(value.toInt());
+    else
+        return value.value<T>();
+}
+
+template <typename T>
+QVariant ToVariant(const T& value)
+{
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<int>(value);
+    else
+        return QVariant::fromValue(value);
+}
+
+// A row whose value is a field of the window.
+template <typename T>
+SettingAccess Field(T TMainForm::*field)
+{
+    return {.Apply = [field](TMainForm& form,
+                             const QVariant& value) { form.*field = FromVariant<T>(value); },
+            .Current = [field](const TMainForm& form) { return ToVariant(form.*field); }};
+}
+
+// A row whose value is applied through a setter of the window and kept in a field.
+template <typename Arg, typename T>
+SettingAccess Setter(void (TMainForm::*set)(Arg), T TMainForm::*field)
+{
+    return {.Apply =
+                [set](TMainForm& form, const QVariant& value) {
+                    (form.*set)(FromVariant<std::remove_cvref_t<Arg>>(value));
+                },
+            .Current = [field](const TMainForm& form) { return ToVariant(form.*field); }};
+}
+
+// A row whose value is a property of one of the window's components: its getter and setter.
+template <typename Component, typename Owner, typename Value, typename Arg>
+SettingAccess Property(Component* TMainForm::*component, Value (Owner::*get)() const,
+                       void (Owner::*set)(Arg))
+{
+    return {
+        .Apply =
+            [component, set](TMainForm& form, const QVariant& value) {
+                ((form.*component)->*set)(FromVariant<std::remove_cvref_t<Arg>>(value));
+            },
+        .Current = [component,
+                    get](const TMainForm& form) { return ToVariant(((form.*component)->*get)()); }};
+}
+
+// A section that one of the window's components reads and writes itself.
+template <typename Component>
+SettingAccess ComponentSection(Component* TMainForm::*component,
+                               void (Component::*load)(const TIniFile*, const QString&),
+                               void (Component::*save)(TIniFile*, const QString&),
+                               const QString& section)
+{
+    return {.Load = [=](TMainForm& form,
+                        const TIniFile& ini) { ((form.*component)->*load)(&ini, section); },
+            .Save = [=](const TMainForm& form,
+                        TIniFile& ini) { ((form.*component)->*save)(&ini, section); }};
+}
+
+// A section whose values are the entries of a list in the file's order; the save erases the
+// section and numbers the entries from 0. An empty value gives no entry.
+SettingAccess ListSection(std::unique_ptr<QStringList> TMainForm::*list, const QString& section)
+{
+    return {.Load =
+                [=](TMainForm& form, const TIniFile& ini) {
+                    QStringList& entries = *(form.*list);
+                    entries.clear();
+                    for (const QString& value : ini.ReadSectionValueList(section)) {
+                        if (!value.isEmpty())
+                            entries.append(value);
+                    }
+                },
+            .Save =
+                [=](const TMainForm& form, TIniFile& ini) {
+                    const QStringList& entries = *(form.*list);
+                    ini.EraseSection(section);
+                    for (int i = 0; i < entries.size(); ++i)
+                        ini.WriteString(section, QString::number(i), entries[i]);
+                }};
+}
+
+QVariant ReadValue(const TIniFile& ini, const SettingKey& key)
+{
+    switch (key.Type) {
+    case SettingType::Boolean:
+        return ini.ReadBool(key.Section, key.Key, key.Default.toBool());
+    case SettingType::Text:
+        return ini.ReadString(key.Section, key.Key, key.Default.toString());
+    default: {
+        int value = ini.ReadInteger(key.Section, key.Key, key.Default.toInt());
+        if (key.Type == SettingType::Byte)
+            value = static_cast<quint8>(value);
+        return value < key.Range.Low || value > key.Range.High ? key.Default : QVariant(value);
+    }
+    }
+}
+
+void WriteValue(TIniFile& ini, const SettingKey& key, const QVariant& value)
+{
+    switch (key.Type) {
+    case SettingType::Boolean:
+        ini.WriteBool(key.Section, key.Key, value.toBool());
+        break;
+    case SettingType::Text:
+        ini.WriteString(key.Section, key.Key, value.toString());
+        break;
+    default:
+        ini.WriteInteger(key.Section, key.Key, value.toInt());
+        break;
+    }
+}
+
+std::vector<const SettingKey*> InWriteOrder(const std::vector<SettingKey>& table)
+{
+    std::vector<const SettingKey*> written;
+    for (const SettingKey& key : table) {
+        if (key.WriteStep > 0)
+            written.push_back(&key);
+    }
+    std::ranges::sort(written, {}, &SettingKey::WriteStep);
+    return written;
 }
 
 }  // namespace
 
-void TMainForm::LoadSettings()
+// Rows in the order LoadSettings reads them; the sixth column is the order SaveSettings writes
+// them in. Values only a hand-edited file can hold (a sort column above 3, a negative interval,
+// a quality above 100, a conversion type beyond the dialog's list) give the default.
+const std::vector<SettingKey>& TMainForm::SettingsTable()
 {
-    TIniFile ini(SettingsFileName());
+    static const std::vector<SettingKey> table = [] {
+        using enum SettingType;
+        using Form = TMainForm;
+        using Panel = TCrImagePanel;
+        // Auto size switches stretching off: a stretch read as on is applied once more.
+        SettingAccess autoSize = Setter(&Form::SetAutoSizeImage, &Form::FAutoSizeImage);
+        autoSize.Apply = [](Form& form, const QVariant& value) {
+            form.SetAutoSizeImage(value.toBool());
+            if (form.FStretchImage)
+                form.SetStretchImage(true);
+        };
+        // A folder that no longer exists leaves the list on the process's current folder.
+        SettingAccess lastDir =
+            Property(&Form::DirListBox, &TaDirListBox::Directory, &TaDirListBox::SetDirectory);
+        lastDir.Apply = [](Form& form, const QVariant& value) {
+            const QString folder = value.toString();
+            if (!folder.isEmpty() && QDir(folder).exists())
+                form.DirListBox->SetDirectory(folder);
+        };
+        // Set on the list directly, after the sort column: no second sort.
+        const SettingAccess invertSort = {
+            .Apply = [](Form& form,
+                        const QVariant& value) { form.FileList->InvertSort = value.toBool(); },
+            .Current = [](const Form& form) -> QVariant { return form.FileList->InvertSort; }};
 
-    FCloseOnEscape = ini.ReadBool(Common, QStringLiteral("CloseOnEscape"), true);
-    SetFlatButtons(ini.ReadBool(Common, QStringLiteral("FlatButtons"), true));
-    SetShowHS(ini.ReadBool(Common, QStringLiteral("ShowHS"), false));
+        return std::vector<SettingKey>{
+            {Common, "CloseOnEscape", Boolean, true, AnyValue, 1, Field(&Form::FCloseOnEscape)},
+            {Common, "FlatButtons", Boolean, true, AnyValue, 2,
+             Setter(&Form::SetFlatButtons, &Form::FFlatButtons)},
+            {Common, "ShowHS", Boolean, false, AnyValue, 3,
+             Setter(&Form::SetShowHS, &Form::FShowHS)},
+            {Image, "StretchImage", Boolean, false, AnyValue, 4,
+             Setter(&Form::SetStretchImage, &Form::FStretchImage)},
+            {Image, "AnimateGIFs", Boolean, true, AnyValue, 5,
+             Setter(&Form::SetAnimateGIFs, &Form::FAnimateGIFs)},
+            {Image, "SlideShowInterval", Integer, 3000, NotNegative, 6,
+             Property(&Form::SlideTimer, &TTimer::Interval, &TTimer::SetInterval)},
+            {Image, "CenterImage", Boolean, true, AnyValue, 7,
+             Setter(&Form::SetCenterImage, &Form::FCenterImage)},
+            {Image, "AutoSizeImage", Boolean, true, AnyValue, 8, autoSize},
+            {Image, "TileImage", Boolean, false, AnyValue, 9,
+             Setter(&Form::SetTileImage, &Form::FTileImage)},
+            {Common, "WDiv", Integer, 156, PaneSize, 11,
+             Property(&Form::BrowsePanel, &QWidget::width, &QWidget::setFixedWidth)},
+            {Common, "HDiv", Integer, 168, PaneSize, 12,
+             Property(&Form::DirPanel, &QWidget::height, &QWidget::setFixedHeight)},
+            {File, "LastDir", Text, QString(), AnyValue, 10, lastDir},
+            {File, "VisibleFileBrowser", Boolean, true, AnyValue, 13,
+             Setter(&Form::SetBrowserVisible, &Form::FBrowserVisible)},
+            {File, "VisibleToolBar", Boolean, true, AnyValue, 14,
+             Setter(&Form::SetToolbarVisible, &Form::FToolbarVisible)},
+            {File, "VisibleStatusbar", Boolean, true, AnyValue, 15,
+             Setter(&Form::SetStatusbarVisible, &Form::FStatusbarVisible)},
+            {File, "SortBy", Byte, 0, SortColumns, 16, Setter(&Form::SetSortBy, &Form::FSortBy)},
+            {File, "InvertSort", Boolean, false, AnyValue, 17, invertSort},
+            {File, "Details", Boolean, true, AnyValue, 18,
+             Setter(&Form::SetDetails, &Form::FDetails)},
+            {ColWidths, QString(), Section, QVariant(), AnyValue, 19,
+             ComponentSection(&Form::FileList, &TQuickFileList::LoadColumnWidths,
+                              &TQuickFileList::SaveColumnWidths, ColWidths)},
+            {File, "CvtType", Byte, 2, ConvertTypes, 20, Field(&Form::FCvtType)},
+            {Image, "PNGInterlaced", Boolean, false, AnyValue, 21,
+             Property(&Form::ImgPanel, &Panel::PNGInterlaced, &Panel::SetPNGInterlaced)},
+            {Image, "TIFFCompression", Integer, coLZW, TiffCompressions, 22,
+             Property(&Form::ImgPanel, &Panel::TIFFCompression, &Panel::SetTIFFCompression)},
+            {Image, "JPEGQuality", Integer, 80, Percent, 23,
+             Property(&Form::ImgPanel, &Panel::JPEGQuality, &Panel::SetJPEGQuality)},
+            {Image, "JPEGSmooth", Integer, 0, Percent, 24,
+             Property(&Form::ImgPanel, &Panel::JPEGSmooth, &Panel::SetJPEGSmooth)},
+            {Common, "RepeatSlideShow", Boolean, true, AnyValue, 25,
+             Field(&Form::FRepeatSlideShow)},
+            {Common, "Charset", Byte, 1, AnyValue, 0, Field(&Form::FCharset)},
+            {Common, "PureCmdStart", Boolean, false, AnyValue, 0, Field(&Form::FPureCmdStart)},
+            {Common, "Exts", Text, DefaultExts, AnyValue, 26, Setter(&Form::SetExts, &Form::FExts)},
+            {Image, "ConvertPercent", Byte, 100, AnyValue, 27, Field(&Form::FConvertPercent)},
+            {Common, "BkColor", Colour, clBtnFace, AnyValue, 28,
+             Property(&Form::ImgPanel, &Panel::Color, &Panel::SetColor)},
+            {Common, "FsColor", Colour, clBlack, AnyValue, 29, Field(&Form::FFsColor)},
+            {Programs, QString(), Section, QVariant(), AnyValue, 30,
+             ListSection(&Form::ProgramList, Programs)},
+        };
+    }();
+    return table;
+}
 
-    SetStretchImage(ini.ReadBool(Image, QStringLiteral("StretchImage"), false));
-    SetAnimateGIFs(ini.ReadBool(Image, QStringLiteral("AnimateGIFs"), true));
-    SlideTimer->SetInterval(inRangeOr(
-        ini.ReadInteger(Image, QStringLiteral("SlideShowInterval"), 3000), 0, INT_MAX, 3000));
-    SetCenterImage(ini.ReadBool(Image, QStringLiteral("CenterImage"), true));
-    SetAutoSizeImage(ini.ReadBool(Image, QStringLiteral("AutoSizeImage"), true));
-    if (FStretchImage)
-        SetStretchImage(true);
-    SetTileImage(ini.ReadBool(Image, QStringLiteral("TileImage"), false));
-
-    BrowsePanel->setFixedWidth(
-        inRangeOr(ini.ReadInteger(Common, QStringLiteral("WDiv"), 156), 0, 16384, 156));
-    DirPanel->setFixedHeight(
-        inRangeOr(ini.ReadInteger(Common, QStringLiteral("HDiv"), 168), 0, 16384, 168));
-
-    const QString lastDir = ini.ReadString(File, QStringLiteral("LastDir"), QString());
-    if (!lastDir.isEmpty() && QDir(lastDir).exists())
-        DirListBox->SetDirectory(lastDir);
-
-    SetBrowserVisible(ini.ReadBool(File, QStringLiteral("VisibleFileBrowser"), true));
-    SetToolbarVisible(ini.ReadBool(File, QStringLiteral("VisibleToolBar"), true));
-    SetStatusbarVisible(ini.ReadBool(File, QStringLiteral("VisibleStatusbar"), true));
-    SetSortBy(inRangeOr(static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("SortBy"), 0)), 0,
-                        3, 0));
-    FileList->InvertSort = ini.ReadBool(File, QStringLiteral("InvertSort"), false);
-    SetDetails(ini.ReadBool(File, QStringLiteral("Details"), true));
-    FileList->LoadColumnWidths(&ini, ColWidths);
-    FCvtType = static_cast<quint8>(
-        inRangeOr(static_cast<quint8>(ini.ReadInteger(File, QStringLiteral("CvtType"), 2)), 0,
-                  ConvertTypeCount - 1, 2));
-
-    ImgPanel->SetPNGInterlaced(ini.ReadBool(Image, QStringLiteral("PNGInterlaced"), false));
-    ImgPanel->SetTIFFCompression(static_cast<TCrTIFFCompression>(
-        inRangeOr(ini.ReadInteger(Image, QStringLiteral("TIFFCompression"), coLZW), coNone,
-                  coPackBits, coLZW)));
-    ImgPanel->SetJPEGQuality(
-        inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGQuality"), 80), 0, 100, 80));
-    ImgPanel->SetJPEGSmooth(
-        inRangeOr(ini.ReadInteger(Image, QStringLiteral("JPEGSmooth"), 0), 0, 100, 0));
-
-    FRepeatSlideShow = ini.ReadBool(Common, QStringLiteral("RepeatSlideShow"), true);
-    FCharset = static_cast<quint8>(ini.ReadInteger(Common, QStringLiteral("Charset"), 1));
-    FPureCmdStart = ini.ReadBool(Common, QStringLiteral("PureCmdStart"), false);
-    SetExts(ini.ReadString(Common, QStringLiteral("Exts"), DefaultExts));
-
-    FConvertPercent =
-        static_cast<quint8>(ini.ReadInteger(Image, QStringLiteral("ConvertPercent"), 100));
-
-    ImgPanel->SetColor(ini.ReadInteger(Common, QStringLiteral("BkColor"), clBtnFace));
-    FFsColor = ini.ReadInteger(Common, QStringLiteral("FsColor"), clBlack);
-
-    ProgramList->clear();
-    for (const QString& value : ini.ReadSectionValueList(Programs)) {
-        if (!value.isEmpty())
-            ProgramList->append(value);
+void TMainForm::LoadSettings(const TIniFile& ini)
+{
+    for (const SettingKey& key : SettingsTable()) {
+        if (key.Type == SettingType::Section)
+            key.Access.Load(*this, ini);
+        else
+            key.Access.Apply(*this, ReadValue(ini, key));
     }
 }
 
-void TMainForm::LoadBookmarks()
+void TMainForm::LoadBookmarks(const TIniFile& ini)
 {
-    TIniFile ini(SettingsFileName());
     BmManager->SetMode(TMRUManager::rmInsert);
     BmManager->Clear();
     for (int i = MaxBookmarks - 1; i >= 0; --i) {
@@ -117,58 +283,34 @@ void TMainForm::LoadBookmarks()
     BmManager->SetMode(TMRUManager::rmAppend);
 }
 
-void TMainForm::SaveSettings()
+void TMainForm::SaveSettings(TIniFile& ini) const
 {
-    TIniFile ini(SettingsFileName());
-    ini.WriteBool(Common, QStringLiteral("CloseOnEscape"), FCloseOnEscape);
-    ini.WriteBool(Common, QStringLiteral("FlatButtons"), FFlatButtons);
-    ini.WriteBool(Common, QStringLiteral("ShowHS"), FShowHS);
-    ini.WriteBool(Image, QStringLiteral("StretchImage"), FStretchImage);
-    ini.WriteBool(Image, QStringLiteral("AnimateGIFs"), FAnimateGIFs);
-    ini.WriteInteger(Image, QStringLiteral("SlideShowInterval"), SlideTimer->Interval());
-    ini.WriteBool(Image, QStringLiteral("CenterImage"), FCenterImage);
-    ini.WriteBool(Image, QStringLiteral("AutoSizeImage"), FAutoSizeImage);
-    ini.WriteBool(Image, QStringLiteral("TileImage"), FTileImage);
-    ini.WriteString(File, QStringLiteral("LastDir"), DirListBox->Directory());
-    ini.WriteInteger(Common, QStringLiteral("WDiv"), BrowsePanel->width());
-    ini.WriteInteger(Common, QStringLiteral("HDiv"), DirPanel->height());
-    ini.WriteBool(File, QStringLiteral("VisibleFileBrowser"), FBrowserVisible);
-    ini.WriteBool(File, QStringLiteral("VisibleToolBar"), FToolbarVisible);
-    ini.WriteBool(File, QStringLiteral("VisibleStatusbar"), FStatusbarVisible);
-    ini.WriteInteger(File, QStringLiteral("SortBy"), FSortBy);
-    ini.WriteBool(File, QStringLiteral("InvertSort"), FileList->InvertSort);
-    ini.WriteBool(File, QStringLiteral("Details"), FDetails);
-    FileList->SaveColumnWidths(&ini, ColWidths);
-    ini.WriteInteger(File, QStringLiteral("CvtType"), FCvtType);
-    ini.WriteBool(Image, QStringLiteral("PNGInterlaced"), ImgPanel->PNGInterlaced());
-    ini.WriteInteger(Image, QStringLiteral("TIFFCompression"), ImgPanel->TIFFCompression());
-    ini.WriteInteger(Image, QStringLiteral("JPEGQuality"), ImgPanel->JPEGQuality());
-    ini.WriteInteger(Image, QStringLiteral("JPEGSmooth"), ImgPanel->JPEGSmooth());
-    ini.WriteBool(Common, QStringLiteral("RepeatSlideShow"), FRepeatSlideShow);
-    ini.WriteString(Common, QStringLiteral("Exts"), FExts);
-    ini.WriteInteger(Image, QStringLiteral("ConvertPercent"), FConvertPercent);
-    ini.WriteInteger(Common, QStringLiteral("BkColor"), ImgPanel->Color());
-    ini.WriteInteger(Common, QStringLiteral("FsColor"), FFsColor);
-    ini.EraseSection(Programs);
-    for (int i = 0; i < ProgramList->size(); ++i)
-        ini.WriteString(Programs, QString::number(i), ProgramList->at(i));
+    for (const SettingKey* key : InWriteOrder(SettingsTable())) {
+        if (key->Type == SettingType::Section)
+            key->Access.Save(*this, ini);
+        else
+            WriteValue(ini, *key, key->Access.Current(*this));
+    }
 }
 
-void TMainForm::SaveBookmarks()
+void TMainForm::SaveBookmarks(TIniFile& ini) const
 {
-    TIniFile ini(SettingsFileName());
     ini.EraseSection(Bookmarks);
     const QStringList items = BmManager->Strings();
     for (int i = 0; i < items.size(); ++i)
         ini.WriteString(Bookmarks, QStringLiteral("Item_%1").arg(i), items[i]);
 }
 
+// Every section goes into one profile, and the profile onto disk in one atomic replacement: the
+// file holds the old settings or the new ones, never a part of each.
 void TMainForm::SaveAll()
 {
+    TIniFile ini(SettingsFileName());
+    SaveSettings(ini);
+    SaveBookmarks(ini);
+    FormPlacement->SaveFormPlacement(ini);
     try {
-        SaveSettings();
-        SaveBookmarks();
-        FormPlacement->SaveFormPlacement();
+        ini.UpdateFile();
     } catch (const EIniFileError& error) {
         MessageDlg(error.Message(), mtError, mbOK);
     }

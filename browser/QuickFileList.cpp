@@ -365,7 +365,7 @@ void TQuickFileList::ColumnClicked(int Column)
     emit OnSort(this, FSortColumn);
 }
 
-void TQuickFileList::LoadColumnWidths(TIniFile* Ini, const QString& Section)
+void TQuickFileList::LoadColumnWidths(const TIniFile* Ini, const QString& Section)
 {
     for (TqColumn column : Columns) {
         const QString key = QString::fromLatin1(WidthKeys[column]);

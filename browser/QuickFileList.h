@@ -86,7 +86,7 @@ public:
     void SetColumnWidth(TqColumn Column, int Width) { setColumnWidth(Column, Width); }
     // The four widths in Section, keys "clName", "clSize", "clType", "clDate". Save erases the
     // section first. A null settings object reads the defaults and writes nothing.
-    void LoadColumnWidths(TIniFile* Ini, const QString& Section);
+    void LoadColumnWidths(const TIniFile* Ini, const QString& Section);
     void SaveColumnWidths(TIniFile* Ini, const QString& Section);
 
     void StopWatch();

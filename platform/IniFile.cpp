@@ -322,29 +322,26 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    Content next = FContent;
     const QString sectionName = OneLine(section);
     Line line = MakeLine((OneLine(ident) + u'=' + AsWritten(OneLine(value))).toUtf8());
 
-    const qsizetype s = SectionIndex(next.Sections, sectionName);
+    const qsizetype s = SectionIndex(FContent.Sections, sectionName);
     if (s < 0) {
-        auto& last = next.Sections.empty() ? next.Preamble : next.Sections.back().Lines;
+        auto& last = FContent.Sections.empty() ? FContent.Preamble : FContent.Sections.back().Lines;
         if (!last.empty() && !IsBlank(last.back().Text))
             last.push_back(MakeLine(QByteArray()));
-        next.Sections.push_back(Section{
+        FContent.Sections.push_back(Section{
             MakeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
-        Commit(std::move(next));
+        FModified = true;
         return;
     }
 
-    auto& lines = next.Sections[static_cast<std::size_t>(s)].Lines;
+    auto& lines = FContent.Sections[static_cast<std::size_t>(s)].Lines;
     const qsizetype existing = KeyIndex(lines, line.Key);
     if (existing >= 0) {
         Line& held = lines[static_cast<std::size_t>(existing)];
-        if (held.Raw == line.Raw) {
-            CheckWritable();
+        if (held.Raw == line.Raw)
             return;
-        }
         held = std::move(line);
     } else {
         auto end = lines.end();
@@ -352,7 +349,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
             --end;
         lines.insert(end, std::move(line));
     }
-    Commit(std::move(next));
+    FModified = true;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -367,24 +364,18 @@ void TIniFile::WriteBool(const QString& section, const QString& ident, bool valu
 
 void TIniFile::EraseSection(const QString& section)
 {
-    Content next = FContent;
-    const auto erased =
-        std::erase_if(next.Sections, [&](const Section& s) { return SameName(s.Name, section); });
-    if (erased > 0)
-        Commit(std::move(next));
-    else
-        CheckWritable();
+    const auto erased = std::erase_if(FContent.Sections,
+                                      [&](const Section& s) { return SameName(s.Name, section); });
+    FModified = FModified || erased > 0;
 }
 
-void TIniFile::Commit(Content next)
+void TIniFile::UpdateFile()
 {
-    if (!FWritable || !platform::ReplaceFileContents(FFileName, Serialize(next)))
+    if (!FWritable)
         throw EIniFileError(FFileName);
-    FContent = std::move(next);
-}
-
-void TIniFile::CheckWritable() const
-{
-    if (!FWritable || !platform::CanReplaceFile(FFileName))
+    const bool done = FModified ? platform::ReplaceFileContents(FFileName, Serialize(FContent))
+                                : platform::CanReplaceFile(FFileName);
+    if (!done)
         throw EIniFileError(FFileName);
+    FModified = false;
 }

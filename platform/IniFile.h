@@ -59,23 +59,25 @@ public:
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& ident) const;
 
-    // Each write is on disk when it returns, as with the Windows profile calls, so a save that
-    // stops at its first failure leaves every earlier key written. The whole file is replaced
-    // atomically each time (a settings file is a few kilobytes); a write that cannot be done throws
-    // EIniFileError and leaves both the file and this object as they were. A write that would
-    // change no byte only checks that the file could be replaced: a save at exit mostly rewrites
-    // what is already there, and each replacement costs a flush to disk.
-    //
-    // A new key goes after the last key of its section, a new section at the end of the file; an
-    // existing key keeps its place. A value is written without quotes unless it has blanks at
-    // either end or enclosing quotes of its own: then one pair of double quotes keeps it whole.
-    // Line breaks inside names and values become blanks, since the format cannot hold them.
+    // Writes change this object only; UpdateFile puts the whole profile on disk in one atomic
+    // replacement. A new key goes after the last key of its section, a new section at the end of
+    // the file; an existing key keeps its place. A value is written without quotes unless it has
+    // blanks at either end or enclosing quotes of its own: then one pair of double quotes keeps
+    // it whole. Line breaks inside names and values become blanks, since the format cannot hold
+    // them.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void WriteInteger(const QString& section, const QString& ident, int value);
     void WriteBool(const QString& section, const QString& ident, bool value);
-    // Removes every section of that name with all its lines; a missing section only has the file
-    // checked, as for a write that changes nothing.
+    // Removes every section of that name with all its lines.
     void EraseSection(const QString& section);
+
+    // Replaces the file with this profile: a temporary file beside it, flushed to disk, renamed
+    // over it, so whoever reads the file, whenever the program dies, finds the old content or
+    // the new one, whole. A profile no write has changed leaves the file alone and only checks
+    // that it could be replaced. Throws EIniFileError when the file cannot be written (a folder
+    // or file without write permission, a full disk, a file that could not be read whole) and
+    // leaves the file as it was.
+    void UpdateFile();
 
 private:
     struct Line {
@@ -105,11 +107,11 @@ private:
     std::vector<const Line*> KeyLines(const QString& section) const;
     const Line* FindKey(const QString& section, const QString& ident) const;
     static QString ValueOf(const Line& line);
-    void Commit(Content next);
-    void CheckWritable() const;
 
     QString FFileName;
     Content FContent;
+    // A write changed the profile since it was read or last put on disk.
+    bool FModified = false;
     // False when the file exists but could not be read whole: rewriting it would lose what it
     // holds.
     bool FWritable = true;

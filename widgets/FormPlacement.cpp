@@ -64,9 +64,8 @@ QRect TFormPlacement::NormalRect() const
     return normal.isValid() ? normal : FForm->geometry();
 }
 
-void TFormPlacement::RestoreFormPlacement()
+void TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
 {
-    const TIniFile ini(FIniFileName);
     FFlags = ini.ReadInteger(FIniSection, Flags, CurrentFlags());
 
     const QString minMax = ReadPositions(ini, MinMaxPos);
@@ -129,9 +128,8 @@ int TFormPlacement::CurrentFlags() const
     return (FFlags & ~wpfRestoreToMaximized) | (backToMaximized ? wpfRestoreToMaximized : 0);
 }
 
-void TFormPlacement::SaveFormPlacement()
+void TFormPlacement::SaveFormPlacement(TIniFile& ini) const
 {
-    TIniFile ini(FIniFileName);
     const QRect normal = NormalRect();
     const QString positions =
         JoinFour({FMinPosition.x(), FMinPosition.y(), FMaxPosition.x(), FMaxPosition.y()});

@@ -3,7 +3,8 @@
 // minimized/maximized positions, kept in one section of an INI file under keys that also carry
 // the screen size, so a placement saved on another screen size does not shadow the plain one.
 //
-// The store is passive: it restores and saves only when asked.
+// The store is passive: it restores and saves only when asked, from and into the settings profile
+// its owner reads once and writes once.
 //
 // The normal rectangle is the window's normal geometry (its client area, left, top, right and
 // bottom in screen pixels): the frame around it belongs to the window manager and is unknown
@@ -29,16 +30,14 @@ public:
 
     explicit TFormPlacement(QWidget* form);
 
-    const QString& IniFileName() const { return FIniFileName; }
-    void SetIniFileName(const QString& value) { FIniFileName = value; }
     const QString& IniSection() const { return FIniSection; }
     void SetIniSection(const QString& value) { FIniSection = value; }
 
-    // Takes the saved placement from the file; what is missing keeps the window's current value.
-    void RestoreFormPlacement();
+    // Takes the saved placement from the profile; what is missing keeps the window's current value.
+    void RestoreFormPlacement(const TIniFile& ini);
     // Writes "Flags", "ShowCmd", the two position keys with and without the screen size, and
-    // "Visible" (always "0"). Throws EIniFileError at the first key that cannot be written.
-    void SaveFormPlacement();
+    // "Visible" (always "0") into the profile.
+    void SaveFormPlacement(TIniFile& ini) const;
 
 private:
     QString ScreenSizeKey(const QString& key) const;
@@ -50,7 +49,6 @@ private:
     QRect NormalRect() const;
 
     QWidget* FForm;
-    QString FIniFileName;
     QString FIniSection = QStringLiteral("Placement");
     int FFlags = 0;
     QPoint FMinPosition{-1, -1};

@@ -380,6 +380,7 @@ TEST(ColumnWidths, ThroughARealSettingsFile)
     EXPECT_EQ(list.GetColumnWidth(clDate), 64);
     list.SetColumnWidth(clType, 99);
     list.SaveColumnWidths(&ini, QStringLiteral("ColWidths"));
+    ini.UpdateFile();
 
     const TIniFile reread(path);
     EXPECT_EQ(reread.ReadSection(QStringLiteral("ColWidths")),

@@ -10,6 +10,9 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "tests/support/TempFolder.h"
 
@@ -151,6 +154,8 @@ TEST(IniRead, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt)
     EXPECT_EQ(ini.ReadInteger("Image", "SlideShowInterval", 3000), 3000);
     EXPECT_FALSE(ini.SectionExists("Image"));
     ini.WriteInteger("Image", "SlideShowInterval", 2000);
+    EXPECT_FALSE(QFile::exists(dir.Path(Ini))) << "written before UpdateFile";
+    ini.UpdateFile();
     EXPECT_EQ(dir.Read(Ini), "[Image]\nSlideShowInterval=2000\n");
 }
 
@@ -163,6 +168,7 @@ TEST(IniWrite, KeepsEveryLineItDoesNotChange)
     ini.WriteString("B", "Y", "5");
     ini.WriteInteger("C", "w", -2147483633);
     ini.WriteBool("C", "flag", true);
+    ini.UpdateFile();
     EXPECT_EQ(
         dir.Read(Ini),
         "; kept comment\n[A]\nx = 1\nodd line\nz=3\n\n[B]\nY=5\n\n[C]\nw=-2147483633\nflag=1\n");
@@ -174,6 +180,7 @@ TEST(IniWrite, KeepsTheFilesLineEnds)
     dir.Write(Ini, "[A]\r\nx=1\r\n");
     TIniFile ini(dir.Path(Ini));
     ini.WriteString("A", "y", "2");
+    ini.UpdateFile();
     EXPECT_EQ(dir.Read(Ini), "[A]\r\nx=1\r\ny=2\r\n");
 }
 
@@ -190,6 +197,7 @@ TEST(IniWrite, ValuesReadBackAsWritten)
         ini.WriteString("Bookmarks", "Item_1", "'quoted'");
         ini.WriteString("Bookmarks", "Item_2", "\"a\" and \"b\"");
         EXPECT_EQ(ini.ReadString("Programs", "0", {}), "Edit \u2022 gimp \"%1\" --x=1");
+        ini.UpdateFile();
     }
     const TIniFile ini(dir.Path(Ini));
     EXPECT_EQ(ini.ReadString("Programs", "0", {}), "Edit \u2022 gimp \"%1\" --x=1");
@@ -207,6 +215,7 @@ TEST(IniWrite, QuotesOnlyWhatReadingWouldChange)
     TIniFile ini(dir.Path(Ini));
     ini.WriteString("S", "plain", "a \"b\" c");
     ini.WriteString("S", "blank", "x ");
+    ini.UpdateFile();
     EXPECT_EQ(dir.Read(Ini), "[S]\nplain=a \"b\" c\nblank=\"x \"\n");
 }
 
@@ -217,8 +226,10 @@ TEST(IniWrite, EraseSectionRemovesEveryCopyOfIt)
     TIniFile ini(dir.Path(Ini));
     ini.EraseSection("BOOKMARKS");
     EXPECT_FALSE(ini.SectionExists("Bookmarks"));
+    ini.UpdateFile();
     EXPECT_EQ(dir.Read(Ini), "[Common]\nx=1\n");
     ini.WriteString("Bookmarks", "Item_0", "/c");
+    ini.UpdateFile();
     EXPECT_EQ(TIniFile(dir.Path(Ini)).ReadSection("Bookmarks"), QStringList({"Item_0"}));
 }
 
@@ -228,29 +239,32 @@ TEST(IniWrite, KeepsTheFilePermissions)
     dir.Write(Ini, "[A]\nx=1\n");
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(dir.Path(Ini), mode));
-    TIniFile(dir.Path(Ini)).WriteString("A", "x", "2");
+    TIniFile ini(dir.Path(Ini));
+    ini.WriteString("A", "x", "2");
+    ini.UpdateFile();
     const QFileDevice::Permissions ownerGroupOther(0x7077);  // without the "current user" copies
     EXPECT_EQ(QFile::permissions(dir.Path(Ini)) & ownerGroupOther, mode);
 }
 
-// The save at exit stops at the first key that cannot be written; that key must fail, with the
-// message the error box shows, and leave the file as it was.
-void ExpectWriteRefused(const TempFolder& dir, TIniFile& ini, const QByteArray& before)
+// A profile that cannot be put on disk: UpdateFile fails with the message the error box shows,
+// leaves the folder as it was, and the profile keeps what was written into it.
+void ExpectUpdateRefused(const TempFolder& dir, TIniFile& ini, const QByteArray& before)
 {
     const QStringList filesBefore = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
+    ini.WriteBool("Common", "CloseOnEscape", false);
     try {
-        ini.WriteBool("Common", "CloseOnEscape", false);
-        ADD_FAILURE() << "the write did not fail";
+        ini.UpdateFile();
+        ADD_FAILURE() << "the update did not fail";
     } catch (const EIniFileError& error) {
         EXPECT_EQ(error.Message(), "Unable to write to " + dir.Path(Ini));
         EXPECT_STREQ(error.what(), qPrintable("Unable to write to " + dir.Path(Ini)));
     }
     EXPECT_EQ(dir.Read(Ini), before);
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
-    EXPECT_TRUE(ini.ReadBool("Common", "CloseOnEscape", false)) << "the object changed anyway";
+    EXPECT_FALSE(ini.ReadBool("Common", "CloseOnEscape", true));
 }
 
-TEST(IniWrite, ReadOnlyFolderFailsAtTheFirstWrite)
+TEST(IniWrite, ReadOnlyFolderRefusesTheUpdate)
 {
     TempFolder dir;
     const QByteArray before = "[Common]\r\nCloseOnEscape=1\r\n";
@@ -258,13 +272,13 @@ TEST(IniWrite, ReadOnlyFolderFailsAtTheFirstWrite)
     TIniFile ini(dir.Path(Ini));
     dir.SetWritable(false);
     const ScopedPermissionChecks asUser;
-    ExpectWriteRefused(dir, ini, before);
-    EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", true), EIniFileError)
-        << "unchanged value";
-    EXPECT_THROW(ini.EraseSection("Missing"), EIniFileError);
+    ExpectUpdateRefused(dir, ini, before);
+    TIniFile unchanged(dir.Path(Ini));
+    unchanged.WriteBool("Common", "CloseOnEscape", true);
+    EXPECT_THROW(unchanged.UpdateFile(), EIniFileError) << "a profile with nothing new";
 }
 
-TEST(IniWrite, WriteThatChangesNothingLeavesTheFileAlone)
+TEST(IniWrite, UpdateThatChangesNothingLeavesTheFileAlone)
 {
     TempFolder dir;
     dir.Write(Ini, "[Common]\nCloseOnEscape=1\n");
@@ -277,8 +291,10 @@ TEST(IniWrite, WriteThatChangesNothingLeavesTheFileAlone)
     TIniFile ini(dir.Path(Ini));
     ini.WriteBool("Common", "CloseOnEscape", true);
     ini.EraseSection("Missing");
+    ini.UpdateFile();
     EXPECT_EQ(inode(), before);
     ini.WriteBool("Common", "CloseOnEscape", false);
+    ini.UpdateFile();
     EXPECT_NE(inode(), before);
 }
 
@@ -288,11 +304,12 @@ TEST(IniWrite, ReadOnlyFolderWithoutTheFileFailsToo)
     TIniFile ini(dir.Path(Ini));
     dir.SetWritable(false);
     const ScopedPermissionChecks asUser;
-    EXPECT_THROW(ini.WriteInteger("Image", "SlideShowInterval", 3000), EIniFileError);
+    ini.WriteInteger("Image", "SlideShowInterval", 3000);
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
     EXPECT_FALSE(QFile::exists(dir.Path(Ini)));
 }
 
-TEST(IniWrite, WriteThatFailsHalfwayLeavesTheOldFileWhole)
+TEST(IniWrite, UpdateThatFailsHalfwayLeavesTheOldFileWhole)
 {
     TempFolder dir;
     QByteArray before = "[Common]\nCloseOnEscape=1\n[Pad]\n";
@@ -308,9 +325,54 @@ TEST(IniWrite, WriteThatFailsHalfwayLeavesTheOldFileWhole)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ExpectWriteRefused(dir, ini, before);
+    ExpectUpdateRefused(dir, ini, before);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+}
+
+// A child process rewrites a large profile over and over and is killed at a different moment in
+// each round: every round leaves the old file or one of the new ones, whole.
+TEST(IniWrite, KillAtAnyMomentLeavesAWholeFile)
+{
+    constexpr int PadLength = 4 * 1024 * 1024;
+    const auto written = [](int round) {
+        return "[Common]\nCloseOnEscape=1\nRound=" + QByteArray::number(round) +
+               "\n\n[Pad]\nall=" + QByteArray(PadLength, static_cast<char>('a' + round % 26)) +
+               '\n';
+    };
+    const QByteArray before =
+        "[Common]\nCloseOnEscape=1\n[Pad]\nall=" + QByteArray(PadLength, '-') + '\n';
+    TempFolder dir;
+    for (int round = 0; round < 24; ++round) {
+        dir.Write(Ini, before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (int i = 0;; ++i) {
+                    TIniFile ini(dir.Path(Ini));
+                    ini.WriteInteger("Common", "Round", i);
+                    ini.EraseSection("Pad");
+                    ini.WriteString("Pad", "all", QString(PadLength, QChar(u'a' + i % 26)));
+                    ini.UpdateFile();
+                }
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 4));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed";
+
+        const QByteArray after = dir.Read(Ini);
+        if (after == before)
+            continue;
+        const int lastRound = TIniFile(dir.Path(Ini)).ReadInteger("Common", "Round", -1);
+        ASSERT_GE(lastRound, 0) << "round " << round;
+        EXPECT_EQ(after, written(lastRound)) << "round " << round;
+    }
 }
 
 TEST(IniWrite, FileThatCannotBeReadIsNeverOverwritten)
@@ -322,7 +384,8 @@ TEST(IniWrite, FileThatCannotBeReadIsNeverOverwritten)
     const ScopedPermissionChecks asUser;
     TIniFile ini(dir.Path(Ini));
     EXPECT_FALSE(ini.ValueExists("Common", "CloseOnEscape"));
-    EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", false), EIniFileError);
+    ini.WriteBool("Common", "CloseOnEscape", false);
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
     ASSERT_TRUE(
         QFile::setPermissions(dir.Path(Ini), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(dir.Read(Ini), before);
@@ -335,7 +398,8 @@ TEST(IniWrite, OversizedFileReadsEmptyAndIsKept)
     ASSERT_TRUE(QFile::resize(dir.Path(Ini), TIniFile::MaxFileSize + 1));
     TIniFile ini(dir.Path(Ini));
     EXPECT_TRUE(ini.ReadBool("Common", "CloseOnEscape", true));
-    EXPECT_THROW(ini.WriteBool("Common", "CloseOnEscape", false), EIniFileError);
+    ini.WriteBool("Common", "CloseOnEscape", false);
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
     EXPECT_EQ(QFileInfo(dir.Path(Ini)).size(), TIniFile::MaxFileSize + 1);
 }
 
@@ -365,6 +429,7 @@ TEST(IniRead, DamagedBinaryFileNeitherCrashesNorBlocksWrites)
     EXPECT_EQ(ini.ReadInteger("Common", "WDiv", 156), 156);
     (void)ini.ReadSectionValues("");
     ini.WriteInteger("Common", "WDiv", 200);
+    ini.UpdateFile();
     EXPECT_EQ(TIniFile(dir.Path(Ini)).ReadInteger("Common", "WDiv", 156), 200);
 }
 

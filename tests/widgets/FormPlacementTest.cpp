@@ -1,6 +1,5 @@
 #include "widgets/FormPlacement.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -20,17 +19,26 @@ QString ScreenSuffix()
     return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
 }
 
+// The store over a settings file of the test's own, read and written whole as the main window
+// does.
 class Placement : public ::testing::Test {
 protected:
     TFormPlacement PlacementOf(QWidget& form) const
     {
         TFormPlacement placement(&form);
-        placement.SetIniFileName(dir.Path(Ini));
         placement.SetIniSection(QStringLiteral("Placement"));
         return placement;
     }
-    void Restore(QWidget& form) const { PlacementOf(form).RestoreFormPlacement(); }
-    void Save(QWidget& form) const { PlacementOf(form).SaveFormPlacement(); }
+    void Restore(QWidget& form) const
+    {
+        PlacementOf(form).RestoreFormPlacement(TIniFile(dir.Path(Ini)));
+    }
+    void Save(QWidget& form) const
+    {
+        TIniFile ini(dir.Path(Ini));
+        PlacementOf(form).SaveFormPlacement(ini);
+        ini.UpdateFile();
+    }
     void WritePlacement(const QByteArray& lines) const { dir.Write(Ini, "[Placement]\n" + lines); }
 
     TempFolder dir;
@@ -162,20 +170,13 @@ TEST_F(Placement, MinMaxPositionsAreKeptThrough)
 {
     WritePlacement("MinMaxPos=-32000,-32000,-4,-4\nNormPos=1,2,301,202\n");
     QWidget form;
+    TIniFile ini(dir.Path(Ini));
     TFormPlacement placement = PlacementOf(form);
-    placement.RestoreFormPlacement();
-    placement.SaveFormPlacement();
+    placement.RestoreFormPlacement(ini);
+    placement.SaveFormPlacement(ini);
+    ini.UpdateFile();
     EXPECT_EQ(TIniFile(dir.Path(Ini)).ReadString("Placement", "MinMaxPos", {}),
               "-32000,-32000,-4,-4");
-}
-
-TEST_F(Placement, SaveFailsAtTheFirstKeyInAReadOnlyFolder)
-{
-    QWidget form;
-    dir.SetWritable(false);
-    const ScopedPermissionChecks asUser;
-    EXPECT_THROW(Save(form), EIniFileError);
-    EXPECT_FALSE(QFile::exists(dir.Path(Ini)));
 }
 
 }  // namespace
