@@ -1,5 +1,5 @@
 # The two everyday commands: `make run` and `make test`. Each installs what it needs first.
-.PHONY: run test bench fuzz format deps build-release build-asan build-fuzz clean
+.PHONY: run test bench fuzz format deps build-release build-asan build-tsan build-fuzz clean
 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
@@ -16,6 +16,12 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 
+# ThreadSanitizer builds only the browser tests: the folder watcher's thread and the file list that
+# owns it.
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+
 build-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
@@ -24,8 +30,9 @@ run: build-release
 	@cmake --build --preset release --target samples
 	build/release/app/Tessel $(RUN_ARGS)
 
-test: build-asan
-	@ctest --preset asan
+# The ThreadSanitizer run first, then every test; both always run, and a failure in either fails.
+test: build-asan build-tsan
+	@ctest --preset tsan; tsan=$$?; ctest --preset asan && exit $$tsan
 
 bench: build-release
 	@scripts/run-bench build/release

@@ -1,21 +1,27 @@
 #pragma once
 // TDirWatchThread: a worker thread that watches one folder (not its subfolders) and reports
 // changes to its owner on the user-interface thread, at most once per delay window. Its owner
-// creates it suspended, sets OnDirChange, resumes it, and later stops and frees it.
+// creates it suspended, connects OnDirChange, resumes it, and later stops and frees it.
+//
+// Stopping never waits for a timeout: the stop request wakes the thread from its wait at once,
+// and a report the thread is handing over runs first.
 
 #include <QString>
 #include <QThread>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
+
+class QSocketNotifier;
+
+namespace platform {
+class DirectoryNotification;
+class WakeUpEvent;
+}  // namespace platform
 
 class TDirWatchThread : public QThread {
     Q_OBJECT
 
 public:
-    using TDirChangeEvent = std::function<void(TDirWatchThread& Sender)>;
-
     // Created suspended, with Delayed true, Delay 1000 ms and WaitTimeout 300 ms. A trailing "/"
     // on the folder is allowed. Must be created on the thread whose event loop runs the reports.
     explicit TDirWatchThread(const QString& Directory);
@@ -26,14 +32,16 @@ public:
     bool Delayed() const { return FDelayed; }
     int Delay() const { return FDelay; }
     int WaitTimeout() const { return FWaitTimeout; }
-    // The setters and OnDirChange take effect only before Resume.
+    // The setters and the connections to OnDirChange take effect only before Resume.
     void SetDelayed(bool Value) { FDelayed = Value; }
     void SetDelay(int Milliseconds) { FDelay = Milliseconds; }
     void SetWaitTimeout(int Milliseconds) { FWaitTimeout = Milliseconds; }
-    void SetOnDirChange(TDirChangeEvent Handler) { FOnDirChange = std::move(Handler); }
 
-    void Resume() { start(); }
-    // Sets the terminate request; the watch notices it within one WaitTimeout.
+    // Arms the watch on Directory, so every change from now on counts, and starts the thread.
+    // Only the first call does anything.
+    void Resume();
+    // Sets the terminate request and wakes the thread; it ends without waiting out its
+    // WaitTimeout.
     void Terminate();
     bool Terminated() const;
     // Runs the report being handed over (if one is), sets the terminate request and waits until
@@ -41,21 +49,32 @@ public:
     // for the report and ends. Reports that arrive after the request are dropped.
     void Stop();
 
+signals:
+    // A report, on the thread that created the watcher; the watcher waits until every receiver
+    // has returned. A receiver may free the watcher.
+    void OnDirChange(TDirWatchThread* Sender);
+
 protected:
     void run() override;
 
 private:
     struct Shared;
 
-    void HandOver();
-    void RunReport(std::uint64_t ticket);
+    void watch(platform::DirectoryNotification& notification);
+    void handOver();
+    void runReport();
 
     QString FDirectory;
     bool FDelayed = true;
     int FDelay = 1000;
     int FWaitTimeout = 300;
-    TDirChangeEvent FOnDirChange;
-    // Lives as long as the last report posted to the user-interface thread, which may outlive
-    // this object when the owner frees it from inside OnDirChange.
-    std::shared_ptr<Shared> FShared;
+    // Lives as long as the last report being run, which may outlive this object when a receiver
+    // frees it.
+    std::shared_ptr<Shared> shared_;
+    // The watcher rings it to hand a report over; the user-interface thread answers it.
+    std::unique_ptr<platform::WakeUpEvent> doorbell_;
+    QSocketNotifier* doorbellNotifier_ = nullptr;
+    std::unique_ptr<platform::DirectoryNotification> notification_;
+    bool resumed_ = false;
+    bool reportsWanted_ = false;
 };

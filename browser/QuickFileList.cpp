@@ -397,7 +397,7 @@ void TQuickFileList::RestartWatch()
     if (!FDirWatchEnable)
         return;
     FWatcher = std::make_unique<TDirWatchThread>(FDirectory);
-    FWatcher->SetOnDirChange([this](TDirWatchThread&) { DirChanged(); });
+    connect(FWatcher.get(), &TDirWatchThread::OnDirChange, this, &TQuickFileList::DirChanged);
     FWatcher->Resume();
 }
 

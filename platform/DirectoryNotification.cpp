@@ -26,7 +26,7 @@ constexpr std::uint32_t WatchedEvents =
 // An attribute event carries no detail. Setting the last-write time to now (touch) stamps the
 // change time with the same instant, while chmod, chown or an access-time update leave the
 // last-write time behind the change time; an explicit older date given to touch is not seen.
-bool LastWriteTimeChanged(const QString& folder, const char* name)
+bool lastWriteTimeChanged(const QString& folder, const char* name)
 {
     struct stat st {};
     const QByteArray path = QFile::encodeName(folder) + '/' + name;
@@ -35,7 +35,7 @@ bool LastWriteTimeChanged(const QString& folder, const char* name)
     return st.st_mtim.tv_sec == st.st_ctim.tv_sec && st.st_mtim.tv_nsec == st.st_ctim.tv_nsec;
 }
 
-bool EventCounts(const inotify_event& event, const QString& folder)
+bool eventCounts(const inotify_event& event, const QString& folder)
 {
     if (event.mask & IN_Q_OVERFLOW)
         return true;
@@ -43,12 +43,12 @@ bool EventCounts(const inotify_event& event, const QString& folder)
         return false;
     if (event.mask & NameAndWriteEvents)
         return true;
-    return (event.mask & IN_ATTRIB) && event.len > 0 && LastWriteTimeChanged(folder, event.name);
+    return (event.mask & IN_ATTRIB) && event.len > 0 && lastWriteTimeChanged(folder, event.name);
 }
 
 }  // namespace
 
-std::unique_ptr<DirNotification> DirNotification::Watch(const QString& folder)
+std::unique_ptr<DirectoryNotification> DirectoryNotification::watch(const QString& folder)
 {
     if (folder.isEmpty())
         return nullptr;
@@ -59,25 +59,30 @@ std::unique_ptr<DirNotification> DirNotification::Watch(const QString& folder)
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<DirNotification>(new DirNotification(fd, folder));
+    std::unique_ptr<DirectoryNotification> notification(new DirectoryNotification(fd, folder));
+    return notification->cancelled_.isValid() ? std::move(notification) : nullptr;
 }
 
-DirNotification::DirNotification(int fd, QString folder) : fd_(fd), folder_(std::move(folder)) {}
+DirectoryNotification::DirectoryNotification(int fd, QString folder)
+    : fd_(fd),
+      folder_(std::move(folder))
+{}
 
-DirNotification::~DirNotification() { ::close(fd_); }
+DirectoryNotification::~DirectoryNotification() { ::close(fd_); }
 
-bool DirNotification::WaitForChange(int timeoutMs)
+bool DirectoryNotification::waitForChange(int timeoutMs)
 {
     // Events that do not count may wake the poll; keep waiting out the rest of the time then.
     const QDeadlineTimer deadline(timeoutMs);
     while (!lost_) {
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+        std::array<pollfd, 2> fds = {{{fd_, POLLIN, 0}, {cancelled_.descriptor(), POLLIN, 0}}};
+        const int ready =
+            ::poll(fds.data(), fds.size(), static_cast<int>(deadline.remainingTime()));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready <= 0 || fds[1].revents != 0)
             return false;
-        if (ConsumeEvents())
+        if (consumeEvents())
             return true;
         if (deadline.hasExpired())
             return false;
@@ -85,9 +90,7 @@ bool DirNotification::WaitForChange(int timeoutMs)
     return false;
 }
 
-bool DirNotification::Rearm() const { return !lost_; }
-
-bool DirNotification::ConsumeEvents()
+bool DirectoryNotification::consumeEvents()
 {
     alignas(inotify_event) std::array<char, 16384> buffer;
     bool changed = false;
@@ -101,7 +104,7 @@ bool DirNotification::ConsumeEvents()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
             if (event->mask & IN_IGNORED)
                 lost_ = true;
-            changed = EventCounts(*event, folder_) || changed;
+            changed = eventCounts(*event, folder_) || changed;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }

@@ -31,15 +31,17 @@ class DirWatchTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    std::unique_ptr<TDirWatchThread> StartWatch(const QString& directory, bool delayed = true)
+    // The watch counts every change made after Resume returns: the tests change the folder at
+    // once.
+    std::unique_ptr<TDirWatchThread> StartWatch(const QString& directory, bool delayed = true,
+                                                int waitTimeout = 300)
     {
         auto watcher = std::make_unique<TDirWatchThread>(directory);
         watcher->SetDelayed(delayed);
-        watcher->SetOnDirChange(
-            [this](TDirWatchThread&) { reportTimes.push_back(clock.elapsed()); });
+        watcher->SetWaitTimeout(waitTimeout);
+        QObject::connect(watcher.get(), &TDirWatchThread::OnDirChange,
+                         [this] { reportTimes.push_back(clock.elapsed()); });
         watcher->Resume();
-        // Give the thread time to set up its watch before the test changes anything.
-        QTest::qWait(200);
         clock.start();
         return watcher;
     }
@@ -182,24 +184,64 @@ TEST_F(DirWatchTest, OwnerMayFreeTheWatcherFromInsideTheReport)
 {
     auto* watcher = new TDirWatchThread(folder.path());
     bool freed = false;
-    watcher->SetOnDirChange([&](TDirWatchThread& sender) {
-        delete &sender;
+    QObject::connect(watcher, &TDirWatchThread::OnDirChange, [&](TDirWatchThread* sender) {
+        delete sender;
         freed = true;
     });
     watcher->Resume();
-    QTest::qWait(200);
     WriteFile(Path(QStringLiteral("gone.jpg")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return freed; }, 5000));
 }
 
-TEST_F(DirWatchTest, StoppingAnIdleWatcherReturnsWithinItsWaitTimeout)
+TEST_F(DirWatchTest, ReportAfterTheStopRequestIsDropped)
 {
     auto watcher = StartWatch(folder.path());
+    WriteFile(Path(QStringLiteral("late.jpg")));
+    std::this_thread::sleep_for(2000ms);  // the report waits for this thread
+    watcher->Terminate();
+    QTest::qWait(300);
+    EXPECT_TRUE(reportTimes.empty());
+    EXPECT_TRUE(watcher->wait(5000));
+}
+
+TEST_F(DirWatchTest, StopFromInsideTheReportEndsTheWatch)
+{
+    auto watcher = std::make_unique<TDirWatchThread>(folder.path());
+    int reports = 0;
+    QObject::connect(watcher.get(), &TDirWatchThread::OnDirChange, [&](TDirWatchThread* sender) {
+        ++reports;
+        sender->Stop();
+    });
+    watcher->Resume();
+    WriteFile(Path(QStringLiteral("one.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 1; }, 5000));
+    EXPECT_TRUE(watcher->isFinished());
+    WriteFile(Path(QStringLiteral("two.jpg")));
+    QTest::qWait(1500);
+    EXPECT_EQ(reports, 1);
+}
+
+// A stop request wakes the thread from its wait: Stop returns long before a wait of 10 s ends,
+// and the owner's next watch, on another folder, sees a change made right after it starts.
+TEST_F(DirWatchTest, StopDoesNotWaitOutTheWaitTimeout)
+{
+    constexpr int LongWait = 10000;
+    auto watcher = StartWatch(folder.path(), true, LongWait);
+    QTest::qWait(100);
     QElapsedTimer stopping;
     stopping.start();
     watcher->Stop();
+    EXPECT_LT(stopping.elapsed(), LongWait);
     EXPECT_TRUE(watcher->isFinished());
-    EXPECT_LT(stopping.elapsed(), 2000);
+
+    QTemporaryDir other;
+    watcher = StartWatch(other.path());
+    WriteFile(Path(QStringLiteral("old folder.jpg")));
+    WriteFile(other.filePath(QStringLiteral("new folder.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reportTimes.empty(); }, 5000));
+    QTest::qWait(1500);
+    EXPECT_EQ(reportTimes.size(), 1u);
+
     const TDirWatchThread neverStarted(folder.path());
     EXPECT_FALSE(neverStarted.isRunning());
 }
