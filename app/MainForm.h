@@ -35,7 +35,9 @@ class TnfPanel;
 class TQuickFileList;
 class TTimer;
 class TToolbarButton97;
+namespace app {
 struct SettingKey;
+}
 
 // The mask list the file list starts with.
 inline const QString DefaultExts =
@@ -95,7 +97,7 @@ public:
 
     // The settings file: read once during creation, written once at exit. The table lists what
     // LoadSettings reads, in its order, and where SaveSettings writes each key.
-    static const std::vector<SettingKey>& SettingsTable();
+    static const std::vector<app::SettingKey>& SettingsTable();
     void LoadSettings(const TIniFile& ini);
     void LoadBookmarks(const TIniFile& ini);
     void SaveSettings(TIniFile& ini) const;

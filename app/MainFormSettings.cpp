@@ -20,6 +20,12 @@
 #include "widgets/Panel.h"
 #include "widgets/RecentListManager.h"
 
+using app::AnyValue;
+using app::SettingAccess;
+using app::SettingKey;
+using app::SettingRange;
+using app::SettingType;
+
 namespace {
 
 const QString Common = QStringLiteral("Common");
@@ -40,7 +46,7 @@ constexpr SettingRange TiffCompressions{coNone, coPackBits};
 
 // Settings travel through QVariant; enumerations as their numbers.
 template <typename T>
-T FromVariant(const QVariant& value)
+T fromVariant(const QVariant& value)
 {
     if constexpr (std::is_enum_v<T>)
         return static_cast<T>(value.toInt());
@@ -49,7 +55,7 @@ T FromVariant(const QVariant& value)
 }
 
 template <typename T>
-QVariant ToVariant(const T& value)
+QVariant toVariant(const T& value)
 {
     if constexpr (std::is_enum_v<T>)
         return static_cast<int>(value);
@@ -59,41 +65,41 @@ QVariant ToVariant(const T& value)
 
 // A row whose value is a field of the window.
 template <typename T>
-SettingAccess Field(T TMainForm::*field)
+SettingAccess formField(T TMainForm::*field)
 {
     return {.Apply = [field](TMainForm& form,
-                             const QVariant& value) { form.*field = FromVariant<T>(value); },
-            .Current = [field](const TMainForm& form) { return ToVariant(form.*field); }};
+                             const QVariant& value) { form.*field = fromVariant<T>(value); },
+            .Current = [field](const TMainForm& form) { return toVariant(form.*field); }};
 }
 
 // A row whose value is applied through a setter of the window and kept in a field.
 template <typename Arg, typename T>
-SettingAccess Setter(void (TMainForm::*set)(Arg), T TMainForm::*field)
+SettingAccess formSetter(void (TMainForm::*set)(Arg), T TMainForm::*field)
 {
     return {.Apply =
                 [set](TMainForm& form, const QVariant& value) {
-                    (form.*set)(FromVariant<std::remove_cvref_t<Arg>>(value));
+                    (form.*set)(fromVariant<std::remove_cvref_t<Arg>>(value));
                 },
-            .Current = [field](const TMainForm& form) { return ToVariant(form.*field); }};
+            .Current = [field](const TMainForm& form) { return toVariant(form.*field); }};
 }
 
 // A row whose value is a property of one of the window's components: its getter and setter.
 template <typename Component, typename Owner, typename Value, typename Arg>
-SettingAccess Property(Component* TMainForm::*component, Value (Owner::*get)() const,
-                       void (Owner::*set)(Arg))
+SettingAccess componentProperty(Component* TMainForm::*component, Value (Owner::*get)() const,
+                                void (Owner::*set)(Arg))
 {
     return {
         .Apply =
             [component, set](TMainForm& form, const QVariant& value) {
-                ((form.*component)->*set)(FromVariant<std::remove_cvref_t<Arg>>(value));
+                ((form.*component)->*set)(fromVariant<std::remove_cvref_t<Arg>>(value));
             },
         .Current = [component,
-                    get](const TMainForm& form) { return ToVariant(((form.*component)->*get)()); }};
+                    get](const TMainForm& form) { return toVariant(((form.*component)->*get)()); }};
 }
 
 // A section that one of the window's components reads and writes itself.
 template <typename Component>
-SettingAccess ComponentSection(Component* TMainForm::*component,
+SettingAccess componentSection(Component* TMainForm::*component,
                                void (Component::*load)(const TIniFile*, const QString&),
                                void (Component::*save)(TIniFile*, const QString&),
                                const QString& section)
@@ -106,7 +112,7 @@ SettingAccess ComponentSection(Component* TMainForm::*component,
 
 // A section whose values are the entries of a list in the file's order; the save erases the
 // section and numbers the entries from 0. An empty value gives no entry.
-SettingAccess ListSection(std::unique_ptr<QStringList> TMainForm::*list, const QString& section)
+SettingAccess listSection(std::unique_ptr<QStringList> TMainForm::*list, const QString& section)
 {
     return {.Load =
                 [=](TMainForm& form, const TIniFile& ini) {
@@ -126,7 +132,7 @@ SettingAccess ListSection(std::unique_ptr<QStringList> TMainForm::*list, const Q
                 }};
 }
 
-QVariant ReadValue(const TIniFile& ini, const SettingKey& key)
+QVariant readValue(const TIniFile& ini, const SettingKey& key)
 {
     switch (key.Type) {
     case SettingType::Boolean:
@@ -142,7 +148,7 @@ QVariant ReadValue(const TIniFile& ini, const SettingKey& key)
     }
 }
 
-void WriteValue(TIniFile& ini, const SettingKey& key, const QVariant& value)
+void writeValue(TIniFile& ini, const SettingKey& key, const QVariant& value)
 {
     switch (key.Type) {
     case SettingType::Boolean:
@@ -157,7 +163,7 @@ void WriteValue(TIniFile& ini, const SettingKey& key, const QVariant& value)
     }
 }
 
-std::vector<const SettingKey*> InWriteOrder(const std::vector<SettingKey>& table)
+std::vector<const SettingKey*> inWriteOrder(const std::vector<SettingKey>& table)
 {
     std::vector<const SettingKey*> written;
     for (const SettingKey& key : table) {
@@ -180,15 +186,15 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
         using Form = TMainForm;
         using Panel = TCrImagePanel;
         // Auto size switches stretching off: a stretch read as on is applied once more.
-        SettingAccess autoSize = Setter(&Form::SetAutoSizeImage, &Form::FAutoSizeImage);
+        SettingAccess autoSize = formSetter(&Form::SetAutoSizeImage, &Form::FAutoSizeImage);
         autoSize.Apply = [](Form& form, const QVariant& value) {
             form.SetAutoSizeImage(value.toBool());
             if (form.FStretchImage)
                 form.SetStretchImage(true);
         };
         // A folder that no longer exists leaves the list on the process's current folder.
-        SettingAccess lastDir =
-            Property(&Form::DirListBox, &TaDirListBox::Directory, &TaDirListBox::SetDirectory);
+        SettingAccess lastDir = componentProperty(&Form::DirListBox, &TaDirListBox::Directory,
+                                                  &TaDirListBox::SetDirectory);
         lastDir.Apply = [](Form& form, const QVariant& value) {
             const QString folder = value.toString();
             if (!folder.isEmpty() && QDir(folder).exists())
@@ -201,60 +207,63 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
             .Current = [](const Form& form) -> QVariant { return form.FileList->InvertSort; }};
 
         return std::vector<SettingKey>{
-            {Common, "CloseOnEscape", Boolean, true, AnyValue, 1, Field(&Form::FCloseOnEscape)},
+            {Common, "CloseOnEscape", Boolean, true, AnyValue, 1, formField(&Form::FCloseOnEscape)},
             {Common, "FlatButtons", Boolean, true, AnyValue, 2,
-             Setter(&Form::SetFlatButtons, &Form::FFlatButtons)},
+             formSetter(&Form::SetFlatButtons, &Form::FFlatButtons)},
             {Common, "ShowHS", Boolean, false, AnyValue, 3,
-             Setter(&Form::SetShowHS, &Form::FShowHS)},
+             formSetter(&Form::SetShowHS, &Form::FShowHS)},
             {Image, "StretchImage", Boolean, false, AnyValue, 4,
-             Setter(&Form::SetStretchImage, &Form::FStretchImage)},
+             formSetter(&Form::SetStretchImage, &Form::FStretchImage)},
             {Image, "AnimateGIFs", Boolean, true, AnyValue, 5,
-             Setter(&Form::SetAnimateGIFs, &Form::FAnimateGIFs)},
+             formSetter(&Form::SetAnimateGIFs, &Form::FAnimateGIFs)},
             {Image, "SlideShowInterval", Integer, 3000, NotNegative, 6,
-             Property(&Form::SlideTimer, &TTimer::Interval, &TTimer::SetInterval)},
+             componentProperty(&Form::SlideTimer, &TTimer::Interval, &TTimer::SetInterval)},
             {Image, "CenterImage", Boolean, true, AnyValue, 7,
-             Setter(&Form::SetCenterImage, &Form::FCenterImage)},
+             formSetter(&Form::SetCenterImage, &Form::FCenterImage)},
             {Image, "AutoSizeImage", Boolean, true, AnyValue, 8, autoSize},
             {Image, "TileImage", Boolean, false, AnyValue, 9,
-             Setter(&Form::SetTileImage, &Form::FTileImage)},
+             formSetter(&Form::SetTileImage, &Form::FTileImage)},
             {Common, "WDiv", Integer, 156, PaneSize, 11,
-             Property(&Form::BrowsePanel, &QWidget::width, &QWidget::setFixedWidth)},
+             componentProperty(&Form::BrowsePanel, &QWidget::width, &QWidget::setFixedWidth)},
             {Common, "HDiv", Integer, 168, PaneSize, 12,
-             Property(&Form::DirPanel, &QWidget::height, &QWidget::setFixedHeight)},
+             componentProperty(&Form::DirPanel, &QWidget::height, &QWidget::setFixedHeight)},
             {File, "LastDir", Text, QString(), AnyValue, 10, lastDir},
             {File, "VisibleFileBrowser", Boolean, true, AnyValue, 13,
-             Setter(&Form::SetBrowserVisible, &Form::FBrowserVisible)},
+             formSetter(&Form::SetBrowserVisible, &Form::FBrowserVisible)},
             {File, "VisibleToolBar", Boolean, true, AnyValue, 14,
-             Setter(&Form::SetToolbarVisible, &Form::FToolbarVisible)},
+             formSetter(&Form::SetToolbarVisible, &Form::FToolbarVisible)},
             {File, "VisibleStatusbar", Boolean, true, AnyValue, 15,
-             Setter(&Form::SetStatusbarVisible, &Form::FStatusbarVisible)},
-            {File, "SortBy", Byte, 0, SortColumns, 16, Setter(&Form::SetSortBy, &Form::FSortBy)},
+             formSetter(&Form::SetStatusbarVisible, &Form::FStatusbarVisible)},
+            {File, "SortBy", Byte, 0, SortColumns, 16,
+             formSetter(&Form::SetSortBy, &Form::FSortBy)},
             {File, "InvertSort", Boolean, false, AnyValue, 17, invertSort},
             {File, "Details", Boolean, true, AnyValue, 18,
-             Setter(&Form::SetDetails, &Form::FDetails)},
+             formSetter(&Form::SetDetails, &Form::FDetails)},
             {ColWidths, QString(), Section, QVariant(), AnyValue, 19,
-             ComponentSection(&Form::FileList, &TQuickFileList::LoadColumnWidths,
+             componentSection(&Form::FileList, &TQuickFileList::LoadColumnWidths,
                               &TQuickFileList::SaveColumnWidths, ColWidths)},
-            {File, "CvtType", Byte, 2, ConvertTypes, 20, Field(&Form::FCvtType)},
+            {File, "CvtType", Byte, 2, ConvertTypes, 20, formField(&Form::FCvtType)},
             {Image, "PNGInterlaced", Boolean, false, AnyValue, 21,
-             Property(&Form::ImgPanel, &Panel::PNGInterlaced, &Panel::SetPNGInterlaced)},
+             componentProperty(&Form::ImgPanel, &Panel::PNGInterlaced, &Panel::SetPNGInterlaced)},
             {Image, "TIFFCompression", Integer, coLZW, TiffCompressions, 22,
-             Property(&Form::ImgPanel, &Panel::TIFFCompression, &Panel::SetTIFFCompression)},
+             componentProperty(&Form::ImgPanel, &Panel::TIFFCompression,
+                               &Panel::SetTIFFCompression)},
             {Image, "JPEGQuality", Integer, 80, Percent, 23,
-             Property(&Form::ImgPanel, &Panel::JPEGQuality, &Panel::SetJPEGQuality)},
+             componentProperty(&Form::ImgPanel, &Panel::JPEGQuality, &Panel::SetJPEGQuality)},
             {Image, "JPEGSmooth", Integer, 0, Percent, 24,
-             Property(&Form::ImgPanel, &Panel::JPEGSmooth, &Panel::SetJPEGSmooth)},
+             componentProperty(&Form::ImgPanel, &Panel::JPEGSmooth, &Panel::SetJPEGSmooth)},
             {Common, "RepeatSlideShow", Boolean, true, AnyValue, 25,
-             Field(&Form::FRepeatSlideShow)},
-            {Common, "Charset", Byte, 1, AnyValue, 0, Field(&Form::FCharset)},
-            {Common, "PureCmdStart", Boolean, false, AnyValue, 0, Field(&Form::FPureCmdStart)},
-            {Common, "Exts", Text, DefaultExts, AnyValue, 26, Setter(&Form::SetExts, &Form::FExts)},
-            {Image, "ConvertPercent", Byte, 100, AnyValue, 27, Field(&Form::FConvertPercent)},
+             formField(&Form::FRepeatSlideShow)},
+            {Common, "Charset", Byte, 1, AnyValue, 0, formField(&Form::FCharset)},
+            {Common, "PureCmdStart", Boolean, false, AnyValue, 0, formField(&Form::FPureCmdStart)},
+            {Common, "Exts", Text, DefaultExts, AnyValue, 26,
+             formSetter(&Form::SetExts, &Form::FExts)},
+            {Image, "ConvertPercent", Byte, 100, AnyValue, 27, formField(&Form::FConvertPercent)},
             {Common, "BkColor", Colour, clBtnFace, AnyValue, 28,
-             Property(&Form::ImgPanel, &Panel::Color, &Panel::SetColor)},
-            {Common, "FsColor", Colour, clBlack, AnyValue, 29, Field(&Form::FFsColor)},
+             componentProperty(&Form::ImgPanel, &Panel::Color, &Panel::SetColor)},
+            {Common, "FsColor", Colour, clBlack, AnyValue, 29, formField(&Form::FFsColor)},
             {Programs, QString(), Section, QVariant(), AnyValue, 30,
-             ListSection(&Form::ProgramList, Programs)},
+             listSection(&Form::ProgramList, Programs)},
         };
     }();
     return table;
@@ -266,7 +275,7 @@ void TMainForm::LoadSettings(const TIniFile& ini)
         if (key.Type == SettingType::Section)
             key.Access.Load(*this, ini);
         else
-            key.Access.Apply(*this, ReadValue(ini, key));
+            key.Access.Apply(*this, readValue(ini, key));
     }
 }
 
@@ -285,11 +294,11 @@ void TMainForm::LoadBookmarks(const TIniFile& ini)
 
 void TMainForm::SaveSettings(TIniFile& ini) const
 {
-    for (const SettingKey* key : InWriteOrder(SettingsTable())) {
+    for (const SettingKey* key : inWriteOrder(SettingsTable())) {
         if (key->Type == SettingType::Section)
             key->Access.Save(*this, ini);
         else
-            WriteValue(ini, *key, key->Access.Current(*this));
+            writeValue(ini, *key, key->Access.Current(*this));
     }
 }
 

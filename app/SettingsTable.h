@@ -13,6 +13,8 @@
 class TIniFile;
 class TMainForm;
 
+namespace app {
+
 enum class SettingType {
     Boolean,  // written "0" or "1"; any non-zero number reads as true
     Integer,  // written in decimal; read also as hexadecimal after "$" or "0x"
@@ -47,3 +49,5 @@ struct SettingKey {
     int WriteStep;  // place in the order of writing, from 1; 0 for a key that is never written
     SettingAccess Access;
 };
+
+}  // namespace app

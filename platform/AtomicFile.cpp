@@ -13,7 +13,7 @@ namespace platform {
 // failure, permissions of the old file kept). It is opened unbuffered: Qt 6.4 commits even when
 // flushing its buffer failed (a full disk, a size limit), so every byte must reach the file inside
 // write(), where a failure is seen.
-bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* errorText)
+bool replaceFileContents(const QString& path, const QByteArray& data, QString* errorText)
 {
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
@@ -29,7 +29,7 @@ bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* e
 
 // The kernel answers the question the write would ask, with the effective ids and capabilities
 // the write would have (AT_EACCESS): permissions and read-only mounts all count.
-bool CanReplaceFile(const QString& path)
+bool canReplaceFile(const QString& path)
 {
     const QFileInfo link(path);
     const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);

@@ -11,10 +11,10 @@ namespace platform {
 // (following a symbolic link to the file it names; an existing file keeps its permissions).
 // Refused when the folder, or an existing file, may not be written. On failure the temporary
 // file is gone, the old file is untouched, false is returned and errorText, when given, says why.
-bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* errorText = nullptr);
+bool replaceFileContents(const QString& path, const QByteArray& data, QString* errorText = nullptr);
 
-// Whether ReplaceFileContents would be allowed to replace path: its folder may be written and so
+// Whether replaceFileContents would be allowed to replace path: its folder may be written and so
 // may the file, if it exists (a symbolic link is followed). Space on the disk is not checked.
-bool CanReplaceFile(const QString& path);
+bool canReplaceFile(const QString& path);
 
 }  // namespace platform

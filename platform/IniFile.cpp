@@ -11,7 +11,7 @@
 
 namespace {
 
-QString DecodeLine(const QByteArray& raw)
+QString decodeLine(const QByteArray& raw)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(raw);
@@ -22,7 +22,7 @@ QString DecodeLine(const QByteArray& raw)
 }
 
 // The name of a "[name]" line; a missing "]" ends the name at the line's end.
-std::optional<QString> SectionHeaderName(const QString& text)
+std::optional<QString> sectionHeaderName(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(u'['))
@@ -31,18 +31,18 @@ std::optional<QString> SectionHeaderName(const QString& text)
     return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
-QString OneLine(QString text)
+QString oneLine(QString text)
 {
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
 }
 
-bool IsQuoted(const QString& value)
+bool isQuoted(const QString& value)
 {
     return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
            value.back() == value.front();
@@ -50,13 +50,13 @@ bool IsQuoted(const QString& value)
 
 // Values are written bare, except where reading would change them: blanks at either end (a
 // folder name may end in one here) or a pair of enclosing quotes of their own.
-QString AsWritten(const QString& value)
+QString asWritten(const QString& value)
 {
-    const bool needsQuotes = value != value.trimmed() || IsQuoted(value);
+    const bool needsQuotes = value != value.trimmed() || isQuoted(value);
     return needsQuotes ? u'"' + value + u'"' : value;
 }
 
-QString CutToMaxLength(QString value)
+QString cutToMaxLength(QString value)
 {
     if (value.size() <= TIniFile::MaxValueLength)
         return value;
@@ -68,7 +68,7 @@ QString CutToMaxLength(QString value)
 }
 
 // The whole file, or nothing when it fails or holds more than limit bytes (it may grow while read).
-std::optional<QByteArray> ReadAtMost(QFile& file, qint64 limit)
+std::optional<QByteArray> readAtMost(QFile& file, qint64 limit)
 {
     constexpr qint64 ChunkSize = 64 * 1024;
     QByteArray data;
@@ -83,7 +83,7 @@ std::optional<QByteArray> ReadAtMost(QFile& file, qint64 limit)
     return data;
 }
 
-int DigitValue(QChar c, int base)
+int digitValue(QChar c, int base)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -102,7 +102,7 @@ EIniFileError::EIniFileError(const QString& fileName)
       FMessage(QStringLiteral("Unable to write to %1").arg(fileName))
 {}
 
-std::optional<int> ParseProfileInteger(QStringView text)
+std::optional<int> parseProfileInteger(QStringView text)
 {
     bool negative = false;
     if (text.startsWith(u'-') || text.startsWith(u'+')) {
@@ -122,7 +122,7 @@ std::optional<int> ParseProfileInteger(QStringView text)
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 value = 0;
     for (const QChar c : text) {
-        const int digit = DigitValue(c, base);
+        const int digit = digitValue(c, base);
         if (digit < 0)
             return std::nullopt;
         value = value * static_cast<quint64>(base) + static_cast<quint64>(digit);
@@ -143,22 +143,22 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
     QFile file(fileName);
     // Only a regular file is opened: a FIFO or device would block or never end.
     if (!info.isFile() || info.size() > MaxFileSize || !file.open(QIODevice::ReadOnly)) {
-        FWritable = false;
+        writable_ = false;
         return;
     }
-    const std::optional<QByteArray> data = ReadAtMost(file, MaxFileSize);
+    const std::optional<QByteArray> data = readAtMost(file, MaxFileSize);
     if (!data) {
-        FWritable = false;
+        writable_ = false;
         return;
     }
-    FContent = Parse(*data);
+    content_ = parse(*data);
 }
 
-TIniFile::Line TIniFile::MakeLine(const QByteArray& raw)
+TIniFile::Line TIniFile::makeLine(const QByteArray& raw)
 {
     Line line;
     line.Raw = raw;
-    line.Text = DecodeLine(raw);
+    line.Text = decodeLine(raw);
     if (line.Text.trimmed().startsWith(u';'))
         return line;
     const qsizetype equals = line.Text.indexOf(u'=');
@@ -170,7 +170,7 @@ TIniFile::Line TIniFile::MakeLine(const QByteArray& raw)
     return line;
 }
 
-TIniFile::Content TIniFile::Parse(const QByteArray& data)
+TIniFile::Content TIniFile::parse(const QByteArray& data)
 {
     Content content;
     QList<QByteArray> rawLines = data.split('\n');
@@ -181,8 +181,8 @@ TIniFile::Content TIniFile::Parse(const QByteArray& data)
     for (QByteArray& raw : rawLines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        Line line = MakeLine(raw);
-        if (const auto name = SectionHeaderName(line.Text)) {
+        Line line = makeLine(raw);
+        if (const auto name = sectionHeaderName(line.Text)) {
             content.Sections.push_back(Section{std::move(line), *name, {}});
             continue;
         }
@@ -192,7 +192,7 @@ TIniFile::Content TIniFile::Parse(const QByteArray& data)
     return content;
 }
 
-QByteArray TIniFile::Serialize(const Content& content)
+QByteArray TIniFile::serialize(const Content& content)
 {
     QByteArray data;
     const auto append = [&](const Line& line) {
@@ -209,55 +209,55 @@ QByteArray TIniFile::Serialize(const Content& content)
     return data;
 }
 
-qsizetype TIniFile::SectionIndex(const std::vector<Section>& sections, const QString& section)
+qsizetype TIniFile::sectionIndex(const std::vector<Section>& sections, const QString& section)
 {
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (SameName(sections[i].Name, section))
+        if (sameName(sections[i].Name, section))
             return static_cast<qsizetype>(i);
     }
     return -1;
 }
 
-qsizetype TIniFile::KeyIndex(const std::vector<Line>& lines, const QString& ident)
+qsizetype TIniFile::keyIndex(const std::vector<Line>& lines, const QString& ident)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Equals >= 0 && SameName(lines[i].Key, ident))
+        if (lines[i].Equals >= 0 && sameName(lines[i].Key, ident))
             return static_cast<qsizetype>(i);
     }
     return -1;
 }
 
-const TIniFile::Section* TIniFile::FindSection(const QString& section) const
+const TIniFile::Section* TIniFile::findSection(const QString& section) const
 {
-    const qsizetype index = SectionIndex(FContent.Sections, section);
-    return index < 0 ? nullptr : &FContent.Sections[static_cast<std::size_t>(index)];
+    const qsizetype index = sectionIndex(content_.Sections, section);
+    return index < 0 ? nullptr : &content_.Sections[static_cast<std::size_t>(index)];
 }
 
-const TIniFile::Line* TIniFile::FindKey(const QString& section, const QString& ident) const
+const TIniFile::Line* TIniFile::findKey(const QString& section, const QString& ident) const
 {
-    const Section* s = FindSection(section);
-    const qsizetype index = s ? KeyIndex(s->Lines, ident) : -1;
+    const Section* s = findSection(section);
+    const qsizetype index = s ? keyIndex(s->Lines, ident) : -1;
     return index < 0 ? nullptr : &s->Lines[static_cast<std::size_t>(index)];
 }
 
-QString TIniFile::ValueOf(const Line& line)
+QString TIniFile::valueOf(const Line& line)
 {
     QString value = line.Text.mid(line.Equals + 1).trimmed();
-    if (IsQuoted(value))
+    if (isQuoted(value))
         value = value.mid(1, value.size() - 2);
-    return CutToMaxLength(value);
+    return cutToMaxLength(value);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& defaultValue) const
 {
-    const Line* line = FindKey(section, ident);
-    return line ? ValueOf(*line) : defaultValue;
+    const Line* line = findKey(section, ident);
+    return line ? valueOf(*line) : defaultValue;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
 {
-    return ParseProfileInteger(ReadString(section, ident, QString())).value_or(defaultValue);
+    return parseProfileInteger(ReadString(section, ident, QString())).value_or(defaultValue);
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
@@ -267,10 +267,10 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
 
 // The first line of each key of the section, in file order; a set keeps this linear, since a
 // damaged file may hold any number of keys.
-std::vector<const TIniFile::Line*> TIniFile::KeyLines(const QString& section) const
+std::vector<const TIniFile::Line*> TIniFile::keyLines(const QString& section) const
 {
     std::vector<const Line*> lines;
-    const Section* s = FindSection(section);
+    const Section* s = findSection(section);
     if (!s)
         return lines;
     QSet<QString> seen;
@@ -289,7 +289,7 @@ std::vector<const TIniFile::Line*> TIniFile::KeyLines(const QString& section) co
 QStringList TIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
-    for (const Line* line : KeyLines(section))
+    for (const Line* line : keyLines(section))
         keys.append(line->Key);
     return keys;
 }
@@ -297,47 +297,47 @@ QStringList TIniFile::ReadSection(const QString& section) const
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList pairs;
-    for (const Line* line : KeyLines(section))
-        pairs.append(line->Key + u'=' + ValueOf(*line));
+    for (const Line* line : keyLines(section))
+        pairs.append(line->Key + u'=' + valueOf(*line));
     return pairs;
 }
 
 QStringList TIniFile::ReadSectionValueList(const QString& section) const
 {
     QStringList values;
-    for (const Line* line : KeyLines(section))
-        values.append(ValueOf(*line));
+    for (const Line* line : keyLines(section))
+        values.append(valueOf(*line));
     return values;
 }
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    return FindSection(section) != nullptr;
+    return findSection(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 {
-    return FindKey(section, ident) != nullptr;
+    return findKey(section, ident) != nullptr;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    const QString sectionName = OneLine(section);
-    Line line = MakeLine((OneLine(ident) + u'=' + AsWritten(OneLine(value))).toUtf8());
+    const QString sectionName = oneLine(section);
+    Line line = makeLine((oneLine(ident) + u'=' + asWritten(oneLine(value))).toUtf8());
 
-    const qsizetype s = SectionIndex(FContent.Sections, sectionName);
+    const qsizetype s = sectionIndex(content_.Sections, sectionName);
     if (s < 0) {
-        auto& last = FContent.Sections.empty() ? FContent.Preamble : FContent.Sections.back().Lines;
-        if (!last.empty() && !IsBlank(last.back().Text))
-            last.push_back(MakeLine(QByteArray()));
-        FContent.Sections.push_back(Section{
-            MakeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
-        FModified = true;
+        auto& last = content_.Sections.empty() ? content_.Preamble : content_.Sections.back().Lines;
+        if (!last.empty() && !isBlank(last.back().Text))
+            last.push_back(makeLine(QByteArray()));
+        content_.Sections.push_back(Section{
+            makeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
+        modified_ = true;
         return;
     }
 
-    auto& lines = FContent.Sections[static_cast<std::size_t>(s)].Lines;
-    const qsizetype existing = KeyIndex(lines, line.Key);
+    auto& lines = content_.Sections[static_cast<std::size_t>(s)].Lines;
+    const qsizetype existing = keyIndex(lines, line.Key);
     if (existing >= 0) {
         Line& held = lines[static_cast<std::size_t>(existing)];
         if (held.Raw == line.Raw)
@@ -345,11 +345,11 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
         held = std::move(line);
     } else {
         auto end = lines.end();
-        while (end != lines.begin() && IsBlank((end - 1)->Text))
+        while (end != lines.begin() && isBlank((end - 1)->Text))
             --end;
         lines.insert(end, std::move(line));
     }
-    FModified = true;
+    modified_ = true;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -364,18 +364,18 @@ void TIniFile::WriteBool(const QString& section, const QString& ident, bool valu
 
 void TIniFile::EraseSection(const QString& section)
 {
-    const auto erased = std::erase_if(FContent.Sections,
-                                      [&](const Section& s) { return SameName(s.Name, section); });
-    FModified = FModified || erased > 0;
+    const auto erased = std::erase_if(content_.Sections,
+                                      [&](const Section& s) { return sameName(s.Name, section); });
+    modified_ = modified_ || erased > 0;
 }
 
 void TIniFile::UpdateFile()
 {
-    if (!FWritable)
+    if (!writable_)
         throw EIniFileError(FFileName);
-    const bool done = FModified ? platform::ReplaceFileContents(FFileName, Serialize(FContent))
-                                : platform::CanReplaceFile(FFileName);
+    const bool done = modified_ ? platform::replaceFileContents(FFileName, serialize(content_))
+                                : platform::canReplaceFile(FFileName);
     if (!done)
         throw EIniFileError(FFileName);
-    FModified = false;
+    modified_ = false;
 }

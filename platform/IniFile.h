@@ -30,7 +30,7 @@ private:
 // The profile reading of an integer: an optional sign, then decimal digits, or hexadecimal digits
 // after "$", or after "0x"/"0X" when the text is longer than those two characters. Decimal must fit
 // 32 bits; hexadecimal may use all 32 bits and wraps ("$FFFFFFFF" is -1). Nothing else is allowed.
-std::optional<int> ParseProfileInteger(QStringView text);
+std::optional<int> parseProfileInteger(QStringView text);
 
 class TIniFile {
 public:
@@ -39,7 +39,7 @@ public:
     // A file larger than this is no settings file: it reads as empty and is never overwritten.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-    // Reads the whole file now. A missing file reads as empty and is created by the first write.
+    // Reads the whole file now, once. A missing file reads as empty and is created by UpdateFile.
     explicit TIniFile(const QString& fileName);
 
     const QString& FileName() const { return FFileName; }
@@ -97,22 +97,22 @@ private:
         QByteArray LineEnd = "\n";
     };
 
-    static Content Parse(const QByteArray& data);
-    static Line MakeLine(const QByteArray& raw);
-    static QByteArray Serialize(const Content& content);
+    static Content parse(const QByteArray& data);
+    static Line makeLine(const QByteArray& raw);
+    static QByteArray serialize(const Content& content);
 
-    static qsizetype SectionIndex(const std::vector<Section>& sections, const QString& section);
-    static qsizetype KeyIndex(const std::vector<Line>& lines, const QString& ident);
-    const Section* FindSection(const QString& section) const;
-    std::vector<const Line*> KeyLines(const QString& section) const;
-    const Line* FindKey(const QString& section, const QString& ident) const;
-    static QString ValueOf(const Line& line);
+    static qsizetype sectionIndex(const std::vector<Section>& sections, const QString& section);
+    static qsizetype keyIndex(const std::vector<Line>& lines, const QString& ident);
+    const Section* findSection(const QString& section) const;
+    std::vector<const Line*> keyLines(const QString& section) const;
+    const Line* findKey(const QString& section, const QString& ident) const;
+    static QString valueOf(const Line& line);
 
     QString FFileName;
-    Content FContent;
+    Content content_;
     // A write changed the profile since it was read or last put on disk.
-    bool FModified = false;
+    bool modified_ = false;
     // False when the file exists but could not be read whole: rewriting it would lose what it
     // holds.
-    bool FWritable = true;
+    bool writable_ = true;
 };

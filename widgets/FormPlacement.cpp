@@ -19,7 +19,7 @@ Four SplitFour(const QString& text, Four values)
     static const QRegularExpression separators(QStringLiteral("[ ,]+"));
     const QStringList words = text.split(separators, Qt::SkipEmptyParts);
     for (std::size_t i = 0; i < values.size() && i < static_cast<std::size_t>(words.size()); ++i)
-        values[i] = ParseProfileInteger(words[static_cast<qsizetype>(i)]).value_or(values[i]);
+        values[i] = parseProfileInteger(words[static_cast<qsizetype>(i)]).value_or(values[i]);
     return values;
 }
 

@@ -12,10 +12,12 @@
 #include "tests/support/TempFolder.h"
 #include "widgets/RecentListManager.h"
 
+using app::SettingKey;
+
 namespace {
 
 // "Section/Key=value" for every key line, in the order the file holds them.
-QStringList EntriesOf(const QByteArray& ini)
+QStringList entriesOf(const QByteArray& ini)
 {
     QStringList entries;
     QString section;
@@ -29,20 +31,20 @@ QStringList EntriesOf(const QByteArray& ini)
     return entries;
 }
 
-QStringList InSection(QStringList entries, const QString& section, bool inside = true)
+QStringList inSection(QStringList entries, const QString& section, bool inside = true)
 {
     entries.removeIf(
         [&](const QString& entry) { return entry.startsWith(section + u'/') != inside; });
     return entries;
 }
 
-QString ScreenSuffix()
+QString screenSuffix()
 {
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
 }
 
-QVariant CurrentValue(const TMainForm& form, const QString& section, const QString& key)
+QVariant currentValue(const TMainForm& form, const QString& section, const QString& key)
 {
     for (const SettingKey& row : TMainForm::SettingsTable()) {
         if (row.Section == section && row.Key == key)
@@ -54,7 +56,7 @@ QVariant CurrentValue(const TMainForm& form, const QString& section, const QStri
 
 // The settings folder's replacements of "Tessel.ini" while run() runs, as inotify sees them:
 // a file renamed or linked into place, or the file itself opened and written.
-int WritesOfTheFile(const QString& folder, const std::function<void()>& run)
+int writesOfTheFile(const QString& folder, const std::function<void()>& run)
 {
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     EXPECT_GE(inotify_add_watch(fd, QFile::encodeName(folder).constData(),
@@ -137,11 +139,11 @@ TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKey)
 {
     {
         auto form = Create();
-        EXPECT_EQ(CurrentValue(*form, "Common", "Charset"), 1);
-        EXPECT_EQ(CurrentValue(*form, "Common", "PureCmdStart"), false);
+        EXPECT_EQ(currentValue(*form, "Common", "Charset"), 1);
+        EXPECT_EQ(currentValue(*form, "Common", "PureCmdStart"), false);
     }
-    const QStringList entries = EntriesOf(ReadIni());
-    EXPECT_EQ(InSection(entries, "Placement", false),
+    const QStringList entries = entriesOf(ReadIni());
+    EXPECT_EQ(inSection(entries, "Placement", false),
               QStringList({"Common/CloseOnEscape=1",
                            "Common/FlatButtons=1",
                            "Common/ShowHS=0",
@@ -175,11 +177,11 @@ TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKey)
                            "ColWidths/clType=130",
                            "ColWidths/clDate=100"}));
     QStringList placementKeys;
-    for (const QString& entry : InSection(entries, "Placement"))
+    for (const QString& entry : inSection(entries, "Placement"))
         placementKeys << entry.mid(10, entry.indexOf(u'=') - 10);
     EXPECT_EQ(placementKeys,
-              QStringList({"Flags", "ShowCmd", "MinMaxPos" + ScreenSuffix(), "MinMaxPos",
-                           "NormPos" + ScreenSuffix(), "NormPos", "Visible"}));
+              QStringList({"Flags", "ShowCmd", "MinMaxPos" + screenSuffix(), "MinMaxPos",
+                           "NormPos" + screenSuffix(), "NormPos", "Visible"}));
 }
 
 TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSayAndWrittenBackSound)
@@ -193,9 +195,9 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSayAndWrittenBackSo
              "/usr/bin/v\n");
     {
         auto form = Create();
-        EXPECT_EQ(CurrentValue(*form, "Common", "Charset"), 0xCC);
+        EXPECT_EQ(currentValue(*form, "Common", "Charset"), 0xCC);
     }
-    const QStringList entries = EntriesOf(ReadIni());
+    const QStringList entries = entriesOf(ReadIni());
     const QStringList expected = {
         "Image/SlideShowInterval=2000",
         "Image/ConvertPercent=44",  // 300 kept in one byte
@@ -220,7 +222,7 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSayAndWrittenBackSo
     };
     for (const QString& entry : expected)
         EXPECT_TRUE(entries.contains(entry)) << qPrintable(entry);
-    EXPECT_EQ(InSection(entries, "Programs").size(), 2);
+    EXPECT_EQ(inSection(entries, "Programs").size(), 2);
 }
 
 TEST_F(MainSettings, BookmarksKeepTheFirstTenAndTheSaveDropsTheRest)
@@ -237,7 +239,7 @@ TEST_F(MainSettings, BookmarksKeepTheFirstTenAndTheSaveDropsTheRest)
     QStringList expected;
     for (int i = 0; i < 10; ++i)
         expected << QStringLiteral("Bookmarks/Item_%1=/folder/%1").arg(i);
-    EXPECT_EQ(InSection(EntriesOf(ReadIni()), "Bookmarks"), expected);
+    EXPECT_EQ(inSection(entriesOf(ReadIni()), "Bookmarks"), expected);
 }
 
 TEST_F(MainSettings, SwitchesThatSaveNothingChangeNoByte)
@@ -247,7 +249,7 @@ TEST_F(MainSettings, SwitchesThatSaveNothingChangeNoByte)
         WriteIni(original);
         {
             auto form = Create({QString::fromLatin1(sw)});
-            EXPECT_EQ(CurrentValue(*form, "Image", "JPEGQuality"), 55);
+            EXPECT_EQ(currentValue(*form, "Image", "JPEGQuality"), 55);
         }
         EXPECT_EQ(ReadIni(), original) << sw;
     }
@@ -256,9 +258,9 @@ TEST_F(MainSettings, SwitchesThatSaveNothingChangeNoByte)
 TEST_F(MainSettings, TheExitWritesTheWholeFileOnce)
 {
     WriteIni("[Common]\nShowHS=1\n[Bookmarks]\nItem_0=/a\n[Placement]\nShowCmd=1\n");
-    const int writes = WritesOfTheFile(dir.path(), [&] { Create().reset(); });
+    const int writes = writesOfTheFile(dir.path(), [&] { Create().reset(); });
     EXPECT_EQ(writes, 1);
-    const QStringList entries = EntriesOf(ReadIni());
+    const QStringList entries = entriesOf(ReadIni());
     EXPECT_TRUE(entries.contains("Common/ShowHS=1"));
     EXPECT_TRUE(entries.contains("Bookmarks/Item_0=/a"));
     EXPECT_TRUE(entries.contains("Placement/Visible=0"));

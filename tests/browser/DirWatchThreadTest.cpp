@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void WriteFile(const QString& path, const QByteArray& bytes = "x")
+void writeFile(const QString& path, const QByteArray& bytes = "x")
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -33,7 +33,7 @@ protected:
 
     // The watch counts every change made after Resume returns: the tests change the folder at
     // once.
-    std::unique_ptr<TDirWatchThread> StartWatch(const QString& directory, bool delayed = true,
+    std::unique_ptr<TDirWatchThread> startWatch(const QString& directory, bool delayed = true,
                                                 int waitTimeout = 300)
     {
         auto watcher = std::make_unique<TDirWatchThread>(directory);
@@ -46,7 +46,7 @@ protected:
         return watcher;
     }
 
-    QString Path(const QString& name) const { return folder.filePath(name); }
+    QString path(const QString& name) const { return folder.filePath(name); }
 
     QTemporaryDir folder;
     QElapsedTimer clock;
@@ -55,9 +55,9 @@ protected:
 
 TEST_F(DirWatchTest, BurstOfFiftyFilesGivesOneReportAboutASecondLater)
 {
-    const auto watcher = StartWatch(folder.path());
+    const auto watcher = startWatch(folder.path());
     for (int i = 0; i < 50; ++i) {
-        WriteFile(Path(QStringLiteral("file%1.jpg").arg(i)));
+        writeFile(path(QStringLiteral("file%1.jpg").arg(i)));
         std::this_thread::sleep_for(5ms);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reportTimes.empty(); }, 5000));
@@ -69,13 +69,13 @@ TEST_F(DirWatchTest, BurstOfFiftyFilesGivesOneReportAboutASecondLater)
 
 TEST_F(DirWatchTest, SecondBurstTwoSecondsLaterGivesASecondReport)
 {
-    const auto watcher = StartWatch(folder.path());
-    WriteFile(Path(QStringLiteral("first.png")));
+    const auto watcher = startWatch(folder.path());
+    writeFile(path(QStringLiteral("first.png")));
     QTest::qWait(2000);
     ASSERT_EQ(reportTimes.size(), 1u);
     clock.start();
-    WriteFile(Path(QStringLiteral("second.png")));
-    QFile::rename(Path(QStringLiteral("second.png")), Path(QStringLiteral("third.png")));
+    writeFile(path(QStringLiteral("second.png")));
+    QFile::rename(path(QStringLiteral("second.png")), path(QStringLiteral("third.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 2; }, 5000));
     EXPECT_GE(reportTimes.back(), 1000);
     QTest::qWait(1500);
@@ -84,16 +84,16 @@ TEST_F(DirWatchTest, SecondBurstTwoSecondsLaterGivesASecondReport)
 
 TEST_F(DirWatchTest, DeletingAndRewritingFilesAreReported)
 {
-    WriteFile(Path(QStringLiteral("old.gif")));
-    const auto watcher = StartWatch(folder.path() + u'/');
+    writeFile(path(QStringLiteral("old.gif")));
+    const auto watcher = startWatch(folder.path() + u'/');
     EXPECT_EQ(watcher->Directory(), folder.path() + u'/');
-    QFile::remove(Path(QStringLiteral("old.gif")));
+    QFile::remove(path(QStringLiteral("old.gif")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 1; }, 5000));
 
-    WriteFile(Path(QStringLiteral("keep.gif")));
+    writeFile(path(QStringLiteral("keep.gif")));
     QTest::qWait(1500);
     const size_t before = reportTimes.size();
-    QFile file(Path(QStringLiteral("keep.gif")));
+    QFile file(path(QStringLiteral("keep.gif")));
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("more");
     file.close();
@@ -102,31 +102,31 @@ TEST_F(DirWatchTest, DeletingAndRewritingFilesAreReported)
 
 TEST_F(DirWatchTest, NewLastWriteTimeIsReported)
 {
-    WriteFile(Path(QStringLiteral("stamp.bmp")));
+    writeFile(path(QStringLiteral("stamp.bmp")));
     QTest::qWait(50);
-    const auto watcher = StartWatch(folder.path());
-    ASSERT_EQ(::utime(QFile::encodeName(Path(QStringLiteral("stamp.bmp"))).constData(), nullptr),
+    const auto watcher = startWatch(folder.path());
+    ASSERT_EQ(::utime(QFile::encodeName(path(QStringLiteral("stamp.bmp"))).constData(), nullptr),
               0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 1; }, 5000));
 }
 
 TEST_F(DirWatchTest, SubfolderAndAttributeOnlyChangesGiveNoReport)
 {
-    WriteFile(Path(QStringLiteral("image.jpg")));
+    writeFile(path(QStringLiteral("image.jpg")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("existing")));
     QTest::qWait(50);
-    const auto watcher = StartWatch(folder.path());
+    const auto watcher = startWatch(folder.path());
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
-    WriteFile(Path(QStringLiteral("sub/inner.jpg")));
-    WriteFile(Path(QStringLiteral("existing/inner.jpg")));
+    writeFile(path(QStringLiteral("sub/inner.jpg")));
+    writeFile(path(QStringLiteral("existing/inner.jpg")));
     ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("existing"), QStringLiteral("renamed")));
-    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("image.jpg"))).constData(), 0400), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("renamed"))).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("image.jpg"))).constData(), 0400), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("renamed"))).constData(), 0700), 0);
     // A new access time only (touch -a).
     const timespec accessOnly[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
     ASSERT_EQ(::utimensat(AT_FDCWD,
-                          QFile::encodeName(Path(QStringLiteral("image.jpg"))).constData(),
+                          QFile::encodeName(path(QStringLiteral("image.jpg"))).constData(),
                           accessOnly, 0),
               0);
     QTest::qWait(2000);
@@ -135,24 +135,24 @@ TEST_F(DirWatchTest, SubfolderAndAttributeOnlyChangesGiveNoReport)
 
 TEST_F(DirWatchTest, NonDelayedModeReportsAtOnce)
 {
-    const auto watcher = StartWatch(folder.path(), false);
-    WriteFile(Path(QStringLiteral("now.png")));
+    const auto watcher = startWatch(folder.path(), false);
+    writeFile(path(QStringLiteral("now.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reportTimes.empty(); }, 5000));
     EXPECT_LT(reportTimes.front(), 900);
 }
 
 TEST_F(DirWatchTest, MissingFolderEndsTheThreadSilently)
 {
-    const auto watcher = StartWatch(Path(QStringLiteral("missing")));
+    const auto watcher = startWatch(path(QStringLiteral("missing")));
     EXPECT_TRUE(watcher->wait(2000));
     EXPECT_TRUE(reportTimes.empty());
-    const auto emptyPath = StartWatch(QString());
+    const auto emptyPath = startWatch(QString());
     EXPECT_TRUE(emptyPath->wait(2000));
 }
 
 TEST_F(DirWatchTest, TheRootKeepsItsSeparatorAndIsWatched)
 {
-    const auto watcher = StartWatch(QStringLiteral("/"));
+    const auto watcher = startWatch(QStringLiteral("/"));
     EXPECT_FALSE(watcher->wait(500));
     EXPECT_TRUE(watcher->isRunning());
 }
@@ -162,15 +162,15 @@ TEST_F(DirWatchTest, DeletedFolderEndsTheWatch)
     QTemporaryDir parent;
     const QString watched = parent.filePath(QStringLiteral("watched"));
     ASSERT_TRUE(QDir().mkdir(watched));
-    const auto watcher = StartWatch(watched);
+    const auto watcher = startWatch(watched);
     ASSERT_TRUE(QDir(watched).removeRecursively());
     EXPECT_TRUE(QTest::qWaitFor([&] { return watcher->isFinished(); }, 3000));
 }
 
 TEST_F(DirWatchTest, ReportNotYetHandledCompletesWhenStopped)
 {
-    auto watcher = StartWatch(folder.path());
-    WriteFile(Path(QStringLiteral("late.jpg")));
+    auto watcher = startWatch(folder.path());
+    writeFile(path(QStringLiteral("late.jpg")));
     // The user-interface thread is busy while the report is handed over.
     std::this_thread::sleep_for(2000ms);
     ASSERT_TRUE(reportTimes.empty());
@@ -189,14 +189,14 @@ TEST_F(DirWatchTest, OwnerMayFreeTheWatcherFromInsideTheReport)
         freed = true;
     });
     watcher->Resume();
-    WriteFile(Path(QStringLiteral("gone.jpg")));
+    writeFile(path(QStringLiteral("gone.jpg")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return freed; }, 5000));
 }
 
 TEST_F(DirWatchTest, ReportAfterTheStopRequestIsDropped)
 {
-    auto watcher = StartWatch(folder.path());
-    WriteFile(Path(QStringLiteral("late.jpg")));
+    auto watcher = startWatch(folder.path());
+    writeFile(path(QStringLiteral("late.jpg")));
     std::this_thread::sleep_for(2000ms);  // the report waits for this thread
     watcher->Terminate();
     QTest::qWait(300);
@@ -213,10 +213,10 @@ TEST_F(DirWatchTest, StopFromInsideTheReportEndsTheWatch)
         sender->Stop();
     });
     watcher->Resume();
-    WriteFile(Path(QStringLiteral("one.jpg")));
+    writeFile(path(QStringLiteral("one.jpg")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 1; }, 5000));
     EXPECT_TRUE(watcher->isFinished());
-    WriteFile(Path(QStringLiteral("two.jpg")));
+    writeFile(path(QStringLiteral("two.jpg")));
     QTest::qWait(1500);
     EXPECT_EQ(reports, 1);
 }
@@ -226,7 +226,7 @@ TEST_F(DirWatchTest, StopFromInsideTheReportEndsTheWatch)
 TEST_F(DirWatchTest, StopDoesNotWaitOutTheWaitTimeout)
 {
     constexpr int LongWait = 10000;
-    auto watcher = StartWatch(folder.path(), true, LongWait);
+    auto watcher = startWatch(folder.path(), true, LongWait);
     QTest::qWait(100);
     QElapsedTimer stopping;
     stopping.start();
@@ -235,9 +235,9 @@ TEST_F(DirWatchTest, StopDoesNotWaitOutTheWaitTimeout)
     EXPECT_TRUE(watcher->isFinished());
 
     QTemporaryDir other;
-    watcher = StartWatch(other.path());
-    WriteFile(Path(QStringLiteral("old folder.jpg")));
-    WriteFile(other.filePath(QStringLiteral("new folder.jpg")));
+    watcher = startWatch(other.path());
+    writeFile(path(QStringLiteral("old folder.jpg")));
+    writeFile(other.filePath(QStringLiteral("new folder.jpg")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reportTimes.empty(); }, 5000));
     QTest::qWait(1500);
     EXPECT_EQ(reportTimes.size(), 1u);

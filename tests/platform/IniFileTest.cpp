@@ -93,7 +93,7 @@ class ProfileInteger : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ProfileInteger, ParsesDecimalAndHexadecimal)
 {
-    EXPECT_EQ(ParseProfileInteger(QString::fromLatin1(GetParam().text)), GetParam().expected)
+    EXPECT_EQ(parseProfileInteger(QString::fromLatin1(GetParam().text)), GetParam().expected)
         << GetParam().text;
 }
 
@@ -248,7 +248,7 @@ TEST(IniWrite, KeepsTheFilePermissions)
 
 // A profile that cannot be put on disk: UpdateFile fails with the message the error box shows,
 // leaves the folder as it was, and the profile keeps what was written into it.
-void ExpectUpdateRefused(const TempFolder& dir, TIniFile& ini, const QByteArray& before)
+void expectUpdateRefused(const TempFolder& dir, TIniFile& ini, const QByteArray& before)
 {
     const QStringList filesBefore = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
     ini.WriteBool("Common", "CloseOnEscape", false);
@@ -272,7 +272,7 @@ TEST(IniWrite, ReadOnlyFolderRefusesTheUpdate)
     TIniFile ini(dir.Path(Ini));
     dir.SetWritable(false);
     const ScopedPermissionChecks asUser;
-    ExpectUpdateRefused(dir, ini, before);
+    expectUpdateRefused(dir, ini, before);
     TIniFile unchanged(dir.Path(Ini));
     unchanged.WriteBool("Common", "CloseOnEscape", true);
     EXPECT_THROW(unchanged.UpdateFile(), EIniFileError) << "a profile with nothing new";
@@ -325,7 +325,7 @@ TEST(IniWrite, UpdateThatFailsHalfwayLeavesTheOldFileWhole)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ExpectUpdateRefused(dir, ini, before);
+    expectUpdateRefused(dir, ini, before);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 }
