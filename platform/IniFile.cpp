@@ -152,6 +152,7 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
         return;
     }
     content_ = parse(*data);
+    onDisk_ = *data;
 }
 
 TIniFile::Line TIniFile::makeLine(const QByteArray& raw)
@@ -332,7 +333,6 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
             last.push_back(makeLine(QByteArray()));
         content_.Sections.push_back(Section{
             makeLine((u'[' + sectionName + u']').toUtf8()), sectionName, {std::move(line)}});
-        modified_ = true;
         return;
     }
 
@@ -349,7 +349,6 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
             --end;
         lines.insert(end, std::move(line));
     }
-    modified_ = true;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -364,18 +363,18 @@ void TIniFile::WriteBool(const QString& section, const QString& ident, bool valu
 
 void TIniFile::EraseSection(const QString& section)
 {
-    const auto erased = std::erase_if(content_.Sections,
-                                      [&](const Section& s) { return sameName(s.Name, section); });
-    modified_ = modified_ || erased > 0;
+    std::erase_if(content_.Sections, [&](const Section& s) { return sameName(s.Name, section); });
 }
 
 void TIniFile::UpdateFile()
 {
     if (!writable_)
         throw EIniFileError(FFileName);
-    const bool done = modified_ ? platform::replaceFileContents(FFileName, serialize(content_))
-                                : platform::canReplaceFile(FFileName);
+    const QByteArray data = serialize(content_);
+    const bool unchanged = onDisk_ == data;
+    const bool done = unchanged ? platform::canReplaceFile(FFileName)
+                                : platform::replaceFileContents(FFileName, data);
     if (!done)
         throw EIniFileError(FFileName);
-    modified_ = false;
+    onDisk_ = data;
 }

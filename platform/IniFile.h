@@ -73,10 +73,10 @@ public:
 
     // Replaces the file with this profile: a temporary file beside it, flushed to disk, renamed
     // over it, so whoever reads the file, whenever the program dies, finds the old content or
-    // the new one, whole. A profile no write has changed leaves the file alone and only checks
-    // that it could be replaced. Throws EIniFileError when the file cannot be written (a folder
-    // or file without write permission, a full disk, a file that could not be read whole) and
-    // leaves the file as it was.
+    // the new one, whole. A profile that would write the bytes the file already holds leaves
+    // it alone and only checks that it could be replaced. Throws EIniFileError when the file cannot
+    // be written (a folder or file without write permission, a full disk, a file that could not be
+    // read whole) and leaves the file as it was.
     void UpdateFile();
 
 private:
@@ -110,8 +110,8 @@ private:
 
     QString FFileName;
     Content content_;
-    // A write changed the profile since it was read or last put on disk.
-    bool modified_ = false;
+    // The file as read or as last put on disk; none while there is no file.
+    std::optional<QByteArray> onDisk_;
     // False when the file exists but could not be read whole: rewriting it would lose what it
     // holds.
     bool writable_ = true;

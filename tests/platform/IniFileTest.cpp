@@ -293,6 +293,10 @@ TEST(IniWrite, UpdateThatChangesNothingLeavesTheFileAlone)
     ini.EraseSection("Missing");
     ini.UpdateFile();
     EXPECT_EQ(inode(), before);
+    ini.EraseSection("Common");  // and written anew, as it was
+    ini.WriteBool("Common", "CloseOnEscape", true);
+    ini.UpdateFile();
+    EXPECT_EQ(inode(), before);
     ini.WriteBool("Common", "CloseOnEscape", false);
     ini.UpdateFile();
     EXPECT_NE(inode(), before);
