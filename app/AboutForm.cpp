@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/MainForm.h"
+#include "app/Version.h"
 #include "widgets/MessageDialogs.h"
 
 // Qt's resource initialiser has to be named outside any namespace.
-static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
+static void initResources() { Q_INIT_RESOURCE(tessella_resources); }
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int IconSize = 48;
 constexpr int VisibleCreditLines = 7;
 constexpr int FormWidthInCharacters = 64;
 
-QLabel* NewLabel(const QString& text, QWidget* parent)
+QLabel* newLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -31,7 +31,7 @@ QLabel* NewLabel(const QString& text, QWidget* parent)
 
 }  // namespace
 
-QStringList CreditLines()
+QStringList app::creditLines()
 {
     return {
         QStringLiteral("Tessella is built on"),
@@ -64,82 +64,82 @@ QStringList CreditLines()
     };
 }
 
-TCreditsPanel::TCreditsPanel(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this))
+app::CreditsPanel::CreditsPanel(QWidget* parent) : QWidget(parent), timer_(new QTimer(this))
 {
-    FTimer->setInterval(TickInterval);
-    connect(FTimer, &QTimer::timeout, this, &TCreditsPanel::ScrollStep);
+    timer_->setInterval(TickInterval);
+    connect(timer_, &QTimer::timeout, this, &CreditsPanel::scrollStep);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 }
 
-void TCreditsPanel::SetLines(const QStringList& lines)
+void app::CreditsPanel::setLines(const QStringList& lines)
 {
-    FLines = lines;
-    FOffset = 0;
+    lines_ = lines;
+    offset_ = 0;
     updateGeometry();
     update();
 }
 
-bool TCreditsPanel::Active() const { return FTimer->isActive(); }
+bool app::CreditsPanel::active() const { return timer_->isActive(); }
 
-void TCreditsPanel::SetActive(bool value)
+void app::CreditsPanel::setActive(bool value)
 {
     if (value)
-        FTimer->start();
+        timer_->start();
     else
-        FTimer->stop();
+        timer_->stop();
 }
 
-int TCreditsPanel::TextHeight() const
+int app::CreditsPanel::textHeight() const
 {
-    return static_cast<int>(FLines.size()) * fontMetrics().lineSpacing();
+    return static_cast<int>(lines_.size()) * fontMetrics().lineSpacing();
 }
 
-void TCreditsPanel::ScrollStep()
+void app::CreditsPanel::scrollStep()
 {
-    ++FOffset;
+    ++offset_;
     // Once the last line has left the top, the first comes in again from the bottom edge.
-    if (FOffset > TextHeight())
-        FOffset = -height();
+    if (offset_ > textHeight())
+        offset_ = -height();
     update();
 }
 
-QSize TCreditsPanel::sizeHint() const
+QSize app::CreditsPanel::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40,
             fontMetrics().lineSpacing() * VisibleCreditLines};
 }
 
-void TCreditsPanel::paintEvent(QPaintEvent*)
+void app::CreditsPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
     const int lineHeight = fontMetrics().lineSpacing();
-    for (int i = 0; i < FLines.size(); ++i) {
-        const QRect line(0, i * lineHeight - FOffset, width(), lineHeight);
+    for (int i = 0; i < lines_.size(); ++i) {
+        const QRect line(0, i * lineHeight - offset_, width(), lineHeight);
         if (line.bottom() >= 0 && line.top() < height())
-            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, FLines[i]);
+            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, lines_[i]);
     }
 }
 
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent),
       ProgramIcon(new QLabel(this)),
-      ProductName(NewLabel(QStringLiteral("Tessella"), this)),
-      Version(NewLabel(QStringLiteral("Version %1").arg(VersionText), this)),
-      ReadFormats(NewLabel(QStringLiteral("Reads: BMP, ICO, CUR, ANI, WMF, EMF, GIF (animated), "
+      ProductName(newLabel(QStringLiteral("Tessella"), this)),
+      Version(newLabel(QStringLiteral("Version %1").arg(app::VersionText), this)),
+      ReadFormats(newLabel(QStringLiteral("Reads: BMP, ICO, CUR, ANI, WMF, EMF, GIF (animated), "
                                           "JPEG, PNG, PCX, TGA, EPS, PCD, TIFF"),
                            this)),
-      WrittenFormats(NewLabel(QStringLiteral("Writes: BMP, GIF, JPEG, PNG, PCX, TIFF"), this)),
-      Copyright(NewLabel(QStringLiteral("Free software under the GNU General Public License, "
+      WrittenFormats(newLabel(QStringLiteral("Writes: BMP, GIF, JPEG, PNG, PCX, TIFF"), this)),
+      Copyright(newLabel(QStringLiteral("Free software under the GNU General Public License, "
                                         "version 3. Double-click the icon for the credits."),
                          this)),
-      Credits(new TCreditsPanel(this)),
+      Credits(new app::CreditsPanel(this)),
       OKButton(new QPushButton(QStringLiteral("OK"), this))
 {
     setWindowTitle(QStringLiteral("About Tessella"));
 
-    InitResources();
+    initResources();
     ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/tessella.svg")).pixmap(IconSize));
     ProgramIcon->setFixedSize(IconSize, IconSize);
     ProgramIcon->installEventFilter(this);
@@ -149,7 +149,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.5);
     ProductName->setFont(nameFont);
 
-    Credits->SetLines(CreditLines());
+    Credits->setLines(app::creditLines());
     auto* creditsFrame = new QFrame(this);
     creditsFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto* creditsLayout = new QVBoxLayout(creditsFrame);
@@ -179,7 +179,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     setMinimumWidth(fontMetrics().averageCharWidth() * FormWidthInCharacters);
 }
 
-void TAboutForm::ProgramIconDblClick() { Credits->SetActive(!Credits->Active()); }
+void TAboutForm::ProgramIconDblClick() { Credits->setActive(!Credits->active()); }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
@@ -190,8 +190,8 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowAbout(QWidget* parent)
+void app::showAbout(QWidget* parent)
 {
     TAboutForm form(parent);
-    RunModal(form);
+    widgets::runModal(form);
 }

@@ -10,25 +10,27 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace app {
+
 // Lines of text that move upwards one pixel per tick and start again from below once the last
 // line has left the top.
-class TCreditsPanel : public QWidget {
+class CreditsPanel : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int TickInterval = 40;  // ms, 25 pixels a second
 
-    explicit TCreditsPanel(QWidget* parent = nullptr);
+    explicit CreditsPanel(QWidget* parent = nullptr);
 
-    const QStringList& Lines() const { return FLines; }
-    void SetLines(const QStringList& lines);
+    const QStringList& lines() const { return lines_; }
+    void setLines(const QStringList& lines);
 
-    bool Active() const;
-    void SetActive(bool value);
+    bool active() const;
+    void setActive(bool value);
     // The distance in pixels the text has moved up from its start.
-    int Offset() const { return FOffset; }
+    int offset() const { return offset_; }
     // One tick of the scroll, as the timer runs it.
-    void ScrollStep();
+    void scrollStep();
 
     QSize sizeHint() const override;
 
@@ -36,12 +38,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int TextHeight() const;
+    int textHeight() const;
 
-    QStringList FLines;
-    QTimer* FTimer;
-    int FOffset = 0;
+    QStringList lines_;
+    QTimer* timer_;
+    int offset_ = 0;
 };
+
+// The credits: each library the program uses and its licence, one line each, in groups.
+QStringList creditLines();
+
+// Creates the About box, runs it modally and frees it.
+void showAbout(QWidget* parent);
+
+}  // namespace app
 
 class TAboutForm : public QDialog {
     Q_OBJECT
@@ -55,7 +65,7 @@ public:
     QLabel* ReadFormats;
     QLabel* WrittenFormats;
     QLabel* Copyright;
-    TCreditsPanel* Credits;
+    app::CreditsPanel* Credits;
     QPushButton* OKButton;
 
     // Starts the credits when they stand still, stops them when they scroll.
@@ -64,9 +74,3 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The credits: each library the program uses and its licence, one line each, in groups.
-QStringList CreditLines();
-
-// Creates the About box, runs it modally and frees it.
-void ShowAbout(QWidget* parent);

@@ -7,6 +7,6 @@ bool IsCmdSwitch(const QString& text, const QStringList& parameters)
     return parameters.contains(text, Qt::CaseSensitive);
 }
 
-QStringList CommandLineParameters() { return QCoreApplication::arguments().mid(1); }
+QStringList app::commandLineParameters() { return QCoreApplication::arguments().mid(1); }
 
-bool IsCmdSwitch(const QString& text) { return IsCmdSwitch(text, CommandLineParameters()); }
+bool IsCmdSwitch(const QString& text) { return IsCmdSwitch(text, app::commandLineParameters()); }

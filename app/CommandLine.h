@@ -7,6 +7,12 @@
 // True when one of the parameters (the first included) equals text exactly, letter case counting;
 // false when there are none.
 bool IsCmdSwitch(const QString& text, const QStringList& parameters);
-// The parameters this process was started with, without the program's name.
-QStringList CommandLineParameters();
+// The same over the parameters this process was started with.
 bool IsCmdSwitch(const QString& text);
+
+namespace app {
+
+// The parameters this process was started with, without the program's name.
+QStringList commandLineParameters();
+
+}  // namespace app

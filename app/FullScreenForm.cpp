@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/KeyPreview.h"
+#include "app/ViewerController.h"
 #include "app/ViewerPanel.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
-#include "platform/Timer.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/ScreenCursors.h"
 
@@ -30,21 +30,30 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
     setStyleSheet(QStringLiteral("TFullScreenForm { background: black; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ImgPanel = CreateViewerPanel(this);
+    ImgPanel = app::createViewerPanel(this);
     ImgPanel->SetStretch(false);
     ImgPanel->SetFit(false);
     ImgPanel->SetTile(false);
     layout->addWidget(ImgPanel);
 
-    SlideTimer = new TTimer(this);
-    SlideTimer->SetEnabled(false);
-    SlideTimer->SetInterval(500);
-    connect(SlideTimer, &TTimer::OnTimer, this, [this] { SlideTimerTimer(); });
+    Viewer = new app::ViewerController(*ImgPanel,
+                                       {.count = [this] { return int(FNames.size()); },
+                                        .current = [this] { return FCurIndex; },
+                                        .select =
+                                            [this](int row) {
+                                                FCurIndex = row;
+                                                ShowCurrent();
+                                            },
+                                        .path = {}},
+                                       this);
+    Viewer->setInterval(500);
+    connect(Viewer, &app::ViewerController::panelDoubleClicked, this, [this] { reject(); });
+    KeyPreview = new app::KeyPreview(
+        *this, [this](QKeyEvent& key) { return FormKeyDown(key); }, [](QKeyEvent&) {});
     BuildPopupMenu();
 
     FFileInfo = std::make_unique<TImageFileInfo>();
-    ImgPanel->setCursor(ScreenCursor(crDragHand));
-    ImgPanel->installEventFilter(this);
+    ImgPanel->setCursor(widgets::screenCursor(crDragHand));
 }
 
 TFullScreenForm::~TFullScreenForm() = default;
@@ -53,20 +62,24 @@ void TFullScreenForm::BuildPopupMenu()
 {
     FullScreenPopupMenu = new QMenu(this);
     FullScreenPopupMenu->setObjectName(QStringLiteral("FullScreenPopupMenu"));
-    NextItem = FullScreenPopupMenu->addAction(QStringLiteral("&Next"));
-    PrevItem = FullScreenPopupMenu->addAction(QStringLiteral("&Previous"));
-    SlideShowItem = FullScreenPopupMenu->addAction(QStringLiteral("&Slide show"));
-    SlideShowItem->setCheckable(true);
-    NormalModeItem = FullScreenPopupMenu->addAction(QStringLiteral("&Normal mode"));
+    const auto addItem = [this](const char* caption, const char* name, bool checkable) {
+        QAction* item = FullScreenPopupMenu->addAction(QString::fromLatin1(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(checkable);
+        return item;
+    };
+    NextItem = addItem("&Next", "NextItem", false);
+    PrevItem = addItem("&Previous", "PrevItem", false);
+    SlideShowItem = addItem("&Slide show", "SlideShowItem", true);
+    NormalModeItem = addItem("&Normal mode", "NormalModeItem", false);
     FullScreenPopupMenu->addSeparator();
-    AutoSizeItem = FullScreenPopupMenu->addAction(QStringLiteral("Auto Size"));
+    AutoSizeItem = addItem("Auto Size", "AutoSizeItem", true);
     AutoSizeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    AutoSizeItem->setCheckable(true);
-    TileItem = FullScreenPopupMenu->addAction(QStringLiteral("Tile"));
+    TileItem = addItem("Tile", "TileItem", true);
     TileItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    TileItem->setCheckable(true);
     ExitSepItem = FullScreenPopupMenu->addSeparator();
-    ExitItem = FullScreenPopupMenu->addAction(QStringLiteral("Exit"));
+    ExitSepItem->setObjectName(QStringLiteral("ExitSepItem"));
+    ExitItem = addItem("Exit", "ExitItem", false);
     // The shortcuts work while the menu is closed too.
     addAction(AutoSizeItem);
     addAction(TileItem);
@@ -99,21 +112,9 @@ void TFullScreenForm::ShowCurrent()
         ImgPanel->Picture()->SetGraphic(nullptr);
 }
 
-void TFullScreenForm::NextImage()
-{
-    if (FCurIndex < FNames.size() - 1) {
-        ++FCurIndex;
-        ShowCurrent();
-    }
-}
+void TFullScreenForm::NextImage() { Viewer->next(); }
 
-void TFullScreenForm::PrevImage()
-{
-    if (FCurIndex > 0) {
-        --FCurIndex;
-        ShowCurrent();
-    }
-}
+void TFullScreenForm::PrevImage() { Viewer->previous(); }
 
 void TFullScreenForm::SetSlideShow(bool value)
 {
@@ -121,7 +122,7 @@ void TFullScreenForm::SetSlideShow(bool value)
         return;
     FSlideShow = value;
     SlideShowItem->setChecked(value);
-    SlideTimer->SetEnabled(value);
+    Viewer->setRunning(value);
 }
 
 void TFullScreenForm::SetAutoSizeImage(bool value)
@@ -142,88 +143,37 @@ void TFullScreenForm::SetTileImage(bool value)
     ImgPanel->SetTile(value);
 }
 
-void TFullScreenForm::SlideTimerTimer()
+bool TFullScreenForm::FormKeyDown(QKeyEvent& event)
 {
-    if (FNames.isEmpty())
-        return;
-    FCurIndex = (FCurIndex == -1 || FCurIndex == FNames.size() - 1) ? 0 : FCurIndex + 1;
-    const bool enabled = SlideTimer->Enabled();
-    SlideTimer->SetEnabled(false);
-    ShowCurrent();
-    SlideTimer->SetEnabled(enabled);
-}
-
-void TFullScreenForm::keyPressEvent(QKeyEvent* event)
-{
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
     case Qt::Key_Escape:
         if (ExitItem->isVisible())
             done(mrAbort);
         else
             reject();
-        return;
+        return true;
     case Qt::Key_Up:
         PrevImage();
-        return;
+        return true;
     case Qt::Key_Down:
         NextImage();
-        return;
+        return true;
     case Qt::Key_T:
         if (ctrl) {
             SetTileImage(!FTileImage);
-            return;
+            return true;
         }
-        break;
+        return false;
     case Qt::Key_Z:
         if (ctrl) {
             SetAutoSizeImage(!FAutoSizeImage);
-            return;
+            return true;
         }
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    QDialog::keyPressEvent(event);
-}
-
-bool TFullScreenForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ImgPanel) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            // The panel's own keys are the window's here.
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        case QEvent::MouseButtonPress: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            FDragging = true;
-            FDragX = at.x();
-            FDragY = at.y();
-            break;
-        }
-        case QEvent::MouseMove:
-            if (FDragging && ImgPanel->AutoScroll()) {
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                ImgPanel->HorzScrollBar()->SetPosition(ImgPanel->HorzScrollBar()->Position() +
-                                                       at.x() - FDragX);
-                ImgPanel->VertScrollBar()->SetPosition(ImgPanel->VertScrollBar()->Position() +
-                                                       at.y() - FDragY);
-                FDragX = at.x();
-                FDragY = at.y();
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            FDragging = false;
-            break;
-        case QEvent::MouseButtonDblClick:
-            reject();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void RunFullScreen(const QString& folder, const QStringList& names, int& index, TColor color,
@@ -243,7 +193,7 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
     else
         form.ImgPanel->SetPicture(*mainPanel.Picture());
 
-    form.SlideTimer->SetInterval(slideInterval);
+    form.Viewer->setInterval(slideInterval);
     form.SetSlideShow(slideShow);
     form.ExitSepItem->setVisible(aborted);
     form.ExitItem->setVisible(aborted);
@@ -253,7 +203,7 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
     if (const QScreen* screen = mainPanel.screen())
         form.setGeometry(screen->geometry());
     form.setWindowState(Qt::WindowFullScreen);
-    if (RunModal(form) == TFullScreenForm::mrAbort)
+    if (widgets::runModal(form) == TFullScreenForm::mrAbort)
         aborted = true;
     index = form.FCurIndex;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The full-screen view: a borderless window over the whole screen with its own image panel, its
 // own copy of the folder's file names, its own slide show and keys. It lives for one modal run.
+// Its state is its own; what it shows is seen in its panel and its pop-up menu.
 
 #include <QDialog>
 #include <QStringList>
@@ -13,7 +14,11 @@ class QAction;
 class QMenu;
 class TCrImagePanel;
 class TImageFileInfo;
-class TTimer;
+
+namespace app {
+class KeyPreview;
+class ViewerController;
+}  // namespace app
 
 class TFullScreenForm : public QDialog {
     Q_OBJECT
@@ -22,18 +27,25 @@ public:
     explicit TFullScreenForm(QWidget* parent = nullptr);
     ~TFullScreenForm() override;
 
+    // The modal result of "Exit", and of Escape when opened from the command line.
+    static constexpr int mrAbort = 3;
+
+private:
+    friend void RunFullScreen(const QString& folder, const QStringList& names, int& index,
+                              TColor color, TCrImagePanel& mainPanel, bool& aborted,
+                              int slideInterval, bool slideShow);
+
     void ShowCurrent();
     void NextImage();
     void PrevImage();
     void SetSlideShow(bool value);
     void SetAutoSizeImage(bool value);
     void SetTileImage(bool value);
-
-    // The modal result of "Exit", and of Escape when opened from the command line.
-    static constexpr int mrAbort = 3;
+    void FullScreenPopupMenuPopup();
+    bool FormKeyDown(QKeyEvent& event);
+    void BuildPopupMenu();
 
     TCrImagePanel* ImgPanel = nullptr;
-    TTimer* SlideTimer = nullptr;
     QMenu* FullScreenPopupMenu = nullptr;
     QAction* NextItem = nullptr;
     QAction* PrevItem = nullptr;
@@ -43,6 +55,9 @@ public:
     QAction* TileItem = nullptr;
     QAction* ExitSepItem = nullptr;
     QAction* ExitItem = nullptr;
+    // Previous and next, the slide show (its timer is "SlideTimer") and the hand drag.
+    app::ViewerController* Viewer = nullptr;
+    app::KeyPreview* KeyPreview = nullptr;
 
     QString FFolder;
     QStringList FNames;
@@ -51,18 +66,6 @@ public:
     bool FSlideShow = false;
     bool FAutoSizeImage = false;
     bool FTileImage = false;
-    bool FDragging = false;
-    int FDragX = 0;
-    int FDragY = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void BuildPopupMenu();
-    void FullScreenPopupMenuPopup();
-    void SlideTimerTimer();
 };
 
 // Creates the view, runs it modally and frees it. index is the current name's index in and the

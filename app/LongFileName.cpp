@@ -21,7 +21,7 @@ QString diskSpelling(const QString& folder, const QString& component)
 
 }  // namespace
 
-QString LongName(const QString& path)
+QString app::longName(const QString& path)
 {
     QStringList parts = path.split(QLatin1Char('/'));
     QString folder = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();

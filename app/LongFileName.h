@@ -2,7 +2,11 @@
 
 #include <QString>
 
+namespace app {
+
 // The path with each component that exists replaced by its name as stored on disk: an exact
 // match is kept, otherwise a component that differs only in letter case takes the disk's
 // spelling. Components that cannot be found are left as written.
-QString LongName(const QString& path);
+QString longName(const QString& path);
+
+}  // namespace app

@@ -7,19 +7,20 @@
 #include <QFileInfo>
 
 #include "app/CommandLine.h"
+#include "app/KeyPreview.h"
 #include "app/LongFileName.h"
 #include "app/SettingsLocation.h"
+#include "app/ViewerController.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
 #include "platform/IniFile.h"
-#include "platform/Timer.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/RecentListManager.h"
 #include "widgets/ScreenCursors.h"
 
-TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
+TMainForm::TMainForm(const app::StartOptions& options, QWidget* parent)
     : QMainWindow(parent),
       FOptions(options)
 {
@@ -31,7 +32,6 @@ TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::InitFields()
 {
-    FSlideStartFile.clear();
     NoLoadOnSelect = false;
     LastDestDir.clear();
     FCloseOnEscape = true;
@@ -52,9 +52,7 @@ void TMainForm::InitFields()
     FConvertPercent = 100;
     FCvtType = 2;
     FFsColor = clBlack;
-    FSlideShow = FSlidePaused = false;
-    FDragging = false;
-    FDragX = FDragY = 0;
+    FSlideShow = false;
     FNoSave = false;
     FFullScreenStart = false;
 }
@@ -67,7 +65,7 @@ void TMainForm::FormCreate()
 
     FFileInfo = std::make_unique<TImageFileInfo>();
     InitFields();
-    ImgPanel->setCursor(ScreenCursor(crDragHand));
+    ImgPanel->setCursor(widgets::screenCursor(crDragHand));
     ProgramList = std::make_unique<QStringList>();
 
     FApplying = true;
@@ -79,13 +77,13 @@ void TMainForm::FormCreate()
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     UpdateImageStatus();
-    if (!FOptions.Parameters.isEmpty())
+    if (!FOptions.parameters.isEmpty())
         HandleCommandLine();
 }
 
 void TMainForm::HandleCommandLine()
 {
-    const QStringList& params = FOptions.Parameters;
+    const QStringList& params = FOptions.parameters;
     bool slide = false;
     if (IsCmdSwitch(QStringLiteral("/fs"), params))
         FFullScreenStart = true;
@@ -96,7 +94,7 @@ void TMainForm::HandleCommandLine()
     if (IsCmdSwitch(QStringLiteral("/m"), params))
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
-    const QString argument = LongName(params.first());
+    const QString argument = app::longName(params.first());
     const QFileInfo info(argument);
     if (info.isFile() && OpenImage(argument)) {
         // The folder part, "/" kept for a file in the root; empty for a bare relative name.
@@ -134,8 +132,10 @@ void TMainForm::QuitAtOnce()
 
 void TMainForm::FormDestroy()
 {
-    qApp->removeEventFilter(this);
-    SlideTimer->SetEnabled(false);
+    // No key reaches the window while it goes.
+    delete KeyPreview;
+    KeyPreview = nullptr;
+    Viewer->setRunning(false);
     if (!FNoSave && !FFullScreenStart)
         SaveAll();
     FFileInfo.reset();

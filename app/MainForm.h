@@ -3,6 +3,11 @@
 // top and the status bar below. It holds the program's state between the settings file's read at
 // start and its write at exit, and wires the browser, the view and the commands together; the
 // work itself is done by the modules it wires.
+//
+// Every command is one QAction, named as the design names its menu item and shared by the menu,
+// the tool button (named as the design names the button) and the shortcut; a toggle's check
+// state lives in its action. The window's state is its own: tests and users reach it through the
+// actions, keys and mouse, and see it in the actions, captions, status texts and panels.
 
 #include <QMainWindow>
 #include <QStringList>
@@ -15,13 +20,10 @@
 #include "document/Color.h"
 
 class QAction;
-class QActionGroup;
-class QEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QMenu;
-class QMouseEvent;
 class QStatusBar;
 class TaDirListBox;
 class TaDriveComboBox;
@@ -33,11 +35,15 @@ class TImageFileInfo;
 class TMRUManager;
 class TnfPanel;
 class TQuickFileList;
-class TTimer;
 class TToolbarButton97;
 namespace app {
 struct SettingKey;
 }
+
+namespace app {
+class KeyPreview;
+class ViewerController;
+}  // namespace app
 
 // The mask list the file list starts with.
 inline const QString DefaultExts =
@@ -45,8 +51,6 @@ inline const QString DefaultExts =
                    "pcd;*.cur;*.ani;*.tga;*.eps;");
 // The target formats the conversion dialog offers (BMP, GIF, JPEG, PNG, PCX, TIFF).
 constexpr int ConvertTypeCount = 6;
-// The version text the About box and the feedback mail show.
-inline const QString VersionText = QStringLiteral("1.72");
 
 // "Transparent", "Interlaced", "Animated, N frames", joined by a comma and two blanks.
 QString GifFlagsText(bool transparent, bool interlaced, bool animated, int frames);
@@ -56,15 +60,21 @@ class TMainForm : public QMainWindow {
 
 public:
     // Runs FormCreate: placement, start values, settings, the command line.
-    explicit TMainForm(const StartOptions& options, QWidget* parent = nullptr);
+    explicit TMainForm(const app::StartOptions& options, QWidget* parent = nullptr);
     // Runs FormDestroy: the save at exit.
     ~TMainForm() override;
 
     // True when creation ended the program (QuitAtOnce): the window must not be shown.
     bool QuitRequested() const { return FQuitAtOnce; }
 
+    // Every setting the window reads at start and writes at exit: the order LoadSettings reads
+    // them in, where SaveSettings writes each, and what a window holds for each.
+    static const std::vector<app::SettingKey>& SettingsTable();
+
+private:
     // Setters of the view and layout toggles: nothing happens when the value equals the field,
-    // unless the settings are being applied.
+    // unless the settings are being applied; otherwise the field takes the value and what
+    // depends on it follows.
     void SetBrowserVisible(bool value);
     void SetToolbarVisible(bool value);
     void SetStatusbarVisible(bool value);
@@ -95,9 +105,7 @@ public:
     // line.
     bool ShowFullScreen(bool slideShow, bool fromCommandLine);
 
-    // The settings file: read once during creation, written once at exit. The table lists what
-    // LoadSettings reads, in its order, and where SaveSettings writes each key.
-    static const std::vector<app::SettingKey>& SettingsTable();
+    // The settings file: read once during creation, written once at exit.
     void LoadSettings(const TIniFile& ini);
     void LoadBookmarks(const TIniFile& ini);
     void SaveSettings(TIniFile& ini) const;
@@ -116,16 +124,30 @@ public:
     void DirListBoxDirError(const QString& dir);
     void FilePanelResize();
     void DirPanelResize();
-    void SlideTimerTimer();
     void LetterItemClick();
     void WWWItemClick();
     void AboutItemClick();
-    bool FormKeyDown(QKeyEvent* event);
-    void FormKeyUp(QKeyEvent* event);
-    bool ImgPanelKeyDown(QKeyEvent* event);
-    void ImgPanelMouseDown(QMouseEvent* event);
-    void ImgPanelMouseMove(QMouseEvent* event);
-    void ImgPanelMouseUp(QMouseEvent* event);
+    bool FormKeyDown(QKeyEvent& event);
+    void FormKeyUp(QKeyEvent& event);
+    bool ImgPanelKeyDown(QKeyEvent& event);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void FormCreate();
+    void FormDestroy();
+    void BuildLayout();
+    void BuildCommands();
+    void BuildToolPanel();
+    void BuildBrowser();
+    void BuildView();
+    void BuildMenus();
+    void BuildPopupMenus();
+    void ConnectHandlers();
+    void InitFields();
+    void ApplyCharset();
+    void HandleCommandLine();
+    void StartIn(const QString& folder, bool slide);
+    void QuitAtOnce();
 
     // Components, named as the window's design names them.
     TnfPanel* ToolPanel = nullptr;
@@ -145,11 +167,11 @@ public:
     TToolbarButton97* FullScreenBtn = nullptr;
     TToolbarButton97* OptionsBtn = nullptr;
     TnfPanel* MainPanel = nullptr;
+    TaSplitter* VSplitter = nullptr;
     TnfPanel* BrowsePanel = nullptr;
-    TnfPanel* DirPanel = nullptr;
     TaSplitter* HSplitter = nullptr;
     TnfPanel* FilePanel = nullptr;
-    TaSplitter* VSplitter = nullptr;
+    TnfPanel* DirPanel = nullptr;
     TnfPanel* ViewPanel = nullptr;
     TQuickFileList* FileList = nullptr;
     TaDirListBox* DirListBox = nullptr;
@@ -157,37 +179,75 @@ public:
     TCrImagePanel* ImgPanel = nullptr;
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
-    TTimer* SlideTimer = nullptr;
     std::unique_ptr<TFormPlacement> FormPlacement;
-    std::unique_ptr<TMRUManager> BmManager;
+    TMRUManager* BmManager = nullptr;
+    // Previous and next, the slide show (its timer is "SlideTimer") and the hand drag.
+    app::ViewerController* Viewer = nullptr;
+    app::KeyPreview* KeyPreview = nullptr;
 
-    QMenu* FileListMenu = nullptr;
-    QMenu* ImagePopupMenu = nullptr;
-    QAction* CopyToItem = nullptr;
-    QAction* MoveToItem = nullptr;
-    QAction* RenameItem = nullptr;
-    QAction* DeleteItem = nullptr;
-    QAction* RunWithItem = nullptr;
-    QAction* PropItem = nullptr;
+    // The commands. Those whose work arrives with later parts of the program are in place,
+    // disabled.
+    QAction* FileCopyToItem = nullptr;
+    QAction* FileMoveToItem = nullptr;
+    QAction* FileRenameItem = nullptr;
+    QAction* FileDeleteItem = nullptr;
+    QAction* ConvertItem = nullptr;
+    QAction* FilePropItem = nullptr;
+    QAction* CloseOpenFileItem = nullptr;
+    QAction* ExitItem = nullptr;
     QAction* BrowserItem = nullptr;
     QAction* ToolbarItem = nullptr;
     QAction* StatusbarItem = nullptr;
+    QAction* FullScreenItem = nullptr;
+    QAction* RefreshDirItem = nullptr;
+    QAction* OptionsItem = nullptr;
+    QAction* CopyItem = nullptr;
     QAction* StretchItem = nullptr;
     QAction* AutoSizeItem = nullptr;
     QAction* TileItem = nullptr;
     QAction* AnimateItem = nullptr;
     QAction* SlideShowItem = nullptr;
+    QAction* PrevItem = nullptr;
+    QAction* NextItem = nullptr;
+    QAction* AddBMItem = nullptr;
+    QAction* ConfigureBMItem = nullptr;
+    QAction* LetterItem = nullptr;
+    QAction* WWWItem = nullptr;
+    QAction* AboutItem = nullptr;
+
+    QMenu* FileListMenu = nullptr;
+    QAction* CopyToItem = nullptr;
+    QAction* CopyBrowseItem = nullptr;
+    QAction* CopyBmSeparatorItem = nullptr;
+    QAction* CopyConfigureBmItem = nullptr;
+    QAction* MoveToItem = nullptr;
+    QAction* MoveBrowseItem = nullptr;
+    QAction* MoveBmSeparatorItem = nullptr;
+    QAction* MoveConfigureBmItem = nullptr;
+    QAction* RenameItem = nullptr;
+    QAction* DeleteItem = nullptr;
+    QAction* RunWithItem = nullptr;
+    QAction* AssoProgramItem = nullptr;
+    QAction* RunWithSeparatorItem = nullptr;
+    QAction* ConfigureProgramsItem = nullptr;
+    QAction* mRefreshDirItem = nullptr;
     QAction* DetailsItem = nullptr;
     QAction* byNameItem = nullptr;
     QAction* bySizeItem = nullptr;
     QAction* byTypeItem = nullptr;
     QAction* byDateItem = nullptr;
-    QAction* CloseOpenFileItem = nullptr;
+    QAction* PropItem = nullptr;
+
+    QMenu* ImagePopupMenu = nullptr;
+    QAction* pCopyItem = nullptr;
+    QAction* pConvertItem = nullptr;
+    QAction* Rotate90Item = nullptr;
+    QAction* Rotate180Item = nullptr;
+    QAction* FlipItem = nullptr;
 
     // State, with the start values the window has once creation has finished.
     bool FApplying = false;
     std::unique_ptr<TImageFileInfo> FFileInfo;
-    QString FSlideStartFile;
     bool NoLoadOnSelect = false;
     QString LastDestDir;
     bool FCloseOnEscape = true;
@@ -212,34 +272,9 @@ public:
     TColor FFsColor = clBlack;
     std::unique_ptr<QStringList> ProgramList;
     bool FSlideShow = false;
-    bool FSlidePaused = false;
-    bool FDragging = false;
-    int FDragX = 0;
-    int FDragY = 0;
     bool FNoSave = false;
     bool FFullScreenStart = false;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FormCreate();
-    void FormDestroy();
-    void BuildLayout();
-    void BuildToolPanel();
-    void BuildBrowser();
-    void BuildView();
-    void BuildMenus();
-    void BuildPopupMenus();
-    void ConnectHandlers();
-    void InitFields();
-    void ApplyCharset();
-    void HandleCommandLine();
-    void StartIn(const QString& folder, bool slide);
-    void QuitAtOnce();
-    void ToggleWindowMaximized();
-    void FocusFileList();
-
-    StartOptions FOptions;
+    app::StartOptions FOptions;
     bool FQuitAtOnce = false;
 };

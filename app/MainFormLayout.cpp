@@ -1,23 +1,27 @@
-// The main window's layout, menus and tool buttons, and the wiring of their events to the
-// window's handlers.
+// The main window's layout, its commands with their menus and tool buttons, and the wiring of
+// their events to the window's handlers.
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 
+#include "app/KeyPreview.h"
 #include "app/MainForm.h"
+#include "app/ViewerController.h"
 #include "app/ViewerPanel.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
-#include "platform/Timer.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/Panel.h"
 #include "widgets/RecentListManager.h"
@@ -52,33 +56,78 @@ QFrame* makeLine(QWidget* parent, const char* name, QFrame::Shape shape)
     return line;
 }
 
-QAction* addItem(QMenu* menu, const QString& caption, const char* name,
-                 const QKeySequence& shortcut = {})
+// A menu of the design's menu bar or a pop-up: its items in order, a null one for a separator.
+QMenu* makeMenu(QMenu* menu, const char* name, std::initializer_list<QAction*> items)
 {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    return action;
+    menu->setObjectName(QString::fromLatin1(name));
+    for (QAction* item : items) {
+        if (item)
+            menu->addAction(item);
+        else
+            menu->addSeparator();
+    }
+    return menu;
 }
 
-QAction* addCheckItem(QMenu* menu, const QString& caption, const char* name,
-                      const QKeySequence& shortcut = {})
+// A submenu of a pop-up, whose own item is the design's item named name.
+QAction* addSubmenu(QMenu* parent, const QString& caption, const char* name,
+                    std::initializer_list<QAction*> items)
 {
-    QAction* action = addItem(menu, caption, name, shortcut);
-    action->setCheckable(true);
-    return action;
+    QMenu* submenu = makeMenu(parent->addMenu(caption), name, items);
+    QAction* item = submenu->menuAction();
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
 }
 
-// A command whose work arrives with a later part of the program: shown where it belongs, but
-// not offered yet.
-QAction* addPendingItem(QMenu* menu, const QString& caption, const char* name,
-                        const QKeySequence& shortcut = {})
+QAction* addSeparator(QMenu* menu, const char* name)
 {
-    QAction* action = addItem(menu, caption, name, shortcut);
-    action->setEnabled(false);
-    return action;
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
 }
+
+// The "&Image" menu shows "&Stretch" as the design has it: ticked with the mode but never
+// enabled, while the tool button of the same command switches the mode. The menu draws that
+// item disabled and lets neither a click nor a key trigger it from here.
+class ImageMenu : public QMenu {
+public:
+    ImageMenu(const QString& title, QWidget* parent, QAction* shownDisabled)
+        : QMenu(title, parent),
+          shownDisabled_(shownDisabled)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action == shownDisabled_) {
+            option->state &= ~(QStyle::State_Enabled | QStyle::State_Selected);
+            option->palette.setCurrentColorGroup(QPalette::Disabled);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (actionAt(event->position().toPoint()) != shownDisabled_)
+            QMenu::mouseReleaseEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool activates =
+            activeAction() == shownDisabled_ && (key == Qt::Key_Return || key == Qt::Key_Enter ||
+                                                 key == Qt::Key_Space || key == Qt::Key_Select);
+        const QKeySequence mnemonic = QKeySequence::mnemonic(shownDisabled_->text());
+        const bool names = !mnemonic.isEmpty() && event->modifiers() == Qt::NoModifier &&
+                           mnemonic[0].key() == Qt::Key(key);
+        if (!activates && !names)
+            QMenu::keyPressEvent(event);
+    }
+
+private:
+    QAction* shownDisabled_;
+};
 
 }  // namespace
 
@@ -86,6 +135,7 @@ void TMainForm::BuildLayout()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tessella"));
+    BuildCommands();
 
     auto* central = new QWidget(this);
     QVBoxLayout* column = columnLayout(central, 0);
@@ -94,15 +144,17 @@ void TMainForm::BuildLayout()
     column->addWidget(ToolPanel);
 
     MainPanel = makePanel(central, "MainPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
-    auto* row = new QHBoxLayout(MainPanel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
     column->addWidget(MainPanel, 1);
     BuildBrowser();
     BuildView();
-    row->addWidget(BrowsePanel);
-    row->addWidget(VSplitter);
-    row->addWidget(ViewPanel, 1);
+    VSplitter = new TaSplitter(Qt::Horizontal, MainPanel);
+    VSplitter->setObjectName(QStringLiteral("VSplitter"));
+    VSplitter->setPanes(BrowsePanel, ViewPanel, 0);
+    VSplitter->setHandleWidth(3);
+    VSplitter->SetTopLeftLimit(100);
+    VSplitter->SetBottomRightLimit(100);
+    VSplitter->setSizedPaneSize(173);
+    columnLayout(MainPanel, 0)->addWidget(VSplitter);
     setCentralWidget(central);
 
     StatusBar = new QStatusBar(this);
@@ -120,11 +172,9 @@ void TMainForm::BuildLayout()
     }
     setStatusBar(StatusBar);
 
-    SlideTimer = new TTimer(this);
-    SlideTimer->SetEnabled(false);
-    SlideTimer->SetInterval(3000);
     FormPlacement = std::make_unique<TFormPlacement>(this);
-    BmManager = std::make_unique<TMRUManager>();
+    BmManager = new TMRUManager(this);
+    BmManager->setObjectName(QStringLiteral("BmManager"));
     BmManager->SetCapacity(10);
 
     BuildMenus();
@@ -137,6 +187,92 @@ void TMainForm::BuildLayout()
     FileList->setFocus();
 }
 
+void TMainForm::BuildCommands()
+{
+    struct Command {
+        QAction* TMainForm::*action;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        bool checkable;
+        // Commands whose work arrives with later parts of the program start, and stay, off.
+        bool enabled;
+    };
+    const QKeySequence none;
+    const Command commands[] = {
+        {&TMainForm::FileCopyToItem, "FileCopyToItem", "&Copy to...", none, false, false},
+        {&TMainForm::FileMoveToItem, "FileMoveToItem", "Mo&ve to...", none, false, false},
+        {&TMainForm::FileRenameItem, "FileRenameItem", "Re&name...", none, false, false},
+        {&TMainForm::FileDeleteItem, "FileDeleteItem", "&Delete...", none, false, false},
+        {&TMainForm::ConvertItem, "ConvertItem", "C&onvert to...", none, false, false},
+        {&TMainForm::FilePropItem, "FilePropItem", "Pr&operties", none, false, false},
+        {&TMainForm::CloseOpenFileItem, "CloseOpenFileItem", "C&lose open file",
+         Qt::CTRL | Qt::Key_X, false, true},
+        {&TMainForm::ExitItem, "ExitItem", "E&xit", none, false, true},
+        {&TMainForm::BrowserItem, "BrowserItem", "&Browser", Qt::CTRL | Qt::Key_W, true, true},
+        {&TMainForm::ToolbarItem, "ToolbarItem", "&Toolbar", none, true, true},
+        {&TMainForm::StatusbarItem, "StatusbarItem", "&Status Bar", none, true, true},
+        {&TMainForm::FullScreenItem, "FullScreenItem", "F&ull screen", Qt::CTRL | Qt::Key_U, false,
+         true},
+        {&TMainForm::RefreshDirItem, "RefreshDirItem", "&Refresh Directory", Qt::Key_F5, false,
+         true},
+        {&TMainForm::OptionsItem, "OptionsItem", "&Options...", Qt::CTRL | Qt::Key_O, false, false},
+        {&TMainForm::CopyItem, "CopyItem", "&Copy", Qt::CTRL | Qt::Key_C, false, false},
+        {&TMainForm::StretchItem, "StretchItem", "&Stretch", none, true, true},
+        {&TMainForm::AutoSizeItem, "AutoSizeItem", "&Auto Size", Qt::CTRL | Qt::Key_Z, true, true},
+        {&TMainForm::TileItem, "TileItem", "&Tile", Qt::CTRL | Qt::Key_T, true, true},
+        {&TMainForm::AnimateItem, "AnimateItem", "Animate &GIFs", none, true, true},
+        {&TMainForm::SlideShowItem, "SlideShowItem", "&Run slide show", none, true, true},
+        {&TMainForm::PrevItem, "PrevItem", "Previous", none, false, true},
+        {&TMainForm::NextItem, "NextItem", "Next", none, false, true},
+        {&TMainForm::AddBMItem, "AddBMItem", "&Add bookmark", Qt::CTRL | Qt::Key_D, false, false},
+        {&TMainForm::ConfigureBMItem, "ConfigureBMItem", "&Configure...", Qt::CTRL | Qt::Key_B,
+         false, false},
+        {&TMainForm::LetterItem, "LetterItem", "&Feedback", none, false, true},
+        {&TMainForm::WWWItem, "WWWItem", "WWW &Home page", none, false, true},
+        {&TMainForm::AboutItem, "AboutItem", "&About...", none, false, true},
+        {&TMainForm::CopyBrowseItem, "CopyBrowseItem", "&Browse...", none, false, false},
+        {&TMainForm::CopyConfigureBmItem, "CopyConfigureBmItem", "&Configure Bookmarks...", none,
+         false, false},
+        {&TMainForm::MoveBrowseItem, "MoveBrowseItem", "&Browse...", none, false, false},
+        {&TMainForm::MoveConfigureBmItem, "MoveConfigureBmItem", "&Configure Bookmarks...", none,
+         false, false},
+        {&TMainForm::RenameItem, "RenameItem", "Re&name...", none, false, false},
+        {&TMainForm::DeleteItem, "DeleteItem", "&Delete...", none, false, false},
+        {&TMainForm::AssoProgramItem, "AssoProgramItem", "&Associated program", none, false, false},
+        {&TMainForm::ConfigureProgramsItem, "ConfigureProgramsItem", "&Configure Programs...", none,
+         false, false},
+        {&TMainForm::mRefreshDirItem, "mRefreshDirItem", "R&efresh directory", none, false, true},
+        {&TMainForm::DetailsItem, "DetailsItem", "De&tails", none, true, true},
+        {&TMainForm::byNameItem, "byNameItem", "by &Name", none, true, true},
+        {&TMainForm::bySizeItem, "bySizeItem", "by &Size", none, true, true},
+        {&TMainForm::byTypeItem, "byTypeItem", "by &Type", none, true, true},
+        {&TMainForm::byDateItem, "byDateItem", "by &Date", none, true, true},
+        {&TMainForm::PropItem, "PropItem", "Pr&operties", none, false, false},
+        {&TMainForm::pCopyItem, "pCopyItem", "&Copy", none, false, false},
+        {&TMainForm::pConvertItem, "pConvertItem", "Co&nvert to...", none, false, false},
+        {&TMainForm::Rotate90Item, "Rotate90Item", "Rotate &90\u00b0 Clockwise", none, false,
+         false},
+        {&TMainForm::Rotate180Item, "Rotate180Item", "Rotate 18&0\u00b0", none, false, false},
+        {&TMainForm::FlipItem, "FlipItem", "&Flip", none, false, false},
+    };
+    for (const Command& command : commands) {
+        auto* action = new QAction(QString::fromUtf8(command.caption), this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        action->setShortcut(command.shortcut);
+        action->setCheckable(command.checkable);
+        action->setEnabled(command.enabled);
+        this->*command.action = action;
+    }
+    BrowserItem->setChecked(true);
+    ToolbarItem->setChecked(true);
+    StatusbarItem->setChecked(true);
+    // Radio items: choosing the ticked one again leaves it ticked.
+    auto* sortGroup = new QActionGroup(this);
+    for (QAction* item : {byNameItem, bySizeItem, byTypeItem, byDateItem})
+        sortGroup->addAction(item);
+}
+
 void TMainForm::BuildToolPanel()
 {
     ToolPanel = makePanel(this, "ToolPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
@@ -146,46 +282,37 @@ void TMainForm::BuildToolPanel()
     MenuBevel = makeLine(ToolPanel, "MenuBevel", QFrame::HLine);
     MenuBevel->setGeometry(0, 0, 4096, 2);
 
-    struct ButtonDesign {
-        TToolbarButton97** button;
+    struct Button {
+        TToolbarButton97* TMainForm::*button;
         const char* name;
         int x;
+        QAction* command;
         const char* hint;
-        bool toggle;
     };
-    const ButtonDesign buttons[] = {
-        {&BrowseBtn, "BrowseBtn", 8, "File browser on/off", true},
-        {&CopyBtn, "CopyBtn", 44, "Copy", false},
-        {&StretchBtn, "StretchBtn", 69, "Stretch", true},
-        {&AutoSizeBtn, "AutoSizeBtn", 94, "Auto Size", true},
-        {&TileBtn, "TileBtn", 119, "Tile", true},
-        {&AnimateBtn, "AnimateBtn", 144, "Animate GIFs", true},
-        {&PrevBtn, "PrevBtn", 180, "Previous", false},
-        {&NextBtn, "NextBtn", 205, "Next", false},
-        {&SlideShowBtn, "SlideShowBtn", 230, "Run slide show", true},
-        {&FullScreenBtn, "FullScreenBtn", 255, "Full Screen", false},
-        {&OptionsBtn, "OptionsBtn", 291, "Options", false},
+    const Button buttons[] = {
+        {&TMainForm::BrowseBtn, "BrowseBtn", 8, BrowserItem, "File browser on/off"},
+        {&TMainForm::CopyBtn, "CopyBtn", 44, CopyItem, "Copy"},
+        {&TMainForm::StretchBtn, "StretchBtn", 69, StretchItem, "Stretch"},
+        {&TMainForm::AutoSizeBtn, "AutoSizeBtn", 94, AutoSizeItem, "Auto Size"},
+        {&TMainForm::TileBtn, "TileBtn", 119, TileItem, "Tile"},
+        {&TMainForm::AnimateBtn, "AnimateBtn", 144, AnimateItem, "Animate GIFs"},
+        {&TMainForm::PrevBtn, "PrevBtn", 180, PrevItem, "Previous"},
+        {&TMainForm::NextBtn, "NextBtn", 205, NextItem, "Next"},
+        {&TMainForm::SlideShowBtn, "SlideShowBtn", 230, SlideShowItem, "Run slide show"},
+        {&TMainForm::FullScreenBtn, "FullScreenBtn", 255, FullScreenItem, "Full Screen"},
+        {&TMainForm::OptionsBtn, "OptionsBtn", 291, OptionsItem, "Options"},
     };
-    int group = 0;
-    for (const ButtonDesign& design : buttons) {
+    for (const Button& design : buttons) {
+        design.command->setToolTip(QString::fromLatin1(design.hint));
         auto* button = new TToolbarButton97(ToolPanel);
         button->setObjectName(QString::fromLatin1(design.name));
-        button->setGeometry(design.x, 5, 25, 25);
-        button->SetHint(QString::fromLatin1(design.hint));
-        if (design.toggle) {
-            // A group of its own: a plain on/off switch.
-            button->SetGroupIndex(++group);
-            button->SetAllowAllUp(true);
-        }
+        button->setDefaultAction(design.command);
         // BrowseBtn shows ":/toolbar/browse.svg", and so on.
-        const QString glyph = QString::fromLatin1(design.name).chopped(3).toLower();
-        button->SetGlyph(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(glyph)));
-        *design.button = button;
+        button->SetGlyph(
+            widgets::toolbarGlyph(QString::fromLatin1(design.name).chopped(3).toLower()));
+        button->setGeometry(design.x, 5, 25, 25);
+        this->*design.button = button;
     }
-    BrowseBtn->SetDown(true);
-    // Copying to the clipboard and the options dialog arrive with later parts of the program.
-    CopyBtn->setEnabled(false);
-    OptionsBtn->setEnabled(false);
 
     S1 = makeLine(ToolPanel, "S1", QFrame::VLine);
     S2 = makeLine(ToolPanel, "S2", QFrame::VLine);
@@ -199,13 +326,10 @@ void TMainForm::BuildBrowser()
 {
     BrowsePanel =
         makePanel(MainPanel, "BrowsePanel", TPanelBevel::bvRaised, TPanelBevel::bvLowered);
-    BrowsePanel->setFixedWidth(173);
-    QVBoxLayout* column = columnLayout(BrowsePanel, BrowsePanel->FrameWidth());
 
     FilePanel = makePanel(BrowsePanel, "FilePanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
     FileList = new TQuickFileList(FilePanel);
     FileList->setObjectName(QStringLiteral("FileList"));
-    FileList->move(5, 5);
     FileList->SetDirWatchEnable(true);
     FileList->SetDisplayDirectory(false);
     FileList->SetDisplayParentDir(false);
@@ -216,39 +340,30 @@ void TMainForm::BuildBrowser()
     FileList->SetReadOnly(true);
     FileList->SetHideSelection(false);
     FileList->SetViewStyle(vsReport);
+    FileList->move(5, 5);
 
-    HSplitter = new TaSplitter(BrowsePanel);
+    DirPanel = makePanel(BrowsePanel, "DirPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
+    DirListBox = new TaDirListBox(DirPanel);
+    DirListBox->setObjectName(QStringLiteral("DirListBox"));
+    DirListBox->SetShowHiddenDirs(false);
+    DirListBox->SetShowSystemDirs(false);
+    DriveComboBox = new TaDriveComboBox(DirPanel);
+    DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
+    DriveComboBox->SetDirList(DirListBox);
+    DirListBox->move(5, 1);
+    DriveComboBox->move(5, DriveComboBox->y());
+
+    HSplitter = new TaSplitter(Qt::Vertical, BrowsePanel);
     HSplitter->setObjectName(QStringLiteral("HSplitter"));
-    HSplitter->SetAlign(TAlign::alBottom);
-    HSplitter->setFixedHeight(4);
+    HSplitter->setPanes(FilePanel, DirPanel, 1);
+    HSplitter->setHandleWidth(4);
     HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
                              BoundLine(TSplitterBoundLinesValues::blBottom));
     HSplitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     HSplitter->SetTopLeftLimit(90);
     HSplitter->SetBottomRightLimit(90);
-
-    DirPanel = makePanel(BrowsePanel, "DirPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
-    DirPanel->setFixedHeight(167);
-    DirListBox = new TaDirListBox(DirPanel);
-    DirListBox->setObjectName(QStringLiteral("DirListBox"));
-    DirListBox->move(5, 1);
-    DirListBox->SetShowHiddenDirs(false);
-    DirListBox->SetShowSystemDirs(false);
-    DriveComboBox = new TaDriveComboBox(DirPanel);
-    DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
-    DriveComboBox->move(5, DriveComboBox->y());
-    DriveComboBox->SetDirList(DirListBox);
-
-    column->addWidget(FilePanel, 1);
-    column->addWidget(HSplitter);
-    column->addWidget(DirPanel);
-
-    VSplitter = new TaSplitter(MainPanel);
-    VSplitter->setObjectName(QStringLiteral("VSplitter"));
-    VSplitter->SetAlign(TAlign::alLeft);
-    VSplitter->setFixedWidth(3);
-    VSplitter->SetTopLeftLimit(100);
-    VSplitter->SetBottomRightLimit(100);
+    HSplitter->setSizedPaneSize(167);
+    columnLayout(BrowsePanel, BrowsePanel->frameWidth())->addWidget(HSplitter);
 }
 
 void TMainForm::BuildView()
@@ -256,154 +371,81 @@ void TMainForm::BuildView()
     ViewPanel = makePanel(MainPanel, "ViewPanel", TPanelBevel::bvNone, TPanelBevel::bvLowered);
     ViewPanel->SetNoCopyBitsWhenPosChanging(true);
     ViewPanel->SetEraseBackground(false);
-    QVBoxLayout* column = columnLayout(ViewPanel, ViewPanel->FrameWidth());
-    ImgPanel = CreateViewerPanel(ViewPanel);
+    ImgPanel = app::createViewerPanel(ViewPanel);
     ImgPanel->SetJPEGQuality(80);
     ImgPanel->SetJPEGSmooth(0);
     ImgPanel->SetPNGInterlaced(false);
     ImgPanel->SetTIFFCompression(coLZW);
     ImgPanel->SetTIFFAppend(false);
     ImgPanel->SetTabStop(true);
-    column->addWidget(ImgPanel);
+    columnLayout(ViewPanel, ViewPanel->frameWidth())->addWidget(ImgPanel);
+
+    Viewer = new app::ViewerController(*ImgPanel,
+                                       {.count = [this] { return FileList->ItemCount(); },
+                                        .current = [this] { return FileList->ItemIndex(); },
+                                        .select =
+                                            [this](int row) {
+                                                FileList->SetItemIndex(row);
+                                                FileList->MakeVisible(row, false);
+                                            },
+                                        .path = [this](int row) { return ItemPath(row); }},
+                                       this);
+    Viewer->setInterval(3000);
+    Viewer->setRepeatRule([this] { return FRepeatSlideShow; });
 }
 
 void TMainForm::BuildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    addPendingItem(file, QStringLiteral("&Copy to..."), "CopyToMainItem");
-    addPendingItem(file, QStringLiteral("Mo&ve to..."), "MoveToMainItem");
-    addPendingItem(file, QStringLiteral("Re&name..."), "RenameMainItem");
-    addPendingItem(file, QStringLiteral("&Delete..."), "DeleteMainItem");
-    file->addSeparator();
-    addPendingItem(file, QStringLiteral("C&onvert to..."), "ConvertItem");
-    file->addSeparator();
-    addPendingItem(file, QStringLiteral("Pr&operties"), "PropMainItem");
-    CloseOpenFileItem = addItem(file, QStringLiteral("C&lose open file"), "CloseOpenFileItem",
-                                QKeySequence(Qt::CTRL | Qt::Key_X));
-    file->addSeparator();
-    QAction* exitItem = addItem(file, QStringLiteral("E&xit"), "ExitItem");
-    connect(CloseOpenFileItem, &QAction::triggered, this, [this] { CloseOpenFile(); });
-    connect(exitItem, &QAction::triggered, this, [this] { close(); });
-
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    BrowserItem = addCheckItem(view, QStringLiteral("&Browser"), "BrowserItem",
-                               QKeySequence(Qt::CTRL | Qt::Key_W));
-    ToolbarItem = addCheckItem(view, QStringLiteral("&Toolbar"), "ToolbarItem");
-    StatusbarItem = addCheckItem(view, QStringLiteral("&Status Bar"), "StatusbarItem");
-    view->addSeparator();
-    QAction* fullScreenItem = addItem(view, QStringLiteral("F&ull screen"), "FullScreenItem",
-                                      QKeySequence(Qt::CTRL | Qt::Key_U));
-    view->addSeparator();
-    QAction* refreshItem = addItem(view, QStringLiteral("&Refresh Directory"), "RefreshDirItem",
-                                   QKeySequence(Qt::Key_F5));
-    addPendingItem(view, QStringLiteral("&Options..."), "OptionsItem",
-                   QKeySequence(Qt::CTRL | Qt::Key_O));
-    BrowserItem->setChecked(true);
-    ToolbarItem->setChecked(true);
-    StatusbarItem->setChecked(true);
-    connect(BrowserItem, &QAction::triggered, this,
-            [this] { SetBrowserVisible(!FBrowserVisible); });
-    connect(ToolbarItem, &QAction::triggered, this,
-            [this] { SetToolbarVisible(!FToolbarVisible); });
-    connect(StatusbarItem, &QAction::triggered, this,
-            [this] { SetStatusbarVisible(!FStatusbarVisible); });
-    connect(fullScreenItem, &QAction::triggered, this,
-            [this] { ShowFullScreen(FSlideShow, false); });
-    connect(refreshItem, &QAction::triggered, this, [this] { RefreshDir(); });
-
-    QMenu* image = bar->addMenu(QStringLiteral("&Image"));
-    addPendingItem(image, QStringLiteral("&Copy"), "CopyItem", QKeySequence(Qt::CTRL | Qt::Key_C));
-    StretchItem = addCheckItem(image, QStringLiteral("&Stretch"), "StretchItem");
-    StretchItem->setEnabled(false);
-    AutoSizeItem = addCheckItem(image, QStringLiteral("&Auto Size"), "AutoSizeItem",
-                                QKeySequence(Qt::CTRL | Qt::Key_Z));
-    TileItem = addCheckItem(image, QStringLiteral("&Tile"), "TileItem",
-                            QKeySequence(Qt::CTRL | Qt::Key_T));
-    AnimateItem = addCheckItem(image, QStringLiteral("Animate &GIFs"), "AnimateItem");
-    image->addSeparator();
-    SlideShowItem = addCheckItem(image, QStringLiteral("&Run slide show"), "SlideShowItem");
-    connect(AutoSizeItem, &QAction::triggered, this, [this] { SetAutoSizeImage(!FAutoSizeImage); });
-    connect(TileItem, &QAction::triggered, this, [this] { SetTileImage(!FTileImage); });
-    connect(AnimateItem, &QAction::triggered, this, [this] { SetAnimateGIFs(!FAnimateGIFs); });
-    connect(SlideShowItem, &QAction::triggered, this, [this] { SetSlideShow(!FSlideShow); });
-
-    QMenu* bookmarks = bar->addMenu(QStringLiteral("&Bookmarks"));
-    addPendingItem(bookmarks, QStringLiteral("&Add bookmark"), "AddBmItem",
-                   QKeySequence(Qt::CTRL | Qt::Key_D));
-    addPendingItem(bookmarks, QStringLiteral("&Configure..."), "BmCfgItem",
-                   QKeySequence(Qt::CTRL | Qt::Key_B));
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* letterItem = addItem(help, QStringLiteral("&Feedback"), "LetterItem");
-    QAction* wwwItem = addItem(help, QStringLiteral("WWW &Home page"), "WWWItem");
-    help->addSeparator();
-    QAction* aboutItem = addItem(help, QStringLiteral("&About..."), "AboutItem");
-    connect(letterItem, &QAction::triggered, this, [this] { LetterItemClick(); });
-    connect(wwwItem, &QAction::triggered, this, [this] { WWWItemClick(); });
-    connect(aboutItem, &QAction::triggered, this, [this] { AboutItemClick(); });
+    bar->addMenu(
+        makeMenu(new QMenu(QStringLiteral("&File"), bar), "FileMenu",
+                 {FileCopyToItem, FileMoveToItem, FileRenameItem, FileDeleteItem, nullptr,
+                  ConvertItem, nullptr, FilePropItem, CloseOpenFileItem, nullptr, ExitItem}));
+    bar->addMenu(makeMenu(new QMenu(QStringLiteral("&View"), bar), "ViewMenu",
+                          {BrowserItem, ToolbarItem, StatusbarItem, nullptr, FullScreenItem,
+                           nullptr, RefreshDirItem, OptionsItem}));
+    bar->addMenu(makeMenu(
+        new ImageMenu(QStringLiteral("&Image"), bar, StretchItem), "ImageMenu",
+        {CopyItem, StretchItem, AutoSizeItem, TileItem, AnimateItem, nullptr, SlideShowItem}));
+    bar->addMenu(makeMenu(new QMenu(QStringLiteral("&Bookmarks"), bar), "BookmarksMenu",
+                          {AddBMItem, ConfigureBMItem}));
+    bar->addMenu(makeMenu(new QMenu(QStringLiteral("&Help"), bar), "HelpMenu",
+                          {LetterItem, WWWItem, nullptr, AboutItem}));
 }
 
 void TMainForm::BuildPopupMenus()
 {
-    FileListMenu = new QMenu(this);
-    FileListMenu->setObjectName(QStringLiteral("FileListMenu"));
-    QMenu* copyTo = FileListMenu->addMenu(QStringLiteral("&Copy to"));
-    addPendingItem(copyTo, QStringLiteral("&Browse..."), "CopyBrowseItem");
-    copyTo->addSeparator();
-    addPendingItem(copyTo, QStringLiteral("&Configure Bookmarks..."), "CopyBmCfgItem");
-    CopyToItem = copyTo->menuAction();
-    CopyToItem->setObjectName(QStringLiteral("CopyToItem"));
-    QMenu* moveTo = FileListMenu->addMenu(QStringLiteral("Mo&ve to"));
-    addPendingItem(moveTo, QStringLiteral("&Browse..."), "MoveBrowseItem");
-    moveTo->addSeparator();
-    addPendingItem(moveTo, QStringLiteral("&Configure Bookmarks..."), "MoveBmCfgItem");
-    MoveToItem = moveTo->menuAction();
-    MoveToItem->setObjectName(QStringLiteral("MoveToItem"));
-    RenameItem = addPendingItem(FileListMenu, QStringLiteral("Re&name..."), "RenameItem");
-    DeleteItem = addPendingItem(FileListMenu, QStringLiteral("&Delete..."), "DeleteItem");
+    FileListMenu = makeMenu(new QMenu(this), "FileListMenu", {});
+    CopyToItem =
+        addSubmenu(FileListMenu, QStringLiteral("&Copy to"), "CopyToItem", {CopyBrowseItem});
+    CopyBmSeparatorItem = addSeparator(CopyToItem->menu(), "CopyBmSeparatorItem");
+    CopyToItem->menu()->addAction(CopyConfigureBmItem);
+    MoveToItem =
+        addSubmenu(FileListMenu, QStringLiteral("Mo&ve to"), "MoveToItem", {MoveBrowseItem});
+    MoveBmSeparatorItem = addSeparator(MoveToItem->menu(), "MoveBmSeparatorItem");
+    MoveToItem->menu()->addAction(MoveConfigureBmItem);
+    FileListMenu->addActions({RenameItem, DeleteItem});
     FileListMenu->addSeparator();
-    QMenu* runWith = FileListMenu->addMenu(QStringLiteral("&Run With"));
-    addPendingItem(runWith, QStringLiteral("&Associated program"), "AssociatedItem");
-    runWith->addSeparator();
-    addPendingItem(runWith, QStringLiteral("&Configure Programs..."), "ProgCfgItem");
-    RunWithItem = runWith->menuAction();
-    RunWithItem->setObjectName(QStringLiteral("RunWithItem"));
+    RunWithItem =
+        addSubmenu(FileListMenu, QStringLiteral("&Run With"), "RunWithItem", {AssoProgramItem});
+    RunWithSeparatorItem = addSeparator(RunWithItem->menu(), "RunWithSeparatorItem");
+    RunWithItem->menu()->addAction(ConfigureProgramsItem);
     FileListMenu->addSeparator();
-    QAction* refresh =
-        addItem(FileListMenu, QStringLiteral("R&efresh directory"), "mRefreshDirItem");
+    FileListMenu->addAction(mRefreshDirItem);
     FileListMenu->addSeparator();
-    DetailsItem = addCheckItem(FileListMenu, QStringLiteral("De&tails"), "DetailsItem");
-    QMenu* arrange = FileListMenu->addMenu(QStringLiteral("&Arrange Icons"));
-    auto* sortGroup = new QActionGroup(arrange);
-    byNameItem = addCheckItem(arrange, QStringLiteral("by &Name"), "byNameItem");
-    bySizeItem = addCheckItem(arrange, QStringLiteral("by &Size"), "bySizeItem");
-    byTypeItem = addCheckItem(arrange, QStringLiteral("by &Type"), "byTypeItem");
-    byDateItem = addCheckItem(arrange, QStringLiteral("by &Date"), "byDateItem");
-    sortGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction* item : {byNameItem, bySizeItem, byTypeItem, byDateItem})
-        sortGroup->addAction(item);
+    FileListMenu->addAction(DetailsItem);
+    addSubmenu(FileListMenu, QStringLiteral("&Arrange Icons"), "ArrangeIconsItem",
+               {byNameItem, bySizeItem, byTypeItem, byDateItem});
     FileListMenu->addSeparator();
-    PropItem = addPendingItem(FileListMenu, QStringLiteral("Pr&operties"), "PropItem");
-    connect(refresh, &QAction::triggered, this, [this] { RefreshDir(); });
-    connect(DetailsItem, &QAction::triggered, this, [this] { SetDetails(!FDetails); });
-    const QAction* sortItems[] = {byNameItem, bySizeItem, byTypeItem, byDateItem};
-    for (int column = 0; column < 4; ++column)
-        connect(sortItems[column], &QAction::triggered, this,
-                [this, column] { SetSortBy(column); });
-    connect(FileListMenu, &QMenu::aboutToShow, this, [this] { FileListMenuPopup(); });
+    FileListMenu->addAction(PropItem);
+    // Until the list's pop-up first opens, no row is chosen for the file commands.
+    EnableFileItems(false);
     FileList->PopupMenu = FileListMenu;
 
-    ImagePopupMenu = new QMenu(this);
-    ImagePopupMenu->setObjectName(QStringLiteral("ImagePopupMenu"));
-    addPendingItem(ImagePopupMenu, QStringLiteral("&Copy"), "pCopyItem");
-    addPendingItem(ImagePopupMenu, QStringLiteral("Co&nvert to..."), "pConvertItem");
-    ImagePopupMenu->addSeparator();
-    addPendingItem(ImagePopupMenu, QString::fromUtf8("Rotate &90\u00b0 Clockwise"), "Rotate90Item");
-    addPendingItem(ImagePopupMenu, QString::fromUtf8("Rotate 18&0\u00b0"), "Rotate180Item");
-    addPendingItem(ImagePopupMenu, QStringLiteral("&Flip"), "FlipItem");
+    ImagePopupMenu =
+        makeMenu(new QMenu(this), "ImagePopupMenu",
+                 {pCopyItem, pConvertItem, nullptr, Rotate90Item, Rotate180Item, FlipItem});
     ImgPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ImgPanel, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ImagePopupMenu->popup(ImgPanel->mapToGlobal(pos)); });
@@ -411,15 +453,33 @@ void TMainForm::BuildPopupMenus()
 
 void TMainForm::ConnectHandlers()
 {
-    BrowseBtn->OnClick = [this](TToolbarButton97&) { SetBrowserVisible(!FBrowserVisible); };
-    StretchBtn->OnClick = [this](TToolbarButton97&) { SetStretchImage(!FStretchImage); };
-    AutoSizeBtn->OnClick = [this](TToolbarButton97&) { SetAutoSizeImage(!FAutoSizeImage); };
-    TileBtn->OnClick = [this](TToolbarButton97&) { SetTileImage(!FTileImage); };
-    AnimateBtn->OnClick = [this](TToolbarButton97&) { SetAnimateGIFs(!FAnimateGIFs); };
-    PrevBtn->OnClick = [this](TToolbarButton97&) { PrevImage(); };
-    NextBtn->OnClick = [this](TToolbarButton97&) { NextImage(); };
-    SlideShowBtn->OnClick = [this](TToolbarButton97&) { SetSlideShow(SlideShowBtn->Down()); };
-    FullScreenBtn->OnClick = [this](TToolbarButton97&) { ShowFullScreen(FSlideShow, false); };
+    const auto onTrigger = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    onTrigger(CloseOpenFileItem, [this] { CloseOpenFile(); });
+    onTrigger(ExitItem, [this] { close(); });
+    onTrigger(BrowserItem, [this] { SetBrowserVisible(!FBrowserVisible); });
+    onTrigger(ToolbarItem, [this] { SetToolbarVisible(!FToolbarVisible); });
+    onTrigger(StatusbarItem, [this] { SetStatusbarVisible(!FStatusbarVisible); });
+    onTrigger(FullScreenItem, [this] { ShowFullScreen(FSlideShow, false); });
+    onTrigger(RefreshDirItem, [this] { RefreshDir(); });
+    onTrigger(mRefreshDirItem, [this] { RefreshDir(); });
+    onTrigger(StretchItem, [this] { SetStretchImage(!FStretchImage); });
+    onTrigger(AutoSizeItem, [this] { SetAutoSizeImage(!FAutoSizeImage); });
+    onTrigger(TileItem, [this] { SetTileImage(!FTileImage); });
+    onTrigger(AnimateItem, [this] { SetAnimateGIFs(!FAnimateGIFs); });
+    onTrigger(SlideShowItem, [this] { SetSlideShow(!FSlideShow); });
+    onTrigger(PrevItem, [this] { PrevImage(); });
+    onTrigger(NextItem, [this] { NextImage(); });
+    onTrigger(LetterItem, [this] { LetterItemClick(); });
+    onTrigger(WWWItem, [this] { WWWItemClick(); });
+    onTrigger(AboutItem, [this] { AboutItemClick(); });
+    onTrigger(DetailsItem, [this] { SetDetails(!FDetails); });
+    const QAction* sortItems[] = {byNameItem, bySizeItem, byTypeItem, byDateItem};
+    for (int column = 0; column < 4; ++column)
+        connect(sortItems[column], &QAction::triggered, this,
+                [this, column] { SetSortBy(column); });
+    connect(FileListMenu, &QMenu::aboutToShow, this, [this] { FileListMenuPopup(); });
 
     connect(FileList, &TCustomQuickListView::OnClick, this, [this] { FileListClick(); });
     connect(FileList, &TCustomQuickListView::OnItemIndexChange, this,
@@ -432,10 +492,16 @@ void TMainForm::ConnectHandlers()
     DirListBox->OnDriveError = [this](TaDirListBox&, const QString& drive, bool& retry) {
         DirListBoxDriveError(drive, retry);
     };
-    connect(SlideTimer, &TTimer::OnTimer, this, [this] { SlideTimerTimer(); });
 
-    // One application-wide filter: the window sees every key before the focused control, and the
-    // panels' resizes and the image's mouse events. A filter on a panel as well would hand it
-    // each of those events twice (Alt+F5 would toggle twice and so do nothing).
-    qApp->installEventFilter(this);
+    connect(Viewer, &app::ViewerController::finished, this, [this] { SetSlideShow(false); });
+    connect(Viewer, &app::ViewerController::panelDoubleClicked, this,
+            [this] { ShowFullScreen(FSlideShow, false); });
+    KeyPreview = new app::KeyPreview(
+        *this, [this](QKeyEvent& key) { return FormKeyDown(key); },
+        [this](QKeyEvent& key) { FormKeyUp(key); });
+    // The image panel's own keys come after the window's; the browser's panels lay out their
+    // controls when resized.
+    for (QWidget* watched : {static_cast<QWidget*>(ImgPanel), static_cast<QWidget*>(FilePanel),
+                             static_cast<QWidget*>(DirPanel)})
+        watched->installEventFilter(this);
 }

@@ -10,15 +10,15 @@
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
 #include "app/SettingsTable.h"
+#include "app/ViewerController.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "platform/IniFile.h"
-#include "platform/Timer.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/MessageDialogs.h"
-#include "widgets/Panel.h"
 #include "widgets/RecentListManager.h"
+#include "widgets/Splitter.h"
 
 using app::AnyValue;
 using app::SettingAccess;
@@ -217,16 +217,19 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
             {Image, "AnimateGIFs", Boolean, true, AnyValue, 5,
              formSetter(&Form::SetAnimateGIFs, &Form::FAnimateGIFs)},
             {Image, "SlideShowInterval", Integer, 3000, NotNegative, 6,
-             componentProperty(&Form::SlideTimer, &TTimer::Interval, &TTimer::SetInterval)},
+             componentProperty(&Form::Viewer, &app::ViewerController::interval,
+                               &app::ViewerController::setInterval)},
             {Image, "CenterImage", Boolean, true, AnyValue, 7,
              formSetter(&Form::SetCenterImage, &Form::FCenterImage)},
             {Image, "AutoSizeImage", Boolean, true, AnyValue, 8, autoSize},
             {Image, "TileImage", Boolean, false, AnyValue, 9,
              formSetter(&Form::SetTileImage, &Form::FTileImage)},
             {Common, "WDiv", Integer, 156, PaneSize, 11,
-             componentProperty(&Form::BrowsePanel, &QWidget::width, &QWidget::setFixedWidth)},
+             componentProperty(&Form::VSplitter, &TaSplitter::sizedPaneSize,
+                               &TaSplitter::setSizedPaneSize)},
             {Common, "HDiv", Integer, 168, PaneSize, 12,
-             componentProperty(&Form::DirPanel, &QWidget::height, &QWidget::setFixedHeight)},
+             componentProperty(&Form::HSplitter, &TaSplitter::sizedPaneSize,
+                               &TaSplitter::setSizedPaneSize)},
             {File, "LastDir", Text, QString(), AnyValue, 10, lastDir},
             {File, "VisibleFileBrowser", Boolean, true, AnyValue, 13,
              formSetter(&Form::SetBrowserVisible, &Form::FBrowserVisible)},

@@ -1,5 +1,5 @@
 // The main window between browser and view: the toggles, the road from a list row to the
-// picture, caption and status texts, keys, the hand drag and the folder errors.
+// picture, caption and status texts, keys and the folder errors.
 
 #include <QAction>
 #include <QApplication>
@@ -8,14 +8,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QUrl>
 
 #include "app/AboutForm.h"
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
+#include "app/Version.h"
+#include "app/ViewerController.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
@@ -23,7 +23,6 @@
 #include "document/ImageFileInfo.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Panel.h"
-#include "widgets/Splitter.h"
 #include "widgets/ToolbarButton97.h"
 
 namespace {
@@ -68,10 +67,9 @@ void TMainForm::SetBrowserVisible(bool value)
 {
     if (!takeValue(FBrowserVisible, value, FApplying))
         return;
-    VSplitter->setVisible(value);
+    // The splitter's bar goes and comes with the pane it sizes.
     BrowsePanel->setVisible(value);
     BrowserItem->setChecked(value);
-    BrowseBtn->SetDown(value);
 }
 
 void TMainForm::SetToolbarVisible(bool value)
@@ -96,7 +94,6 @@ void TMainForm::SetStretchImage(bool value)
         return;
     ImgPanel->SetStretch(value);
     StretchItem->setChecked(value);
-    StretchBtn->SetDown(value);
 }
 
 void TMainForm::SetAnimateGIFs(bool value)
@@ -105,7 +102,6 @@ void TMainForm::SetAnimateGIFs(bool value)
         return;
     ImgPanel->SetAnimate(value);
     AnimateItem->setChecked(value);
-    AnimateBtn->SetDown(value);
 }
 
 void TMainForm::SetCenterImage(bool value)
@@ -120,7 +116,6 @@ void TMainForm::SetAutoSizeImage(bool value)
     if (!takeValue(FAutoSizeImage, value, FApplying))
         return;
     AutoSizeItem->setChecked(value);
-    AutoSizeBtn->SetDown(value);
     if (value)
         SetTileImage(false);
     ImgPanel->SetFit(value);
@@ -131,8 +126,20 @@ void TMainForm::SetTileImage(bool value)
     if (!takeValue(FTileImage, value, FApplying))
         return;
     TileItem->setChecked(value);
-    TileBtn->SetDown(value);
     ImgPanel->SetTile(value);
+}
+
+void TMainForm::SetSlideShow(bool value)
+{
+    if (!takeValue(FSlideShow, value, FApplying))
+        return;
+    SlideShowItem->setChecked(value);
+    const QString text =
+        value ? QStringLiteral("Stop slide show") : QStringLiteral("Run slide show");
+    SlideShowItem->setToolTip(text);
+    SlideShowItem->setText(text);
+    // Starting takes the selected file as the start file.
+    Viewer->setRunning(value);
 }
 
 void TMainForm::SetFlatButtons(bool value)
@@ -345,80 +352,35 @@ void TMainForm::DirPanelResize()
 void TMainForm::LetterItemClick()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=Tessella v.%2 feedback")
-                                       .arg(FeedbackAddress, VersionText)));
+                                       .arg(FeedbackAddress, app::VersionText)));
 }
 
 void TMainForm::WWWItemClick() { QDesktopServices::openUrl(QUrl(HomePageAddress)); }
 
-void TMainForm::AboutItemClick()
-{
-    TAboutForm about(this);
-    RunModal(about);
-}
+void TMainForm::AboutItemClick() { app::showAbout(this); }
 
 // --- keys and mouse ----------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        // A key reaches the filter once per widget it propagates through; the window looks at it
-        // once, when it arrives at its first receiver, and lets it go on to the focused control.
-        if (!isActiveWindow())
-            break;
-        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (watched != first || first->window() != this)
-            break;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyRelease) {
-            FormKeyUp(key);
-            break;
-        }
-        if (FormKeyDown(key))
-            return true;
-        if (watched == ImgPanel && ImgPanelKeyDown(key))
-            return true;
-        break;
-    }
-    case QEvent::Resize:
+    if (event->type() == QEvent::KeyPress && watched == ImgPanel &&
+        ImgPanelKeyDown(static_cast<QKeyEvent&>(*event)))
+        return true;
+    if (event->type() == QEvent::Resize) {
         if (watched == FilePanel)
             FilePanelResize();
         else if (watched == DirPanel)
             DirPanelResize();
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == ImgPanel) {
-            ImgPanelMouseDown(static_cast<QMouseEvent*>(event));
-            ImgPanel->setFocus();
-        }
-        break;
-    case QEvent::MouseMove:
-        if (watched == ImgPanel)
-            ImgPanelMouseMove(static_cast<QMouseEvent*>(event));
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == ImgPanel)
-            ImgPanelMouseUp(static_cast<QMouseEvent*>(event));
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == ImgPanel) {
-            ShowFullScreen(FSlideShow, false);
-            return true;
-        }
-        break;
-    default:
-        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TMainForm::FormKeyDown(QKeyEvent* event)
+bool TMainForm::FormKeyDown(QKeyEvent& event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers();
+    const Qt::KeyboardModifiers mods = event.modifiers();
     const bool alt = mods & Qt::AltModifier;
     const bool ctrl = mods & Qt::ControlModifier;
-    switch (event->key()) {
+    switch (event.key()) {
     case Qt::Key_Escape:
         if (FCloseOnEscape) {
             close();
@@ -427,7 +389,7 @@ bool TMainForm::FormKeyDown(QKeyEvent* event)
         break;
     case Qt::Key_Space:
         if (FSlideShow)
-            FSlidePaused = true;
+            Viewer->setPaused(true);
         break;
     case Qt::Key_Up:
         if (alt)
@@ -471,18 +433,18 @@ bool TMainForm::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
-void TMainForm::FormKeyUp(QKeyEvent* event)
+void TMainForm::FormKeyUp(QKeyEvent& event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        FSlidePaused = false;
+    if (event.key() == Qt::Key_Space && !event.isAutoRepeat())
+        Viewer->setPaused(false);
 }
 
-bool TMainForm::ImgPanelKeyDown(QKeyEvent* event)
+bool TMainForm::ImgPanelKeyDown(QKeyEvent& event)
 {
     TSpecScrollBar* horz = ImgPanel->HorzScrollBar();
     TSpecScrollBar* vert = ImgPanel->VertScrollBar();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
     case Qt::Key_Left:
         horz->SetPosition(horz->Position() - (ctrl ? horz->PageSize() : 8));
         return true;
@@ -511,23 +473,3 @@ bool TMainForm::ImgPanelKeyDown(QKeyEvent* event)
         return false;
     }
 }
-
-void TMainForm::ImgPanelMouseDown(QMouseEvent* event)
-{
-    FDragging = true;
-    FDragX = event->position().toPoint().x();
-    FDragY = event->position().toPoint().y();
-}
-
-void TMainForm::ImgPanelMouseMove(QMouseEvent* event)
-{
-    if (!FDragging || !ImgPanel->AutoScroll())
-        return;
-    const QPoint at = event->position().toPoint();
-    ImgPanel->HorzScrollBar()->SetPosition(ImgPanel->HorzScrollBar()->Position() + at.x() - FDragX);
-    ImgPanel->VertScrollBar()->SetPosition(ImgPanel->VertScrollBar()->Position() + at.y() - FDragY);
-    FDragX = at.x();
-    FDragY = at.y();
-}
-
-void TMainForm::ImgPanelMouseUp(QMouseEvent*) { FDragging = false; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString& DecidedSettingsDir()
+QString& decidedSettingsDir()
 {
     static QString dir;
     return dir;
@@ -15,7 +15,7 @@ QString& DecidedSettingsDir()
 
 // XDG_CONFIG_HOME when it is an absolute path (the base-directory rules ignore a relative one),
 // else ~/.config; empty when neither can be had.
-QString UserConfigDir()
+QString userConfigDir()
 {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (QDir::isAbsolutePath(xdg))
@@ -33,28 +33,28 @@ QString AddBackslash(const QString& text)
     return text.isEmpty() || text.endsWith(u'/') ? text : text + u'/';
 }
 
-QString SettingsDirFor(const QString& programDir)
+QString app::settingsDirFor(const QString& programDir)
 {
     const TIniFile cfg(programDir + QStringLiteral("Tessel.cfg"));
     if (!cfg.ReadBool(QStringLiteral("Common"), QStringLiteral("WinDirIni"), false))
         return programDir;
-    const QString config = UserConfigDir();
+    const QString config = userConfigDir();
     if (config.isEmpty())
         return programDir;
     const QString dir = AddBackslash(config) + QStringLiteral("Tessella/");
     return QDir().mkpath(dir) ? dir : programDir;
 }
 
-void DecideSettingsDir() { DecideSettingsDir(ProgramDir()); }
+void app::decideSettingsDir() { decideSettingsDir(ProgramDir()); }
 
-void DecideSettingsDir(const QString& programDir)
+void app::decideSettingsDir(const QString& programDir)
 {
-    DecidedSettingsDir() = SettingsDirFor(programDir);
+    decidedSettingsDir() = settingsDirFor(programDir);
 }
 
 QString SettingsDir()
 {
-    const QString& decided = DecidedSettingsDir();
+    const QString& decided = decidedSettingsDir();
     return decided.isEmpty() ? ProgramDir() : decided;
 }
 

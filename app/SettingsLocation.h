@@ -14,15 +14,20 @@ QString ProgramDir();
 // text with "/" appended, unless it is empty or already ends in "/".
 QString AddBackslash(const QString& text);
 
+namespace app {
+
 // The folder of the settings file, with a trailing "/", for a program in programDir: the user's
 // config folder (created when missing) when programDir's "Tessel.cfg" asks for it and that folder
 // can be had, else programDir. Tessel.cfg is only read.
-QString SettingsDirFor(const QString& programDir);
+QString settingsDirFor(const QString& programDir);
 // Decides the settings folder of this process once, before the main window exists, for the
 // program's own folder or, in tests, for a folder that stands in for it.
-void DecideSettingsDir();
-void DecideSettingsDir(const QString& programDir);
-// The folder decided by DecideSettingsDir (ProgramDir until then).
+void decideSettingsDir();
+void decideSettingsDir(const QString& programDir);
+
+}  // namespace app
+
+// The folder decided by decideSettingsDir (ProgramDir until then).
 QString SettingsDir();
 // SettingsDir followed by "Tessel.ini".
 QString SettingsFileName();

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+namespace app {
+
 struct StartOptions {
-    QStringList Parameters;
+    QStringList parameters;
 };
+
+}  // namespace app

@@ -2,7 +2,7 @@
 
 #include "display/CodecImagePanel.h"
 
-TCrImagePanel* CreateViewerPanel(QWidget* parent)
+TCrImagePanel* app::createViewerPanel(QWidget* parent)
 {
     auto* panel = new TCrImagePanel(parent);
     panel->setObjectName(QStringLiteral("ImgPanel"));

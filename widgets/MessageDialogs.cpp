@@ -9,15 +9,17 @@
 #include <map>
 #include <optional>
 
+namespace widgets {
+
 namespace {
 
-TDialogResponder* CurrentResponder = nullptr;
+DialogResponder* currentResponder = nullptr;
 
 struct ButtonInfo {
-    TMsgDlgBtn Button;
-    const char* Caption;
-    QMessageBox::ButtonRole Role;
-    TModalResult Result;
+    TMsgDlgBtn button;
+    const char* caption;
+    QMessageBox::ButtonRole role;
+    TModalResult result;
 };
 
 // In the order the buttons stand in a box.
@@ -34,7 +36,7 @@ constexpr std::array<ButtonInfo, 10> Buttons{{
     {mbYesToAll, "Yes to &All", QMessageBox::YesRole, mrYesToAll},
 }};
 
-QMessageBox::Icon IconOf(TMsgDlgType type)
+QMessageBox::Icon iconOf(TMsgDlgType type)
 {
     switch (type) {
     case mtWarning:
@@ -52,7 +54,7 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
 }
 
 // The button Escape presses, if the box has one of them.
-std::optional<TMsgDlgBtn> EscapeButton(TMsgDlgButtons buttons)
+std::optional<TMsgDlgBtn> escapeButton(TMsgDlgButtons buttons)
 {
     for (const TMsgDlgBtn button : {mbCancel, mbNo, mbOK}) {
         if (buttons.testFlag(button))
@@ -61,21 +63,21 @@ std::optional<TMsgDlgBtn> EscapeButton(TMsgDlgButtons buttons)
     return std::nullopt;
 }
 
-int ShowMessageBox(const TMessageRequest& request)
+int showMessageBox(const MessageRequest& request)
 {
-    QMessageBox box(IconOf(request.Type), request.Caption, request.Text, QMessageBox::NoButton,
+    QMessageBox box(iconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     std::map<QAbstractButton*, TModalResult> results;
-    const TMsgDlgBtn defaultButton = DefaultButton(request.Buttons);
-    const std::optional<TMsgDlgBtn> escapeButton = EscapeButton(request.Buttons);
+    const TMsgDlgBtn enterButton = defaultButton(request.buttons);
+    const std::optional<TMsgDlgBtn> cancelButton = escapeButton(request.buttons);
     for (const ButtonInfo& info : Buttons) {
-        if (!request.Buttons.testFlag(info.Button))
+        if (!request.buttons.testFlag(info.button))
             continue;
-        QPushButton* button = box.addButton(QString::fromLatin1(info.Caption), info.Role);
-        results[button] = info.Result;
-        if (info.Button == defaultButton)
+        QPushButton* button = box.addButton(QString::fromLatin1(info.caption), info.role);
+        results[button] = info.result;
+        if (info.button == enterButton)
             box.setDefaultButton(button);
-        if (info.Button == escapeButton)
+        if (info.button == cancelButton)
             box.setEscapeButton(button);
     }
     box.exec();
@@ -85,29 +87,29 @@ int ShowMessageBox(const TMessageRequest& request)
 
 }  // namespace
 
-TModalResult ButtonResult(TMsgDlgBtn button)
+TModalResult buttonResult(TMsgDlgBtn button)
 {
     for (const ButtonInfo& info : Buttons) {
-        if (info.Button == button)
-            return info.Result;
+        if (info.button == button)
+            return info.result;
     }
     return mrNone;
 }
 
-TMsgDlgBtn DefaultButton(TMsgDlgButtons buttons)
+TMsgDlgBtn defaultButton(TMsgDlgButtons buttons)
 {
     for (const TMsgDlgBtn button : {mbOK, mbYes, mbRetry}) {
         if (buttons.testFlag(button))
             return button;
     }
     for (const ButtonInfo& info : Buttons) {
-        if (buttons.testFlag(info.Button))
-            return info.Button;
+        if (buttons.testFlag(info.button))
+            return info.button;
     }
     return mbOK;
 }
 
-QString MessageCaption(TMsgDlgType type)
+QString messageCaption(TMsgDlgType type)
 {
     switch (type) {
     case mtWarning:
@@ -124,44 +126,47 @@ QString MessageCaption(TMsgDlgType type)
     return QGuiApplication::applicationDisplayName();
 }
 
-int ShowMessage(const TMessageRequest& request)
+int showMessage(const MessageRequest& request)
 {
-    TDialogResponder* responder = CurrentResponder;
+    DialogResponder* responder = currentResponder;
     if (!responder)
-        return ShowMessageBox(request);
-    responder->FMessages.push_back(request);
-    return responder->OnMessage ? responder->OnMessage(request)
-                                : ButtonResult(DefaultButton(request.Buttons));
+        return showMessageBox(request);
+    responder->messages_.push_back(request);
+    return responder->onMessage ? responder->onMessage(request)
+                                : buttonResult(defaultButton(request.buttons));
 }
 
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+int runModal(QDialog& dialog)
 {
-    return ShowMessage(TMessageRequest{text, MessageCaption(type), type, buttons});
-}
-
-int RunModal(QDialog& dialog)
-{
-    TDialogResponder* responder = CurrentResponder;
+    DialogResponder* responder = currentResponder;
     if (!responder)
         return dialog.exec();
-    const int result = responder->OnDialog ? responder->OnDialog(dialog) : int(QDialog::Rejected);
+    const int result = responder->onDialog ? responder->onDialog(dialog) : int(QDialog::Rejected);
     dialog.setResult(result);
     return result;
 }
 
-TDialogResponder::TDialogResponder() : FOuter(CurrentResponder) { CurrentResponder = this; }
+DialogResponder::DialogResponder() : outer_(currentResponder) { currentResponder = this; }
 
-TDialogResponder::~TDialogResponder() { CurrentResponder = FOuter; }
+DialogResponder::~DialogResponder() { currentResponder = outer_; }
 
-QStringList TDialogResponder::MessageTexts() const
+QStringList DialogResponder::messageTexts() const
 {
     QStringList texts;
-    for (const TMessageRequest& request : FMessages)
-        texts.append(request.Text);
+    for (const MessageRequest& request : messages_)
+        texts.append(request.text);
     return texts;
 }
 
-void TDialogResponder::AnswerMessages(int result)
+void DialogResponder::answerMessages(int result)
 {
-    OnMessage = [result](const TMessageRequest&) { return result; };
+    onMessage = [result](const MessageRequest&) { return result; };
+}
+
+}  // namespace widgets
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    using namespace widgets;
+    return showMessage(MessageRequest{text, messageCaption(type), type, buttons});
 }

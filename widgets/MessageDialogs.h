@@ -1,7 +1,7 @@
 #pragma once
 // The one door for message boxes and modal dialogs. Every box the program shows and every dialog
 // it runs modally passes through here, so a test can answer them without a window appearing:
-// while a TDialogResponder lives, boxes are recorded and answered by it instead of shown.
+// while a DialogResponder lives, boxes are recorded and answered by it instead of shown.
 
 #include <QFlags>
 #include <QString>
@@ -44,58 +44,63 @@ enum TModalResult {
     mrYesToAll = 10,
 };
 
-struct TMessageRequest {
-    QString Text;
-    QString Caption;
-    TMsgDlgType Type = mtInformation;
-    TMsgDlgButtons Buttons = mbOK;
+// A box with the type's icon and caption; returns the pressed button's result.
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+
+namespace widgets {
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    TMsgDlgType type = mtInformation;
+    TMsgDlgButtons buttons = mbOK;
 };
 
 // The result of each button.
-TModalResult ButtonResult(TMsgDlgBtn button);
+TModalResult buttonResult(TMsgDlgBtn button);
 // The button Enter presses: OK, else Yes, else Retry, else the first of the set.
-TMsgDlgBtn DefaultButton(TMsgDlgButtons buttons);
+TMsgDlgBtn defaultButton(TMsgDlgButtons buttons);
 // The caption a box of that type carries: "Warning", "Error", "Information", "Confirm", or the
 // application's name for mtCustom.
-QString MessageCaption(TMsgDlgType type);
+QString messageCaption(TMsgDlgType type);
 
 // Shows the box modally (parented to the active window) and returns the pressed button's result.
 // Escape gives the result of Cancel, else No, else OK (else the box's Abort); a box closed
 // without any button gives mrCancel.
-int ShowMessage(const TMessageRequest& request);
-// A box with the type's icon and caption.
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+int showMessage(const MessageRequest& request);
 
 // Runs the dialog modally and returns its result, as QDialog::exec() does (QDialog::Accepted,
 // QDialog::Rejected, or what the dialog passed to done()).
-int RunModal(QDialog& dialog);
+int runModal(QDialog& dialog);
 
 // Answers boxes and modal dialogs in place of the user for as long as it lives. Responders nest:
 // the innermost answers.
-class TDialogResponder {
+class DialogResponder {
 public:
-    TDialogResponder();
-    ~TDialogResponder();
-    TDialogResponder(const TDialogResponder&) = delete;
-    TDialogResponder& operator=(const TDialogResponder&) = delete;
+    DialogResponder();
+    ~DialogResponder();
+    DialogResponder(const DialogResponder&) = delete;
+    DialogResponder& operator=(const DialogResponder&) = delete;
 
     // Every box is recorded here, in the order shown.
-    const std::vector<TMessageRequest>& Messages() const { return FMessages; }
-    QStringList MessageTexts() const;
+    const std::vector<MessageRequest>& messages() const { return messages_; }
+    QStringList messageTexts() const;
 
     // Answers boxes; when not set, each box is answered with its default button's result.
-    std::function<int(const TMessageRequest&)> OnMessage;
+    std::function<int(const MessageRequest&)> onMessage;
     // Plays the user's part in a modal dialog and returns its result; the dialog's own result is
     // set to it. When not set, every dialog is rejected (QDialog::Rejected).
-    std::function<int(QDialog&)> OnDialog;
+    std::function<int(QDialog&)> onDialog;
 
     // Answers every box with the same result.
-    void AnswerMessages(int result);
+    void answerMessages(int result);
 
 private:
-    friend int ShowMessage(const TMessageRequest& request);
-    friend int RunModal(QDialog& dialog);
+    friend int showMessage(const MessageRequest& request);
+    friend int runModal(QDialog& dialog);
 
-    std::vector<TMessageRequest> FMessages;
-    TDialogResponder* FOuter;
+    std::vector<MessageRequest> messages_;
+    DialogResponder* outer_;
 };
+
+}  // namespace widgets

@@ -1,15 +1,15 @@
 #include "widgets/Panel.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 // Rings of a 3-D frame, the outermost first: the left column and top row in the top colour, the
 // right column and bottom row in the bottom colour. Answers the rectangle inside the frame.
-QRect Frame3D(QPainter& painter, QRect r, const QColor& top, const QColor& bottom, int rings)
+QRect frame3D(QPainter& painter, QRect r, const QColor& top, const QColor& bottom, int rings)
 {
     for (int i = 0; i < rings && r.width() > 0 && r.height() > 0; ++i) {
         const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
@@ -22,7 +22,7 @@ QRect Frame3D(QPainter& painter, QRect r, const QColor& top, const QColor& botto
     return r;
 }
 
-Qt::Alignment TextAlignment(TAlignment alignment)
+Qt::Alignment textAlignment(TAlignment alignment)
 {
     switch (alignment) {
     case TAlignment::taLeftJustify:
@@ -33,14 +33,6 @@ Qt::Alignment TextAlignment(TAlignment alignment)
         break;
     }
     return Qt::AlignHCenter;
-}
-
-// The strip of one edge that moves with a resize: from the nearer of the two edge positions,
-// b + 1 pixels in, to the farther one (which covers the newly uncovered part on growth).
-std::pair<int, int> EdgeStrip(int oldEdge, int newEdge, int b)
-{
-    const int from = std::min(oldEdge, newEdge) - b - 1;
-    return {from, std::max(oldEdge, newEdge) - from};
 }
 
 }  // namespace
@@ -55,7 +47,7 @@ TnfPanel::TnfPanel(QWidget* parent)
 {
     // The panel paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FrameChanged();
+    frameChanged();
 }
 
 void TnfPanel::SetEraseBackground(bool Value)
@@ -66,7 +58,7 @@ void TnfPanel::SetEraseBackground(bool Value)
     update();
 }
 
-void TnfPanel::SetBevelColor(QColor& color, const QColor& value, TPanelBevel bevel)
+void TnfPanel::setBevelColor(QColor& color, const QColor& value, TPanelBevel bevel)
 {
     if (value == color)
         return;
@@ -77,53 +69,46 @@ void TnfPanel::SetBevelColor(QColor& color, const QColor& value, TPanelBevel bev
 
 void TnfPanel::SetHighlightBevelInnerColor(const QColor& Value)
 {
-    SetBevelColor(FHighlightBevelInnerColor, Value, FBevelInner);
+    setBevelColor(FHighlightBevelInnerColor, Value, FBevelInner);
 }
 
 void TnfPanel::SetShadowBevelInnerColor(const QColor& Value)
 {
-    SetBevelColor(FShadowBevelInnerColor, Value, FBevelInner);
+    setBevelColor(FShadowBevelInnerColor, Value, FBevelInner);
 }
 
 void TnfPanel::SetHighlightBevelOuterColor(const QColor& Value)
 {
-    SetBevelColor(FHighlightBevelOuterColor, Value, FBevelOuter);
+    setBevelColor(FHighlightBevelOuterColor, Value, FBevelOuter);
 }
 
 void TnfPanel::SetShadowBevelOuterColor(const QColor& Value)
 {
-    SetBevelColor(FShadowBevelOuterColor, Value, FBevelOuter);
-}
-
-void TnfPanel::SetFullRepaint(bool Value)
-{
-    FFullRepaint = Value;
-    // Without full repaints a resize exposes only what is new; resizeEvent adds the edge strips.
-    setAttribute(Qt::WA_StaticContents, !Value);
+    setBevelColor(FShadowBevelOuterColor, Value, FBevelOuter);
 }
 
 void TnfPanel::SetBevelInner(TPanelBevel Value)
 {
     FBevelInner = Value;
-    FrameChanged();
+    frameChanged();
 }
 
 void TnfPanel::SetBevelOuter(TPanelBevel Value)
 {
     FBevelOuter = Value;
-    FrameChanged();
+    frameChanged();
 }
 
 void TnfPanel::SetBevelWidth(int Value)
 {
     FBevelWidth = std::max(1, Value);
-    FrameChanged();
+    frameChanged();
 }
 
 void TnfPanel::SetBorderWidth(int Value)
 {
     FBorderWidth = std::max(0, Value);
-    FrameChanged();
+    frameChanged();
 }
 
 void TnfPanel::SetAlignment(TAlignment Value)
@@ -144,7 +129,7 @@ void TnfPanel::SetColor(const QColor& Value)
     update();
 }
 
-int TnfPanel::FrameWidth() const
+int TnfPanel::frameWidth() const
 {
     int b = FBorderWidth;
     if (FBevelOuter != TPanelBevel::bvNone)
@@ -154,35 +139,11 @@ int TnfPanel::FrameWidth() const
     return b;
 }
 
-void TnfPanel::FrameChanged()
+void TnfPanel::frameChanged()
 {
-    const int b = FrameWidth();
+    const int b = frameWidth();
     setContentsMargins(b, b, b, b);
     update();
-}
-
-void TnfPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (FFullRepaint)
-        return;
-    if (!FCaption.isEmpty()) {
-        update();
-        return;
-    }
-    const int b = FrameWidth();
-    if (b <= 0 || !event->oldSize().isValid())
-        return;
-    const QSize now = event->size();
-    const QSize old = event->oldSize();
-    if (now.width() != old.width()) {
-        const auto [x, w] = EdgeStrip(old.width(), now.width(), b);
-        update(x, 0, w, now.height());
-    }
-    if (now.height() != old.height()) {
-        const auto [y, h] = EdgeStrip(old.height(), now.height(), b);
-        update(0, y, now.width(), h);
-    }
 }
 
 void TnfPanel::paintEvent(QPaintEvent*)
@@ -194,10 +155,10 @@ void TnfPanel::paintEvent(QPaintEvent*)
             return;
         if (kind == TPanelBevel::bvLowered)
             std::swap(highlight, shadow);
-        r = Frame3D(painter, r, highlight, shadow, FBevelWidth);
+        r = frame3D(painter, r, highlight, shadow, FBevelWidth);
     };
     bevel(FBevelOuter, FHighlightBevelOuterColor, FShadowBevelOuterColor);
-    r = Frame3D(painter, r, FColor, FColor, FBorderWidth);
+    r = frame3D(painter, r, FColor, FColor, FBorderWidth);
     bevel(FBevelInner, FHighlightBevelInnerColor, FShadowBevelInnerColor);
     painter.fillRect(r, FColor);
     if (FCaption.isEmpty())
@@ -206,6 +167,6 @@ void TnfPanel::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     const int textHeight = fontMetrics().height();
     const QRect line(r.left(), r.center().y() - textHeight / 2, r.width(), textHeight);
-    painter.drawText(line, TextAlignment(FAlignment) | Qt::AlignVCenter | Qt::TextExpandTabs,
+    painter.drawText(line, textAlignment(FAlignment) | Qt::AlignVCenter | Qt::TextExpandTabs,
                      FCaption);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// TnfPanel: a panel with bevels, a border, a caption and four bevel colours of its own. With
-// FullRepaint off, a resize repaints only the strips of the right and bottom edges where the
-// border and bevels move (and the newly uncovered area), not the whole panel. The switches
-// against flicker of the classic panel (no background erasing, no copy of old bits on a move)
-// are kept: Qt paints double-buffered, so they have nothing to prevent here.
+// TnfPanel: a panel with bevels, a border, a caption and four bevel colours of its own. The
+// classic panel's switches against flicker (FullRepaint off, no background erasing, no copy of
+// old bits on a move) are kept as properties: Qt paints double-buffered, so they have nothing to
+// prevent here and the panel always paints whole.
 
 #include <QColor>
 #include <QWidget>
@@ -34,7 +33,7 @@ public:
     void SetShadowBevelOuterColor(const QColor& Value);
 
     bool FullRepaint() const { return FFullRepaint; }
-    void SetFullRepaint(bool Value);
+    void SetFullRepaint(bool Value) { FFullRepaint = Value; }
     TPanelBevel BevelInner() const { return FBevelInner; }
     TPanelBevel BevelOuter() const { return FBevelOuter; }
     void SetBevelInner(TPanelBevel Value);
@@ -51,15 +50,14 @@ public:
     void SetColor(const QColor& Value);
 
     // Width of border and bevels on each side; children are laid out inside it.
-    int FrameWidth() const;
+    int frameWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetBevelColor(QColor& color, const QColor& value, TPanelBevel bevel);
-    void FrameChanged();
+    void setBevelColor(QColor& color, const QColor& value, TPanelBevel bevel);
+    void frameChanged();
 
     bool FNoCopyBitsWhenPosChanging = false;
     bool FEraseBackground = true;

@@ -7,14 +7,16 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
-static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
+static void initResources() { Q_INIT_RESOURCE(tessella_resources); }
+
+namespace widgets {
 
 namespace {
 
-QHash<int, QCursor>& Cursors()
+QHash<int, QCursor>& cursors()
 {
-    static QHash<int, QCursor> cursors;
-    return cursors;
+    static QHash<int, QCursor> registered;
+    return registered;
 }
 
 constexpr int DragCursorSize = 32;
@@ -22,13 +24,13 @@ constexpr QPoint DragCursorHotSpot(16, 17);
 
 }  // namespace
 
-void RegisterCursor(int id, const QCursor& cursor) { Cursors().insert(id, cursor); }
+void registerCursor(int id, const QCursor& cursor) { cursors().insert(id, cursor); }
 
-QCursor ScreenCursor(int id) { return Cursors().value(id, QCursor(Qt::ArrowCursor)); }
+QCursor screenCursor(int id) { return cursors().value(id, QCursor(Qt::ArrowCursor)); }
 
-QCursor LoadDragCursor()
+QCursor loadDragCursor()
 {
-    InitResources();
+    initResources();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(DragCursorSize, DragCursorSize) * ratio);
@@ -41,4 +43,6 @@ QCursor LoadDragCursor()
     return QCursor(pixmap, DragCursorHotSpot.x(), DragCursorHotSpot.y());
 }
 
-void RegisterProgramCursors() { RegisterCursor(crDragHand, LoadDragCursor()); }
+void registerProgramCursors() { registerCursor(crDragHand, loadDragCursor()); }
+
+}  // namespace widgets

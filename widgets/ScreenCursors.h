@@ -7,11 +7,15 @@
 // The grabbing-hand cursor of the image panels while the picture is dragged.
 constexpr int crDragHand = 14001;
 
-void RegisterCursor(int id, const QCursor& cursor);
-QCursor ScreenCursor(int id);
+namespace widgets {
+
+void registerCursor(int id, const QCursor& cursor);
+QCursor screenCursor(int id);
 
 // The grabbing hand drawn from the resource ":/cursors/dragcur.svg" at the screen's pixel ratio,
 // hot spot in the palm.
-QCursor LoadDragCursor();
+QCursor loadDragCursor();
 // Registers the program's own cursors (crDragHand); called once at start, before any window.
-void RegisterProgramCursors();
+void registerProgramCursors();
+
+}  // namespace widgets

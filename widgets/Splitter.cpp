@@ -1,14 +1,15 @@
 #include "widgets/Splitter.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
-
-constexpr char AlignProperty[] = "tessellaAlign";
 
 // Drawn over whatever lies below it with the difference of white, so the line shows on any
 // background, as the inverting line of a classic splitter does.
@@ -29,304 +30,217 @@ protected:
     }
 };
 
-bool AlongX(TAlign align) { return align == TAlign::alLeft || align == TAlign::alRight; }
-bool AlongY(TAlign align) { return align == TAlign::alTop || align == TAlign::alBottom; }
+// The bar between the panes: it draws the bound lines and runs the drag.
+class SplitterBar : public QSplitterHandle {
+public:
+    SplitterBar(Qt::Orientation orientation, TaSplitter* splitter)
+        : QSplitterHandle(orientation, splitter),
+          splitter_(splitter)
+    {}
+    ~SplitterBar() override { stopSizing(); }
 
-// Items before the stretching one sit at the start of the box, items after it at the end.
-TAlign BoxItemAlign(const QBoxLayout& box, int index)
-{
-    const bool horizontal =
-        box.direction() == QBoxLayout::LeftToRight || box.direction() == QBoxLayout::RightToLeft;
-    if (box.stretch(index) > 0)
-        return TAlign::alClient;
-    bool afterClient = false;
-    for (int i = 0; i < index; ++i)
-        afterClient = afterClient || box.stretch(i) > 0;
-    if (horizontal)
-        return afterClient ? TAlign::alRight : TAlign::alLeft;
-    return afterClient ? TAlign::alBottom : TAlign::alTop;
-}
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-QLayout* LayoutHolding(const QWidget* control)
-{
-    QWidget* parent = control->parentWidget();
-    if (parent == nullptr || parent->layout() == nullptr)
-        return nullptr;
-    return parent->layout()->indexOf(control) >= 0 ? parent->layout() : nullptr;
-}
-
-}  // namespace
-
-void SetControlAlign(QWidget* control, TAlign align)
-{
-    control->setProperty(AlignProperty, static_cast<int>(align));
-}
-
-TAlign ControlAlign(const QWidget* control)
-{
-    const QVariant given = control->property(AlignProperty);
-    if (given.isValid())
-        return static_cast<TAlign>(given.toInt());
-    if (const auto* splitter = qobject_cast<const TaSplitter*>(control))
-        return splitter->Align();
-    if (const auto* box = qobject_cast<const QBoxLayout*>(LayoutHolding(control)))
-        return BoxItemAlign(*box, box->indexOf(control));
-    return TAlign::alNone;
-}
-
-TaSplitter::TaSplitter(QWidget* parent) : QWidget(parent)
-{
-    resize(3, height());
-    setCursor(Qt::SplitHCursor);
-}
-
-TaSplitter::~TaSplitter()
-{
-    if (FKeyHookControl)
-        FKeyHookControl->removeEventFilter(this);
-    delete FLine;
-}
-
-void TaSplitter::SetAlign(TAlign Value)
-{
-    FAlign = Value;
-    setCursor(AlongY(Value) ? Qt::SplitVCursor : Qt::SplitHCursor);
-}
-
-void TaSplitter::SetTopLeftLimit(int Value)
-{
-    FTopLeftLimit = std::max(1, Value);
-    if (FAlign == TAlign::alTop || FAlign == TAlign::alLeft)
-        FMinSize = FTopLeftLimit;
-}
-
-void TaSplitter::SetBottomRightLimit(int Value)
-{
-    FBottomRightLimit = std::max(1, Value);
-    if (FAlign == TAlign::alBottom || FAlign == TAlign::alRight)
-        FMinSize = FBottomRightLimit;
-}
-
-void TaSplitter::SetBoundLines(TSplitterBoundLines Value)
-{
-    if (Value == FBoundLines)
-        return;
-    FBoundLines = Value;
-    update();
-}
-
-void TaSplitter::SetBoundLinesStyle(TBoundLinesStyle Value)
-{
-    if (Value == FBoundLinesStyle)
-        return;
-    FBoundLinesStyle = Value;
-    update();
-}
-
-bool TaSplitter::Horizontal() const { return AlongX(FAlign); }
-
-int TaSplitter::SizeOf(const QWidget* control) const
-{
-    return Horizontal() ? control->width() : control->height();
-}
-
-QWidget* TaSplitter::FindSizedControl() const
-{
-    QWidget* parent = parentWidget();
-    if (parent == nullptr)
-        return nullptr;
-    const QRect bounds = geometry();
-    QPoint probe = bounds.topLeft();
-    switch (FAlign) {
-    case TAlign::alTop:
-        probe.ry() -= 1;
-        break;
-    case TAlign::alBottom:
-        probe.ry() += bounds.height();
-        break;
-    case TAlign::alLeft:
-        probe.rx() -= 1;
-        break;
-    case TAlign::alRight:
-        probe.rx() += bounds.width();
-        break;
-    case TAlign::alNone:
-    case TAlign::alClient:
-        return nullptr;
+private:
+    int along(QPoint point) const
+    {
+        return orientation() == Qt::Horizontal ? point.x() : point.y();
     }
-    for (QObject* child : parent->children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (control != nullptr && control != this && control != FLine && !control->isWindow() &&
-            control->isVisibleTo(parent) && control->geometry().contains(probe))
-            return control;
+    // The mouse along the splitter's axis, in the splitter's coordinates.
+    int mouseAt(const QMouseEvent& event) const
+    {
+        return along(mapToParent(event.position().toPoint()));
     }
-    return nullptr;
-}
+    void showLineAt(int position);
+    void stopSizing();
 
-int TaSplitter::ComputeMaxSize() const
-{
-    const QWidget* parent = parentWidget();
-    const int other =
-        (FAlign == TAlign::alTop || FAlign == TAlign::alLeft) ? FBottomRightLimit : FTopLeftLimit;
-    const QRect client =
-        parent->layout() ? parent->layout()->contentsRect() : parent->contentsRect();
-    int size = (Horizontal() ? client.width() : client.height()) - other;
-    for (QObject* child : parent->children()) {
-        const auto* control = qobject_cast<const QWidget*>(child);
-        if (control == nullptr || control->isWindow() || !control->isVisibleTo(parent))
-            continue;
-        const TAlign align = ControlAlign(control);
-        if (Horizontal() ? AlongX(align) : AlongY(align))
-            size -= SizeOf(control);
-    }
-    return size + SizeOf(FSizedControl);
-}
+    TaSplitter* splitter_;
+    bool sizing_ = false;
+    // Drawn in the splitter's parent: a child of the splitter would become a pane of it.
+    QPointer<QWidget> line_;
+    QPointer<QWidget> keyHook_;  // the focused control, whose Escape ends the drag
+    int downAt_ = 0;
+    int newPosition_ = 0;
+};
 
-void TaSplitter::UpdateSize(const QPoint& position)
+void SplitterBar::paintEvent(QPaintEvent*)
 {
-    FSplit = Horizontal() ? position.x() - FDownPos.x() : position.y() - FDownPos.y();
-    const bool far = FAlign == TAlign::alBottom || FAlign == TAlign::alRight;
-    const int size = SizeOf(FSizedControl) + (far ? -FSplit : FSplit);
-    FNewSize = size < FMinSize ? FMinSize : std::min(size, FMaxSize);
-    if (FNewSize != size)
-        FSplit += far ? size - FNewSize : FNewSize - size;
-}
-
-QRect TaSplitter::LineRect() const
-{
-    if (!FLineVisible)
-        return {};
-    return geometry().translated(Horizontal() ? QPoint(FSplit, 0) : QPoint(0, FSplit));
-}
-
-void TaSplitter::DrawLine()
-{
-    FLineVisible = !FLineVisible;
-    if (!FLine)
+    const TSplitterBoundLines lines = splitter_->BoundLines();
+    if (lines == 0)
         return;
-    if (FLineVisible) {
-        FLine->setGeometry(LineRect());
-        FLine->raise();
-        FLine->show();
-    } else {
-        FLine->hide();
-    }
-}
-
-void TaSplitter::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    FSizedControl = FindSizedControl();
-    FDownPos = event->position().toPoint();
-    if (!FSizedControl)
-        return;
-    event->accept();
-    FMaxSize = ComputeMaxSize();
-    UpdateSize(FDownPos);
-    FLine = new InvertedLine(parentWidget());
-    FKeyHookControl = QApplication::focusWidget();
-    if (FKeyHookControl)
-        FKeyHookControl->installEventFilter(this);
-    DrawLine();
-}
-
-void TaSplitter::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-    if (!FSizedControl)
-        return;
-    event->accept();
-    DrawLine();
-    UpdateSize(event->position().toPoint());
-    DrawLine();
-}
-
-void TaSplitter::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !FSizedControl)
-        return;
-    event->accept();
-    DrawLine();
-    ApplyNewSize();
-    StopSizing();
-}
-
-void TaSplitter::ApplyNewSize()
-{
-    QWidget* control = FSizedControl;
-    if (LayoutHolding(control) != nullptr) {
-        // The layout places the neighbour; its fixed size is what it keeps.
-        if (Horizontal())
-            control->setFixedWidth(FNewSize);
-        else
-            control->setFixedHeight(FNewSize);
-        return;
-    }
-    const QRect r = control->geometry();
-    switch (FAlign) {
-    case TAlign::alTop:
-        control->resize(r.width(), FNewSize);
-        break;
-    case TAlign::alLeft:
-        control->resize(FNewSize, r.height());
-        break;
-    case TAlign::alBottom:
-        control->setGeometry(r.left(), r.top() + r.height() - FNewSize, r.width(), FNewSize);
-        break;
-    case TAlign::alRight:
-        control->setGeometry(r.left() + r.width() - FNewSize, r.top(), FNewSize, r.height());
-        break;
-    case TAlign::alNone:
-    case TAlign::alClient:
-        break;
-    }
-}
-
-void TaSplitter::StopSizing()
-{
-    if (FSizedControl) {
-        if (FLineVisible)
-            DrawLine();
-        FSizedControl = nullptr;
-        delete FLine;
-        if (FKeyHookControl)
-            FKeyHookControl->removeEventFilter(this);
-        FKeyHookControl = nullptr;
-    }
-    if (FOnMoved)
-        FOnMoved(*this);
-}
-
-bool TaSplitter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FKeyHookControl && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        StopSizing();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TaSplitter::paintEvent(QPaintEvent*)
-{
-    if (FBoundLines == 0)
-        return;
-    const bool raised = FBoundLinesStyle == TBoundLinesStyle::lsRaised;
+    const bool raised = splitter_->BoundLinesStyle() == TBoundLinesStyle::lsRaised;
     const QColor highlight = palette().color(QPalette::Light);
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = raised ? highlight : shadow;
     const QColor dark = raised ? shadow : highlight;
-    const QRect r = rect();
+    // Qt widens a thin bar by a margin for grabbing; the lines belong to the bar itself.
+    const QRect r = contentsRect();
     QPainter painter(this);
-    if (FBoundLines & BoundLine(TSplitterBoundLinesValues::blTop))
+    if (lines & BoundLine(TSplitterBoundLinesValues::blTop))
         painter.fillRect(r.left(), r.top(), r.width(), 1, light);
-    if (FBoundLines & BoundLine(TSplitterBoundLinesValues::blLeft))
+    if (lines & BoundLine(TSplitterBoundLinesValues::blLeft))
         painter.fillRect(r.left(), r.top(), 1, r.height(), light);
-    if (FBoundLines & BoundLine(TSplitterBoundLinesValues::blBottom))
+    if (lines & BoundLine(TSplitterBoundLinesValues::blBottom))
         painter.fillRect(r.left(), r.bottom(), r.width(), 1, dark);
-    if (FBoundLines & BoundLine(TSplitterBoundLinesValues::blRight))
+    if (lines & BoundLine(TSplitterBoundLinesValues::blRight))
         painter.fillRect(r.right(), r.top(), 1, r.height(), dark);
+}
+
+void SplitterBar::showLineAt(int position)
+{
+    newPosition_ = splitter_->clampedPosition(position);
+    // The bar's own rectangle, without the margin Qt adds around a thin bar for grabbing it.
+    if (!line_)
+        return;
+    const QRect room = splitter_->contentsRect();
+    const int width = splitter_->handleWidth();
+    const QRect bar = orientation() == Qt::Horizontal
+                          ? QRect(newPosition_, room.top(), width, room.height())
+                          : QRect(room.left(), newPosition_, room.width(), width);
+    line_->setGeometry(bar.translated(splitter_->pos()));
+    line_->raise();
+    line_->show();
+}
+
+void SplitterBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || sizing_) {
+        event->ignore();
+        return;
+    }
+    sizing_ = true;
+    downAt_ = mouseAt(*event);
+    if (QWidget* canvas = splitter_->parentWidget())
+        line_ = new InvertedLine(canvas);
+    keyHook_ = QApplication::focusWidget();
+    if (keyHook_)
+        keyHook_->installEventFilter(this);
+    showLineAt(splitter_->barPosition());
+}
+
+void SplitterBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (sizing_)
+        showLineAt(splitter_->barPosition() + mouseAt(*event) - downAt_);
+}
+
+void SplitterBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !sizing_)
+        return;
+    const int position = newPosition_;
+    stopSizing();
+    moveSplitter(position);
+    emit splitter_->OnMoved(splitter_);
+}
+
+bool SplitterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == keyHook_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        stopSizing();
+        emit splitter_->OnMoved(splitter_);
+        return true;
+    }
+    return QSplitterHandle::eventFilter(watched, event);
+}
+
+void SplitterBar::stopSizing()
+{
+    sizing_ = false;
+    delete line_;
+    if (keyHook_)
+        keyHook_->removeEventFilter(this);
+    keyHook_ = nullptr;
+}
+
+}  // namespace
+
+TaSplitter::TaSplitter(Qt::Orientation orientation, QWidget* parent)
+    : QSplitter(orientation, parent)
+{
+    setHandleWidth(3);
+    setChildrenCollapsible(false);
+}
+
+QSplitterHandle* TaSplitter::createHandle() { return new SplitterBar(orientation(), this); }
+
+void TaSplitter::setPanes(QWidget* first, QWidget* second, int sizedPane)
+{
+    addWidget(first);
+    addWidget(second);
+    sizedPane_ = sizedPane;
+    setStretchFactor(sizedPane_, 0);
+    setStretchFactor(1 - sizedPane_, 1);
+}
+
+int TaSplitter::sizedPaneSize() const
+{
+    const QWidget* pane = sizedPane();
+    return orientation() == Qt::Horizontal ? pane->width() : pane->height();
+}
+
+void TaSplitter::setSizedPaneSize(int size)
+{
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int extent = horizontal ? contentsRect().width() : contentsRect().height();
+    QList<int> panes(2);
+    panes[sizedPane_] = size;
+    panes[1 - sizedPane_] = std::max(0, extent - handleWidth() - size);
+    setSizes(panes);
+    // The splitter keeps the size for its next layout; the pane takes it now, so that it reads
+    // back at once, also before the window is first shown.
+    QWidget* pane = sizedPane();
+    if (horizontal)
+        pane->resize(size, pane->height());
+    else
+        pane->resize(pane->width(), size);
+}
+
+int TaSplitter::barPosition() const
+{
+    const QRect room = contentsRect();
+    return (orientation() == Qt::Horizontal ? room.left() : room.top()) + sizes().value(0);
+}
+
+int TaSplitter::clampedPosition(int position) const
+{
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const QRect room = contentsRect();
+    const int start = horizontal ? room.left() : room.top();
+    const int free = (horizontal ? room.width() : room.height()) - handleWidth();
+    // The sized pane's own limit wins when the room is too small for both.
+    const int sizedLimit = sizedPane_ == 0 ? FTopLeftLimit : FBottomRightLimit;
+    const int otherLimit = sizedPane_ == 0 ? FBottomRightLimit : FTopLeftLimit;
+    const int first = position - start;
+    int sized = sizedPane_ == 0 ? first : free - first;
+    sized = sized < sizedLimit ? sizedLimit : std::min(sized, free - otherLimit);
+    return start + (sizedPane_ == 0 ? sized : free - sized);
+}
+
+void TaSplitter::SetTopLeftLimit(int Value) { FTopLeftLimit = std::max(1, Value); }
+
+void TaSplitter::SetBottomRightLimit(int Value) { FBottomRightLimit = std::max(1, Value); }
+
+void TaSplitter::SetBoundLines(TSplitterBoundLines Value)
+{
+    if (std::exchange(FBoundLines, Value) != Value)
+        repaintBars();
+}
+
+void TaSplitter::SetBoundLinesStyle(TBoundLinesStyle Value)
+{
+    if (std::exchange(FBoundLinesStyle, Value) != Value)
+        repaintBars();
+}
+
+void TaSplitter::repaintBars()
+{
+    for (int i = 0; i < count(); ++i)
+        handle(i)->update();
 }

@@ -1,12 +1,14 @@
 #include "widgets/ToolbarButton97.h"
 
-#include <QEnterEvent>
+#include <QAction>
 #include <QFile>
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 // Qt's resource initialiser has to be named outside any namespace.
-static void InitResources() { Q_INIT_RESOURCE(tessella_resources); }
+static void initResources() { Q_INIT_RESOURCE(tessella_resources); }
 
 namespace {
 
@@ -14,13 +16,15 @@ constexpr int GlyphSize = 16;
 
 }  // namespace
 
-TToolbarButton97::TToolbarButton97(QWidget* parent) : QAbstractButton(parent)
+TToolbarButton97::TToolbarButton97(QWidget* parent) : QToolButton(parent)
 {
     resize(DefaultSize, DefaultSize);
     // Tool buttons act on the focused control; they never take the focus from it.
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, &TToolbarButton97::Click);
+    connect(this, &QAbstractButton::toggled, this, [this](bool down) {
+        if (down)
+            raiseGroupSiblings();
+    });
 }
 
 void TToolbarButton97::SetGlyph(const QIcon& glyph)
@@ -29,130 +33,75 @@ void TToolbarButton97::SetGlyph(const QIcon& glyph)
     update();
 }
 
-void TToolbarButton97::SetFlat(bool value)
-{
-    if (FFlat == value)
-        return;
-    FFlat = value;
-    update();
-}
-
 void TToolbarButton97::SetGroupIndex(int value)
 {
-    if (FGroupIndex == value)
-        return;
     FGroupIndex = value;
-    if (FGroupIndex == 0)
-        SetDown(false);
-    else if (FDown)
-        RaiseGroupSiblings();
+    if (defaultAction() == nullptr)
+        setCheckable(FGroupIndex != 0);
+    if (isChecked())
+        raiseGroupSiblings();
 }
-
-void TToolbarButton97::SetAllowAllUp(bool value) { FAllowAllUp = value; }
 
 void TToolbarButton97::SetDown(bool value)
 {
-    if (FGroupIndex == 0)
-        value = false;
-    if (FDown == value)
+    if (QAction* action = defaultAction())
+        action->setChecked(value);
+    else
+        setChecked(value && isCheckable());
+}
+
+void TToolbarButton97::nextCheckState()
+{
+    // Without AllowAllUp, a click on the down button of a group leaves it down.
+    if (defaultAction() == nullptr && isChecked() && !FAllowAllUp)
         return;
-    FDown = value;
-    if (FDown)
-        RaiseGroupSiblings();
-    update();
+    QToolButton::nextCheckState();
 }
 
-void TToolbarButton97::Click()
+void TToolbarButton97::raiseGroupSiblings()
 {
-    if (FGroupIndex != 0) {
-        if (!FDown)
-            SetDown(true);
-        else if (FAllowAllUp)
-            SetDown(false);
-    }
-    if (OnClick)
-        OnClick(*this);
-}
-
-void TToolbarButton97::RaiseGroupSiblings()
-{
-    if (!parentWidget())
+    if (FGroupIndex == 0 || defaultAction() != nullptr || parentWidget() == nullptr)
         return;
     const auto siblings =
         parentWidget()->findChildren<TToolbarButton97*>(Qt::FindDirectChildrenOnly);
     for (TToolbarButton97* sibling : siblings) {
         if (sibling != this && sibling->FGroupIndex == FGroupIndex)
-            sibling->SetDown(false);
+            sibling->setChecked(false);
     }
-}
-
-void TToolbarButton97::SetMouseInControl(bool value)
-{
-    if (FMouseInControl == value)
-        return;
-    FMouseInControl = value;
-    update();
-}
-
-void TToolbarButton97::enterEvent(QEnterEvent* event)
-{
-    SetMouseInControl(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void TToolbarButton97::leaveEvent(QEvent* event)
-{
-    SetMouseInControl(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void TToolbarButton97::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        update();
-    QAbstractButton::changeEvent(event);
-}
-
-TToolbarButton97::TFrame TToolbarButton97::FrameNow() const
-{
-    if (FDown || isDown())
-        return TFrame::frSunken;
-    if (!FFlat || (FMouseInControl && isEnabled()))
-        return TFrame::frRaised;
-    return TFrame::frNone;
 }
 
 void TToolbarButton97::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = rect();
-    const TFrame frame = FrameNow();
+    const bool sunken = isChecked() || isDown();
+    const bool raised = !autoRaise() || (underMouse() && isEnabled());
 
     // A flat button lets its panel show through; a framed one has the button face.
-    if (!FFlat)
+    if (!autoRaise())
         painter.fillRect(area, palette().button());
     // A toggle that stays down gets the checked face of a pressed switch, unless the mouse holds
     // it down right now.
-    if (FDown && !isDown())
+    if (isChecked() && !isDown())
         painter.fillRect(area.adjusted(1, 1, -1, -1),
                          QBrush(palette().color(QPalette::Light), Qt::Dense4Pattern));
-    if (frame != TFrame::frNone)
-        qDrawShadePanel(&painter, area, palette(), frame == TFrame::frSunken, 1);
+    if (sunken || raised)
+        qDrawShadePanel(&painter, area, palette(), sunken, 1);
 
     const int side = std::min({GlyphSize, area.width() - 4, area.height() - 4});
     if (FGlyph.isNull() || side <= 0)
         return;
     QRect glyphRect(0, 0, side, side);
     glyphRect.moveCenter(area.center());
-    if (frame == TFrame::frSunken)
+    if (sunken)
         glyphRect.translate(1, 1);
     FGlyph.paint(&painter, glyphRect, Qt::AlignCenter,
                  isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
-QIcon ToolbarGlyph(const QString& name)
+QIcon widgets::toolbarGlyph(const QString& name)
 {
-    InitResources();
+    initResources();
     const QString path = QStringLiteral(":/toolbar/%1.svg").arg(name);
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }

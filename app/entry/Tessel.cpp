@@ -5,25 +5,26 @@
 
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
+#include "app/Version.h"
 #include "widgets/ScreenCursors.h"
 
 int main(int argc, char** argv)
 {
     // The parameters exactly as they arrived: Qt takes out the options it knows (-style, ...).
-    StartOptions options;
+    app::StartOptions options;
     for (int i = 1; i < argc; ++i)
-        options.Parameters.append(QString::fromLocal8Bit(argv[i]));
+        options.parameters.append(QString::fromLocal8Bit(argv[i]));
 
-    QApplication app(argc, argv);
-    RegisterProgramCursors();
-    DecideSettingsDir();
+    QApplication application(argc, argv);
+    widgets::registerProgramCursors();
+    app::decideSettingsDir();
 
     QApplication::setApplicationName(QStringLiteral("Tessella"));
-    QApplication::setApplicationVersion(QStringLiteral("1.72"));
+    QApplication::setApplicationVersion(app::VersionText);
 
     TMainForm form(options);
     if (form.QuitRequested())
         return 0;
     form.show();
-    return app.exec();
+    return application.exec();
 }

@@ -11,6 +11,7 @@
 #include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -30,7 +31,6 @@
 #include "display/CodecImagePanel.h"
 #include "document/CodecBridge.h"
 #include "document/Graphics.h"
-#include "document/ImageFileInfo.h"
 
 namespace {
 
@@ -94,6 +94,10 @@ struct Scene {
     QString first = pictures + QStringLiteral("/photo-1.jpg");
     QString second = pictures + QStringLiteral("/photo-2.jpg");
     std::unique_ptr<TMainForm> form;
+    // The window's parts the measurements work, by their design names.
+    TQuickFileList* list = nullptr;
+    TCrImagePanel* panel = nullptr;
+    QAction* closeOpenFile = nullptr;
 
     Scene()
     {
@@ -101,10 +105,13 @@ struct Scene {
             throw std::runtime_error("cannot create a temporary folder");
         writePhoto(first, 0);
         writePhoto(second, 1);
-        DecideSettingsDir(dir.path() + QStringLiteral("/"));
-        StartOptions options;
-        options.Parameters = {pictures, QStringLiteral("/ds")};
+        app::decideSettingsDir(dir.path() + QStringLiteral("/"));
+        app::StartOptions options;
+        options.parameters = {pictures, QStringLiteral("/ds")};
         form = std::make_unique<TMainForm>(options);
+        list = form->findChild<TQuickFileList*>(QStringLiteral("FileList"));
+        panel = form->findChild<TCrImagePanel*>(QStringLiteral("ImgPanel"));
+        closeOpenFile = form->findChild<QAction*>(QStringLiteral("CloseOpenFileItem"));
         form->resize(WindowWidth, WindowHeight);
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -112,7 +119,7 @@ struct Scene {
             throw std::runtime_error("the main window never became active");
         if (form->size() != QSize(WindowWidth, WindowHeight))
             throw std::runtime_error("the main window did not take the full-HD size");
-        if (!form->FAutoSizeImage || form->FileList->ItemCount() != 2)
+        if (!panel->Fit() || list->ItemCount() != 2)
             throw std::runtime_error("the window does not list the two photos fitted");
     }
 };
@@ -123,22 +130,15 @@ Scene& scene()
     return made;
 }
 
-// Selects row without loading it, so that the next selection loads the file it selects.
-void selectQuietly(TMainForm& form, int row)
-{
-    form.NoLoadOnSelect = true;
-    form.FileList->SetItemIndex(row);
-    form.NoLoadOnSelect = false;
-}
-
-// False, with the run marked failed, when the window shows another file than path.
+// False, with the run marked failed, when the window's caption names another file than path.
 bool shows(benchmark::State& state, const TMainForm& form, const QString& path)
 {
-    if (form.FFileInfo->FileName == path)
+    const QString caption = form.windowTitle();
+    if (caption == QStringLiteral("Tessella - ") + path)
         return true;
-    state.SkipWithError(("the window shows \"" + form.FFileInfo->FileName.toStdString() +
-                         "\" instead of " + path.toStdString())
-                            .c_str());
+    state.SkipWithError(
+        ("the window shows \"" + caption.toStdString() + "\" instead of " + path.toStdString())
+            .c_str());
     return false;
 }
 
@@ -185,16 +185,17 @@ protected:
 template <typename Prepare, typename Act>
 void measureWindow(benchmark::State& state, const QString& shownPath, Prepare prepare, Act act)
 {
-    TMainForm& form = *scene().form;
-    const PaintCounter counter(form.ImgPanel);
+    Scene& view = scene();
+    TMainForm& form = *view.form;
+    const PaintCounter counter(view.panel);
     double window = 0;
     double paint = 0;
     double decode = 0;
     for (auto _ : state) {
-        prepare(form);
-        const double acting = secondsOf([&] { act(form); });
+        prepare(view);
+        const double acting = secondsOf([&] { act(view); });
         const int paintsBefore = counter.paints;
-        const double painting = secondsOf([&] { form.ImgPanel->repaint(); });
+        const double painting = secondsOf([&] { view.panel->repaint(); });
         state.SetIterationTime(acting + painting);
         if (counter.paints == paintsBefore) {
             state.SkipWithError("the image panel did not paint");
@@ -211,33 +212,36 @@ void measureWindow(benchmark::State& state, const QString& shownPath, Prepare pr
     state.counters["over_decode_ms"] = (window - decode) * perIteration;
     state.counters["paint_ms"] = paint * perIteration;
     state.counters["file_MB"] = double(QFileInfo(shownPath).size()) / 1e6;
-    state.counters["panel_w"] = form.ImgPanel->width();
-    state.counters["panel_h"] = form.ImgPanel->height();
+    state.counters["panel_w"] = view.panel->width();
+    state.counters["panel_h"] = view.panel->height();
 }
 
+// From the other photo, untimed: selecting it loads it; then nothing is shown, so that the
+// selection of the first photo loads that one.
 void BM_SelectToPaint(benchmark::State& state)
 {
     measureWindow(
         state, scene().first,
-        [](TMainForm& form) {
-            selectQuietly(form, 1);
-            form.CloseOpenFile();
-            form.ImgPanel->repaint();
+        [](Scene& view) {
+            view.list->SetItemIndex(1);
+            view.closeOpenFile->trigger();
+            view.panel->repaint();
         },
-        [](TMainForm& form) { form.FileList->SetItemIndex(0); });
+        [](Scene& view) { view.list->SetItemIndex(0); });
 }
 
+// On the first photo, untimed; Alt+Down then shows the second.
 void BM_AltDownToPaint(benchmark::State& state)
 {
     measureWindow(
         state, scene().second,
-        [](TMainForm& form) {
-            selectQuietly(form, 1);
-            form.FileList->SetItemIndex(0);
-            form.ImgPanel->repaint();
+        [](Scene& view) {
+            view.list->SetItemIndex(0);
+            view.panel->repaint();
         },
-        [](TMainForm& form) {
-            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        [](Scene& view) {
+            QWidget* focused =
+                QApplication::focusWidget() ? QApplication::focusWidget() : view.form.get();
             QTest::keyClick(focused, Qt::Key_Down, Qt::AltModifier);
         });
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/AboutForm.h"
+#include "app/Version.h"
 #include "widgets/MessageDialogs.h"
 
 namespace {
@@ -16,7 +17,8 @@ TEST(AboutForm, NamesTheProgramItsVersionAndEveryFormat)
 {
     TAboutForm form;
     EXPECT_EQ(form.ProductName->text(), QStringLiteral("Tessella"));
-    EXPECT_TRUE(form.Version->text().contains(QStringLiteral("1.72")));
+    EXPECT_EQ(app::VersionText, QStringLiteral("1.72")) << "the design's version";
+    EXPECT_TRUE(form.Version->text().contains(app::VersionText));
     for (const char* format : {"BMP", "ICO", "CUR", "ANI", "WMF", "EMF", "GIF (animated)", "JPEG",
                                "PNG", "PCX", "TGA", "EPS", "PCD", "TIFF"})
         EXPECT_TRUE(form.ReadFormats->text().contains(QLatin1String(format))) << format;
@@ -28,7 +30,7 @@ TEST(AboutForm, NamesTheProgramItsVersionAndEveryFormat)
 
 TEST(AboutForm, CreditsNameEveryLibraryWithItsLicence)
 {
-    const QStringList lines = CreditLines();
+    const QStringList lines = app::creditLines();
     for (const char* library : {"Qt", "libjpeg-turbo", "libpng", "giflib", "libtiff",
                                 "GraphicsMagick", "libimagequant", "Ghostscript"}) {
         const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
@@ -47,51 +49,51 @@ TEST(AboutForm, DoubleClickOnTheIconStartsAndStopsTheCredits)
     TAboutForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_FALSE(form.Credits->Active());
+    EXPECT_FALSE(form.Credits->active());
     QTest::mouseDClick(form.ProgramIcon, Qt::LeftButton);
-    EXPECT_TRUE(form.Credits->Active());
+    EXPECT_TRUE(form.Credits->active());
     QTest::mouseDClick(form.ProgramIcon, Qt::LeftButton);
-    EXPECT_FALSE(form.Credits->Active());
+    EXPECT_FALSE(form.Credits->active());
     QTest::mouseDClick(form.ProductName, Qt::LeftButton);
-    EXPECT_FALSE(form.Credits->Active()) << "only the icon starts them";
+    EXPECT_FALSE(form.Credits->active()) << "only the icon starts them";
 }
 
 TEST(CreditsPanel, ScrollsUpAndComesBackFromBelowAfterTheLastLine)
 {
-    TCreditsPanel panel;
+    app::CreditsPanel panel;
     panel.resize(200, 60);
-    panel.SetLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    panel.setLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     const QImage start = panel.grab().toImage();
-    panel.ScrollStep();
-    EXPECT_EQ(panel.Offset(), 1);
+    panel.scrollStep();
+    EXPECT_EQ(panel.offset(), 1);
     EXPECT_NE(panel.grab().toImage(), start) << "the text has moved";
 
     const int textHeight = 3 * panel.fontMetrics().lineSpacing();
-    while (panel.Offset() > 0)
-        panel.ScrollStep();
-    EXPECT_EQ(panel.Offset(), -panel.height());
+    while (panel.offset() > 0)
+        panel.scrollStep();
+    EXPECT_EQ(panel.offset(), -panel.height());
     // From below it climbs back to where it started.
     for (int i = 0; i < panel.height(); ++i)
-        panel.ScrollStep();
-    EXPECT_EQ(panel.Offset(), 0);
+        panel.scrollStep();
+    EXPECT_EQ(panel.offset(), 0);
     EXPECT_GT(textHeight, 0);
 }
 
 TEST(CreditsPanel, NewLinesStartAgainAtTheTop)
 {
-    TCreditsPanel panel;
-    panel.SetLines({QStringLiteral("a")});
-    panel.ScrollStep();
-    panel.SetLines({QStringLiteral("b")});
-    EXPECT_EQ(panel.Offset(), 0);
+    app::CreditsPanel panel;
+    panel.setLines({QStringLiteral("a")});
+    panel.scrollStep();
+    panel.setLines({QStringLiteral("b")});
+    EXPECT_EQ(panel.offset(), 0);
 }
 
 TEST(ShowAbout, RunsTheBoxModallyAndOkClosesIt)
 {
-    TDialogResponder responder;
+    widgets::DialogResponder responder;
     int runs = 0;
     int result = -1;
-    responder.OnDialog = [&](QDialog& dialog) {
+    responder.onDialog = [&](QDialog& dialog) {
         ++runs;
         auto* about = dynamic_cast<TAboutForm*>(&dialog);
         EXPECT_NE(about, nullptr);
@@ -101,7 +103,7 @@ TEST(ShowAbout, RunsTheBoxModallyAndOkClosesIt)
         }
         return dialog.result();
     };
-    ShowAbout(nullptr);
+    app::showAbout(nullptr);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(result, QDialog::Accepted);
 }

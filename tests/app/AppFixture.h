@@ -1,6 +1,8 @@
 #pragma once
-// A main window created against a settings folder of the test's own.
+// A main window created against a settings folder of the test's own, and the ways a test reaches
+// it: its parts by the names the design gives them, its commands by their actions' names.
 
+#include <QAction>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,8 +12,25 @@
 
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
-#include "document/ImageFileInfo.h"
 #include "widgets/MessageDialogs.h"
+
+namespace apptest {
+
+// The child of window named name; the test fails when there is none.
+template <typename T>
+T* part(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+inline QAction* command(const QObject& window, const char* name)
+{
+    return part<QAction>(window, name);
+}
+
+}  // namespace apptest
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -20,9 +39,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         UseSettingsDir(dir.path() + QStringLiteral("/"));
     }
-    void TearDown() override { DecideSettingsDir(); }
+    void TearDown() override { app::decideSettingsDir(); }
 
-    static void UseSettingsDir(const QString& programDir) { DecideSettingsDir(programDir); }
+    static void UseSettingsDir(const QString& programDir) { app::decideSettingsDir(programDir); }
 
     QString IniPath() const { return SettingsFileName(); }
 
@@ -41,12 +60,12 @@ protected:
 
     std::unique_ptr<TMainForm> Create(const QStringList& parameters = {}) const
     {
-        StartOptions options;
-        options.Parameters = parameters;
+        app::StartOptions options;
+        options.parameters = parameters;
         return std::make_unique<TMainForm>(options);
     }
 
     QTemporaryDir dir;
     // Boxes are recorded and modal windows (the full-screen view of "/fs") closed at once.
-    TDialogResponder responder;
+    widgets::DialogResponder responder;
 };

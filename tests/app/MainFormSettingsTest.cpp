@@ -234,7 +234,7 @@ TEST_F(MainSettings, BookmarksKeepTheFirstTenAndTheSaveDropsTheRest)
     WriteIni(text);
     {
         auto form = Create();
-        EXPECT_EQ(form->BmManager->Mode(), rmAppend);
+        EXPECT_EQ(apptest::part<TMRUManager>(*form, "BmManager")->Mode(), rmAppend);
     }
     QStringList expected;
     for (int i = 0; i < 10; ++i)
@@ -271,9 +271,9 @@ TEST_F(MainSettings, AFolderThatCannotBeWrittenGivesOneErrorBox)
     // Not writable even for root.
     UseSettingsDir(QStringLiteral("/proc/self/fdinfo/"));
     Create().reset();
-    ASSERT_EQ(responder.Messages().size(), 1u);
-    EXPECT_EQ(responder.Messages()[0].Text, "Unable to write to /proc/self/fdinfo/Tessel.ini");
-    EXPECT_EQ(responder.Messages()[0].Type, mtError);
+    ASSERT_EQ(responder.messages().size(), 1u);
+    EXPECT_EQ(responder.messages()[0].text, "Unable to write to /proc/self/fdinfo/Tessel.ini");
+    EXPECT_EQ(responder.messages()[0].type, mtError);
 }
 
 TEST_F(MainSettings, AReadOnlyFolderKeepsTheOldFileWhole)
@@ -289,8 +289,8 @@ TEST_F(MainSettings, AReadOnlyFolderKeepsTheOldFileWhole)
         form.reset();
     }
     folder.SetWritable(true);
-    ASSERT_EQ(responder.Messages().size(), 1u);
-    EXPECT_EQ(responder.Messages()[0].Text, "Unable to write to " + IniPath());
+    ASSERT_EQ(responder.messages().size(), 1u);
+    EXPECT_EQ(responder.messages()[0].text, "Unable to write to " + IniPath());
     EXPECT_EQ(folder.Read(QStringLiteral("Tessel.ini")), original);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"Tessel.ini"}));

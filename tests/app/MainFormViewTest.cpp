@@ -1,12 +1,15 @@
 // The main window between list and view: which selection changes show a file, the failed-load
-// and missing-file states, caption and status texts, the toggles, the window and image keys,
-// the hand drag and the folder refresh.
+// and missing-file states, caption and status texts, the toggles and their one form, the window
+// and image keys (and the keys an open menu or dialog takes), the hand drag and the folder
+// refresh.
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 
 #include <functional>
@@ -21,15 +24,6 @@
 
 using namespace apptest;
 
-namespace {
-
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
-}  // namespace
-
 // --- from the list to the view ------------------------------------------------------------
 
 using ListToView = ViewFixture;
@@ -40,19 +34,21 @@ TEST_F(ListToView, APlainSelectionChangeShowsTheFileAndTheCaptionNamesIt)
     ClickRow(1);
     EXPECT_EQ(Shown(), Picture("b.png"));
     EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture("b.png"));
-    EXPECT_EQ(form->ImgPanel->Picture()->Width(), 16);
-    pressKey(Qt::Key_Down);
-    EXPECT_EQ(form->FileList->ItemIndex(), 2);
+    EXPECT_EQ(Image()->Picture()->Width(), WidthOf("b.png"));
+    Type(Qt::Key_Down);
+    EXPECT_EQ(List()->ItemIndex(), 2);
     EXPECT_EQ(Shown(), Picture("c.png"));
 }
 
-TEST_F(ListToView, ShowingAFileMovesTheListToItsRowWithoutASecondLoad)
+TEST_F(ListToView, AFileArgumentOfTheListedFolderMovesTheListToItsRow)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    EXPECT_TRUE(form->OpenImage(Picture("c.png")));
-    EXPECT_EQ(form->FileList->ItemIndex(), 2);
-    EXPECT_FALSE(form->NoLoadOnSelect);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writePicture(Picture(name), 16, 12, ifPNG);
+    WriteIni(("[File]\nLastDir=" + pictures + "\n").toUtf8());
+    form = Create({Picture("c.png"), "/ds"});
     EXPECT_EQ(Shown(), Picture("c.png"));
+    EXPECT_EQ(List()->ItemIndex(), 2);
+    EXPECT_TRUE(HasImage());
 }
 
 TEST_F(ListToView, WithCtrlHeldTheSelectionMovesButALaterPlainClickShowsTheRow)
@@ -62,13 +58,13 @@ TEST_F(ListToView, WithCtrlHeldTheSelectionMovesButALaterPlainClickShowsTheRow)
     ASSERT_EQ(Shown(), Picture("a.png"));
 
     ClickRow(2, Qt::ControlModifier);
-    EXPECT_EQ(form->FileList->ItemIndex(), 2);
+    EXPECT_EQ(List()->ItemIndex(), 2);
     EXPECT_EQ(Shown(), Picture("a.png"));
 
     Hold(Qt::Key_Control);
-    form->FileList->SetItemIndex(1);
+    Select(1);
     Release(Qt::Key_Control);
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
+    EXPECT_EQ(List()->ItemIndex(), 1);
     EXPECT_EQ(Shown(), Picture("a.png"));
 
     ClickRow(1);
@@ -78,50 +74,42 @@ TEST_F(ListToView, WithCtrlHeldTheSelectionMovesButALaterPlainClickShowsTheRow)
 TEST_F(ListToView, ARightClickSelectsForThePopupWithoutShowingUnlessShiftIsHeld)
 {
     OpenWindowOn({"a.png", "b.png", "c.png"});
+    auto* menu = Part<QMenu>("FileListMenu");
     ClickRow(0);
     ClickRow(1, Qt::NoModifier, Qt::RightButton);
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
+    EXPECT_EQ(List()->ItemIndex(), 1);
     EXPECT_EQ(Shown(), Picture("a.png"));
-    EXPECT_TRUE(form->FileListMenu->isVisible());
-    form->FileListMenu->hide();
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 
     ClickRow(2, Qt::ShiftModifier, Qt::RightButton);
-    form->FileListMenu->hide();
-    EXPECT_EQ(form->FileList->ItemIndex(), 2);
+    menu->hide();
+    EXPECT_EQ(List()->ItemIndex(), 2);
     EXPECT_EQ(Shown(), Picture("c.png"));
-}
-
-TEST_F(ListToView, NoLoadOnSelectSuppressesTheSelectionChange)
-{
-    OpenWindowOn({"a.png", "b.png"});
-    form->NoLoadOnSelect = true;
-    form->FileList->SetItemIndex(1);
-    form->NoLoadOnSelect = false;
-    EXPECT_TRUE(form->FFileInfo->IsEmpty());
-    EXPECT_EQ(form->windowTitle(), "Tessella");
 }
 
 TEST_F(ListToView, AfterCloseOpenFileAClickOnTheStillSelectedRowShowsItAgain)
 {
     OpenWindowOn({"a.png", "b.png"});
+    QAction* close = Command("CloseOpenFileItem");
     ClickRow(1);
-    ASSERT_TRUE(form->CloseOpenFileItem->isEnabled());
-    form->CloseOpenFileItem->trigger();
-    EXPECT_TRUE(form->FFileInfo->IsEmpty());
+    ASSERT_TRUE(close->isEnabled());
+    close->trigger();
+    EXPECT_FALSE(HasImage());
     EXPECT_EQ(form->windowTitle(), "Tessella");
-    EXPECT_EQ(form->ImgPanel->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(Image()->Picture()->Graphic(), nullptr);
     EXPECT_TRUE(Status(0).isEmpty());
-    EXPECT_TRUE(form->StatusPanels[0]->font().bold());
-    EXPECT_FALSE(form->CloseOpenFileItem->isEnabled());
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
+    EXPECT_TRUE(StatusPanel(0)->font().bold());
+    EXPECT_EQ(List()->ItemIndex(), 1);
 
     ClickRow(1);
     EXPECT_EQ(Shown(), Picture("b.png"));
-    EXPECT_FALSE(form->StatusPanels[0]->font().bold());
+    EXPECT_FALSE(StatusPanel(0)->font().bold());
 
-    form->CloseOpenFile();
-    form->FileList->SetItemIndex(0);
-    form->FileList->SetItemIndex(1);
+    Type(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(HasImage()) << "Ctrl+X closes it too";
+    Select(0);
+    Select(1);
     EXPECT_EQ(Shown(), Picture("b.png"));
 }
 
@@ -134,53 +122,53 @@ TEST_F(FailedLoad, ADamagedFileClearsThePictureAndSaysSoInBold)
     writeDamaged(Picture("b.png"));
     OpenWindowOn({"a.png"});
     ClickRow(0);
-    ASSERT_EQ(form->ImgPanel->Picture()->Width(), 16);
+    ASSERT_EQ(Image()->Picture()->Width(), WidthOf("a.png"));
     ClickRow(1);
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
-    EXPECT_TRUE(form->FFileInfo->IsEmpty());
+    EXPECT_EQ(List()->ItemIndex(), 1);
+    EXPECT_FALSE(HasImage());
     EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture("b.png"));
     EXPECT_EQ(Status(0), "Error loading image");
     EXPECT_TRUE(Status(1).isEmpty());
     EXPECT_TRUE(Status(2).isEmpty());
-    EXPECT_TRUE(form->StatusPanels[0]->font().bold());
-    EXPECT_TRUE(form->StatusBar->font().bold());
-    EXPECT_EQ(form->ImgPanel->Picture()->Graphic(), nullptr);
-    EXPECT_FALSE(form->CloseOpenFileItem->isEnabled());
+    EXPECT_TRUE(StatusPanel(0)->font().bold());
+    EXPECT_TRUE(Part<QStatusBar>("StatusBar")->font().bold());
+    EXPECT_EQ(Image()->Picture()->Graphic(), nullptr);
 }
 
 TEST_F(FailedLoad, AFileGoneSinceTheListWasReadLeavesThePreviousPictureAndStatus)
 {
     OpenWindowOn({"a.png", "gone.png"});
-    form->FileList->SetDirWatchEnable(false);
+    List()->SetDirWatchEnable(false);
     ClickRow(0);
     const QString caption = form->windowTitle();
     const QString texts[3] = {Status(0), Status(1), Status(2)};
     ASSERT_TRUE(QFile::remove(Picture("gone.png")));
     ClickRow(1);
-    EXPECT_EQ(form->FileList->ItemIndex(), 1);
+    EXPECT_EQ(List()->ItemIndex(), 1);
     EXPECT_EQ(Shown(), Picture("a.png"));
     EXPECT_EQ(form->windowTitle(), caption);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i), texts[i]) << "panel " << i;
-    EXPECT_EQ(form->ImgPanel->Picture()->Width(), 16);
-    EXPECT_FALSE(form->StatusPanels[0]->font().bold());
+    EXPECT_EQ(Image()->Picture()->Width(), WidthOf("a.png"));
+    EXPECT_FALSE(StatusPanel(0)->font().bold());
 }
 
 // --- caption and status texts -----------------------------------------------------------------
 
 class StatusTexts : public ViewFixture {
 protected:
-    // Shows the file and compares the caption and the three panels.
-    void ExpectStatus(const QString& path, const QString& size, const QString& format,
+    // Shows the listed file and compares the caption and the three panels.
+    void ExpectStatus(const QString& name, const QString& size, const QString& format,
                       const QString& detail)
     {
-        SCOPED_TRACE(path.toStdString());
-        ASSERT_TRUE(form->OpenImage(path));
-        EXPECT_EQ(form->windowTitle(), "Tessella - " + path);
+        SCOPED_TRACE(name.toStdString());
+        SelectName(name);
+        ASSERT_TRUE(HasImage());
+        EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture(name));
         EXPECT_EQ(Status(0), size);
         EXPECT_EQ(Status(1), format);
         EXPECT_EQ(Status(2), detail);
-        EXPECT_FALSE(form->StatusPanels[0]->font().bold());
+        EXPECT_FALSE(StatusPanel(0)->font().bold());
     }
 };
 
@@ -201,12 +189,11 @@ TEST_F(StatusTexts, CodecPicturesShowSizeColoursFormatAndDetail)
         writePicture(Picture(c.name), 64, 48, c.format, c.depth);
     OpenWindow();
     for (const Case& c : cases) {
-        const QString path = Picture(c.name);
         TCrImageFormat format = ifUnknown;
         QString formatName, detail;
         int bits = 0;
-        ASSERT_TRUE(GetImageFileInfo(path, format, formatName, detail, bits));
-        ExpectStatus(path, c.size, c.formatName,
+        ASSERT_TRUE(GetImageFileInfo(Picture(c.name), format, formatName, detail, bits));
+        ExpectStatus(c.name, c.size, c.formatName,
                      detail.trimmed().toLower() == "none" ? QString() : detail);
     }
 }
@@ -220,7 +207,8 @@ TEST_F(StatusTexts, AnUncompressedBitmapShowsNoDetail)
     ASSERT_TRUE(GetImageFileInfo(Picture("plain.bmp"), format, formatName, detail, bits));
     ASSERT_EQ(detail.trimmed().toLower(), "none") << detail.toStdString();
     OpenWindow();
-    ASSERT_TRUE(form->OpenImage(Picture("plain.bmp")));
+    SelectName("plain.bmp");
+    ASSERT_TRUE(HasImage());
     EXPECT_TRUE(Status(2).isEmpty());
 }
 
@@ -246,7 +234,7 @@ TEST_F(StatusTexts, GifsShowTheirColoursVersionAndFlags)
         writeGif(Picture(c.name), c.flags);
     OpenWindow();
     for (const Case& c : cases)
-        ExpectStatus(Picture(c.name), "8x4, 4 colors", c.version, c.flagsText);
+        ExpectStatus(c.name, "8x4, 4 colors", c.version, c.flagsText);
 }
 
 TEST_F(StatusTexts, IconsAndCursorsShowTheirSizeAndFormatOnly)
@@ -260,7 +248,7 @@ TEST_F(StatusTexts, IconsAndCursorsShowTheirSizeAndFormatOnly)
         writeIcon(Picture(c.name), c.cursor);
     OpenWindow();
     for (const auto& c : cases)
-        ExpectStatus(Picture(c.name), "32x32", c.formatName, "");
+        ExpectStatus(c.name, "32x32", c.formatName, "");
 }
 
 TEST(GifFlagsText, JoinsTheFlagsWithACommaAndTwoBlanks)
@@ -284,112 +272,117 @@ TEST(GifFlagsText, JoinsTheFlagsWithACommaAndTwoBlanks)
             << c.text;
 }
 
-// --- setters and toggles ----------------------------------------------------------------------
+// --- toggles and the setters' one form --------------------------------------------------------
 
-using Toggles = ViewFixture;
+class Toggles : public ViewFixture {
+protected:
+    // A toggle command: its action, the tool button showing it (if any) and the part of the
+    // window that follows it.
+    struct Toggle {
+        const char* item;
+        const char* button;
+        std::function<bool(const Toggles&)> follows;
+    };
+    static std::vector<Toggle> toggles()
+    {
+        return {
+            {"BrowserItem", "BrowseBtn",
+             [](const Toggles& t) {
+                 return !t.Part<TnfPanel>("BrowsePanel")->isHidden() &&
+                        !t.Part<TaSplitter>("VSplitter")->handle(1)->isHidden();
+             }},
+            {"ToolbarItem", nullptr,
+             [](const Toggles& t) { return !t.Part<TnfPanel>("ToolPanel")->isHidden(); }},
+            {"StatusbarItem", nullptr,
+             [](const Toggles& t) { return !t.Part<QStatusBar>("StatusBar")->isHidden(); }},
+            {"StretchItem", "StretchBtn", [](const Toggles& t) { return t.Image()->Stretch(); }},
+            {"AnimateItem", "AnimateBtn", [](const Toggles& t) { return t.Image()->Animate(); }},
+            {"AutoSizeItem", "AutoSizeBtn", [](const Toggles& t) { return t.Image()->Fit(); }},
+            {"TileItem", "TileBtn", [](const Toggles& t) { return t.Image()->Tile(); }},
+            {"DetailsItem", nullptr,
+             [](const Toggles& t) { return t.List()->ViewStyle() == vsReport; }},
+        };
+    }
+    void ExpectToggle(const Toggle& toggle, bool on) const
+    {
+        QApplication::processEvents();
+        EXPECT_EQ(Command(toggle.item)->isChecked(), on);
+        if (toggle.button) {
+            EXPECT_EQ(Part<TToolbarButton97>(toggle.button)->Down(), on);
+        }
+        EXPECT_EQ(toggle.follows(*this), on);
+    }
+};
 
-TEST_F(Toggles, EachSetterMovesItsItemButtonAndPartAndDoesNothingForTheSameValue)
+TEST_F(Toggles, EachCommandSwitchesItsModeFromItsItemButtonOrShortcutAndEverythingFollows)
 {
     OpenWindow();
-    struct Case {
-        const char* name;
-        bool TMainForm::*field;
-        void (TMainForm::*setter)(bool);
-        QAction* TMainForm::*item;
-        TToolbarButton97* TMainForm::*button;
-        std::function<bool(TMainForm&)> follows;
-    } cases[] = {
-        {"browser", &TMainForm::FBrowserVisible, &TMainForm::SetBrowserVisible,
-         &TMainForm::BrowserItem, &TMainForm::BrowseBtn,
-         [](TMainForm& f) { return !f.BrowsePanel->isHidden() && !f.VSplitter->isHidden(); }},
-        {"toolbar", &TMainForm::FToolbarVisible, &TMainForm::SetToolbarVisible,
-         &TMainForm::ToolbarItem, nullptr, [](TMainForm& f) { return !f.ToolPanel->isHidden(); }},
-        {"status bar", &TMainForm::FStatusbarVisible, &TMainForm::SetStatusbarVisible,
-         &TMainForm::StatusbarItem, nullptr, [](TMainForm& f) { return !f.StatusBar->isHidden(); }},
-        {"stretch", &TMainForm::FStretchImage, &TMainForm::SetStretchImage, &TMainForm::StretchItem,
-         &TMainForm::StretchBtn, [](TMainForm& f) { return f.ImgPanel->Stretch(); }},
-        {"animate", &TMainForm::FAnimateGIFs, &TMainForm::SetAnimateGIFs, &TMainForm::AnimateItem,
-         &TMainForm::AnimateBtn, [](TMainForm& f) { return f.ImgPanel->Animate(); }},
-        {"auto size", &TMainForm::FAutoSizeImage, &TMainForm::SetAutoSizeImage,
-         &TMainForm::AutoSizeItem, &TMainForm::AutoSizeBtn,
-         [](TMainForm& f) { return f.ImgPanel->Fit(); }},
-        {"tile", &TMainForm::FTileImage, &TMainForm::SetTileImage, &TMainForm::TileItem,
-         &TMainForm::TileBtn, [](TMainForm& f) { return f.ImgPanel->Tile(); }},
-        {"details", &TMainForm::FDetails, &TMainForm::SetDetails, &TMainForm::DetailsItem, nullptr,
-         [](TMainForm& f) { return f.FileList->ViewStyle() == vsReport; }},
-    };
-    TMainForm& f = *form;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (bool value : {!(f.*c.field), f.*c.field}) {
-            (f.*c.setter)(value);
-            EXPECT_EQ(f.*c.field, value);
-            EXPECT_EQ((f.*c.item)->isChecked(), value);
-            if (c.button) {
-                EXPECT_EQ((f.*c.button)->Down(), value);
-            }
-            EXPECT_EQ(c.follows(f), value);
+    for (const Toggle& toggle : toggles()) {
+        SCOPED_TRACE(toggle.item);
+        QAction* item = Command(toggle.item);
+        std::vector<std::function<void()>> drivers = {[item] { item->trigger(); }};
+        if (toggle.button)
+            drivers.push_back([this, &toggle] {
+                QTest::mouseClick(Part<TToolbarButton97>(toggle.button), Qt::LeftButton);
+            });
+        if (!item->shortcut().isEmpty())
+            drivers.push_back([this, item] {
+                const QKeyCombination keys = item->shortcut()[0];
+                Type(keys.key(), keys.keyboardModifiers());
+            });
+        for (const auto& drive : drivers) {
+            const bool before = item->isChecked();
+            drive();
+            ExpectToggle(toggle, !before);
+            drive();
+            ExpectToggle(toggle, before);
         }
-        const bool value = f.*c.field;
-        (f.*c.item)->setChecked(!value);
-        (f.*c.setter)(value);
-        EXPECT_EQ((f.*c.item)->isChecked(), !value) << "the same value outside applying";
-        f.FApplying = true;
-        (f.*c.setter)(value);
-        f.FApplying = false;
-        EXPECT_EQ((f.*c.item)->isChecked(), value) << "the same value while applying";
     }
 }
 
-TEST_F(Toggles, SortByTicksItsRadioItemAndSortsTheList)
+TEST_F(Toggles, SettingsApplyEvenWhereTheyEqualTheStartValues)
 {
-    OpenWindowOn({"a.png"});
-    QAction* TMainForm::*items[] = {&TMainForm::byNameItem, &TMainForm::bySizeItem,
-                                    &TMainForm::byTypeItem, &TMainForm::byDateItem};
-    for (int value : {2, 3, 1, 0, 9}) {
-        SCOPED_TRACE(value);
-        const TqColumn before = form->FileList->SortColumn();
-        form->SetSortBy(value);
-        for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(((*form).*items[column])->isChecked(), column == value);
-        EXPECT_EQ(form->FileList->SortColumn(), value < 4 ? TqColumn(value) : before);
+    // The window starts with browser, tool bar, status bar, animation, auto size and details on
+    // and stretch and tile off; the settings are applied in full either way.
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const QByteArray value = on ? "1" : "0";
+        WriteIni("[Image]\nStretchImage=" + value + "\nAnimateGIFs=" + value +
+                 "\nAutoSizeImage=" + value + "\nTileImage=0\n[File]\nVisibleFileBrowser=" + value +
+                 "\nVisibleToolBar=" + value + "\nVisibleStatusbar=" + value +
+                 "\nDetails=" + value + "\n");
+        OpenWindow();
+        for (const Toggle& toggle : toggles()) {
+            SCOPED_TRACE(toggle.item);
+            ExpectToggle(toggle, toggle.item != std::string("TileItem") && on);
+        }
     }
+}
+
+TEST_F(Toggles, SortByTicksItsRadioItemAndSortsTheListAndTheTickedItemAgainChangesNothing)
+{
+    OpenWindowOn({"b.png", "a.png", "c.png"});
+    const char* items[] = {"byNameItem", "bySizeItem", "byTypeItem", "byDateItem"};
+    for (int value : {2, 3, 1, 0, 0}) {
+        SCOPED_TRACE(value);
+        Command(items[value])->trigger();
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(Command(items[column])->isChecked(), column == value);
+        EXPECT_EQ(List()->SortColumn(), TqColumn(value));
+    }
+    EXPECT_EQ(List()->GetFileData(0)->diskName, "a.png") << "by name, ascending";
 }
 
 TEST_F(Toggles, FlatButtonsShowTheSeparatorLines)
 {
-    OpenWindow();
     for (bool flat : {false, true}) {
-        form->SetFlatButtons(flat);
-        EXPECT_EQ(form->BrowseBtn->Flat(), flat);
-        EXPECT_EQ(form->OptionsBtn->Flat(), flat);
-        for (QFrame* line : {form->S1, form->S2, form->S3})
-            EXPECT_EQ(line->isHidden(), !flat) << line->objectName().toStdString();
-    }
-}
-
-TEST_F(Toggles, ToolButtonsSwitchTheirModesThroughTheSetters)
-{
-    OpenWindow();
-    struct Case {
-        TToolbarButton97* TMainForm::*button;
-        bool TMainForm::*field;
-    } cases[] = {
-        {&TMainForm::BrowseBtn, &TMainForm::FBrowserVisible},
-        {&TMainForm::StretchBtn, &TMainForm::FStretchImage},
-        {&TMainForm::AnimateBtn, &TMainForm::FAnimateGIFs},
-        {&TMainForm::TileBtn, &TMainForm::FTileImage},
-        {&TMainForm::AutoSizeBtn, &TMainForm::FAutoSizeImage},
-    };
-    for (const Case& c : cases) {
-        TToolbarButton97* button = (*form).*c.button;
-        SCOPED_TRACE(button->objectName().toStdString());
-        for (int click = 0; click < 2; ++click) {
-            const bool before = (*form).*c.field;
-            QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ((*form).*c.field, !before);
-            EXPECT_EQ(button->Down(), !before);
-        }
+        SCOPED_TRACE(flat);
+        WriteIni(flat ? "[Common]\nFlatButtons=1\n" : "[Common]\nFlatButtons=0\n");
+        OpenWindow();
+        for (auto* button : form->findChildren<TToolbarButton97*>())
+            EXPECT_EQ(button->Flat(), flat) << button->objectName().toStdString();
+        for (const char* line : {"S1", "S2", "S3"})
+            EXPECT_EQ(Part<QFrame>(line)->isHidden(), !flat) << line;
     }
 }
 
@@ -397,101 +390,171 @@ TEST_F(Toggles, AutoSizeOnTurnsTileOffButTileOnLeavesAutoSizeOn)
 {
     OpenWindow();
     const auto expectModes = [this](bool autoSize, bool tile) {
-        EXPECT_EQ(form->FAutoSizeImage, autoSize);
-        EXPECT_EQ(form->AutoSizeItem->isChecked(), autoSize);
-        EXPECT_EQ(form->AutoSizeBtn->Down(), autoSize);
-        EXPECT_EQ(form->ImgPanel->Fit(), autoSize);
-        EXPECT_EQ(form->FTileImage, tile);
-        EXPECT_EQ(form->TileItem->isChecked(), tile);
-        EXPECT_EQ(form->TileBtn->Down(), tile);
-        EXPECT_EQ(form->ImgPanel->Tile(), tile);
+        EXPECT_EQ(Command("AutoSizeItem")->isChecked(), autoSize);
+        EXPECT_EQ(Part<TToolbarButton97>("AutoSizeBtn")->Down(), autoSize);
+        EXPECT_EQ(Image()->Fit(), autoSize);
+        EXPECT_EQ(Command("TileItem")->isChecked(), tile);
+        EXPECT_EQ(Part<TToolbarButton97>("TileBtn")->Down(), tile);
+        EXPECT_EQ(Image()->Tile(), tile);
     };
     expectModes(true, false);
-    form->TileItem->trigger();
+    Command("TileItem")->trigger();
     expectModes(true, true);
-    form->AutoSizeItem->trigger();
+    Command("AutoSizeItem")->trigger();
     expectModes(false, true);
-    form->AutoSizeItem->trigger();
+    Command("AutoSizeItem")->trigger();
     expectModes(true, false);
 }
 
 TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
 {
     OpenWindow();
-    EXPECT_FALSE(form->StretchItem->isEnabled());
+    QAction* stretch = Command("StretchItem");
+    auto* menu = Part<QMenu>("ImageMenu");
+    menu->popup(form->mapToGlobal(QPoint(100, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect item = menu->actionGeometry(stretch);
+    // Drawn greyed, as the disabled "&Copy" above it is, unlike "&Auto Size" below it.
+    const auto darkest = [&](QAction* row) {
+        const QImage shot = menu->grab(menu->actionGeometry(row)).toImage();
+        int lightness = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                lightness = std::min(lightness, shot.pixelColor(x, y).lightness());
+        return lightness;
+    };
+    EXPECT_EQ(darkest(stretch), darkest(Command("CopyItem")));
+    EXPECT_GT(darkest(stretch), darkest(Command("AutoSizeItem")) + 40);
+
+    // Neither a click, nor its letter, nor Enter on it switches the mode from the menu.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+    QTest::keyClick(menu, Qt::Key_S);
+    menu->setActiveAction(stretch);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(stretch->isChecked());
+    EXPECT_FALSE(Image()->Stretch());
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
     for (bool expected : {true, false}) {
-        QTest::mouseClick(form->StretchBtn, Qt::LeftButton);
-        EXPECT_EQ(form->FStretchImage, expected);
-        EXPECT_EQ(form->StretchItem->isChecked(), expected);
-        EXPECT_EQ(form->ImgPanel->Stretch(), expected);
-        EXPECT_FALSE(form->StretchItem->isEnabled());
+        QTest::mouseClick(Part<TToolbarButton97>("StretchBtn"), Qt::LeftButton);
+        EXPECT_EQ(stretch->isChecked(), expected) << "the item's tick follows";
+        EXPECT_EQ(Image()->Stretch(), expected);
     }
-    form->FApplying = true;
-    form->SetStretchImage(true);
-    form->FApplying = false;
-    EXPECT_FALSE(form->StretchItem->isEnabled());
 }
 
 // --- window keys ----------------------------------------------------------------------------
 
 class WindowKeys : public ViewFixture {
 protected:
-    // Tool bar, status bar and browser, with their fields, items and button.
+    // Tool bar, status bar and browser, with their items and button.
     void ExpectWindowParts(bool visible) const
     {
-        EXPECT_EQ(form->FToolbarVisible, visible);
-        EXPECT_EQ(form->FStatusbarVisible, visible);
-        EXPECT_EQ(form->FBrowserVisible, visible);
-        EXPECT_EQ(form->ToolPanel->isHidden(), !visible);
-        EXPECT_EQ(form->StatusBar->isHidden(), !visible);
-        EXPECT_EQ(form->BrowsePanel->isHidden(), !visible);
-        EXPECT_EQ(form->ToolbarItem->isChecked(), visible);
-        EXPECT_EQ(form->StatusbarItem->isChecked(), visible);
-        EXPECT_EQ(form->BrowserItem->isChecked(), visible);
-        EXPECT_EQ(form->BrowseBtn->Down(), visible);
+        QApplication::processEvents();
+        EXPECT_EQ(Part<TnfPanel>("ToolPanel")->isHidden(), !visible);
+        EXPECT_EQ(Part<QStatusBar>("StatusBar")->isHidden(), !visible);
+        EXPECT_EQ(Part<TnfPanel>("BrowsePanel")->isHidden(), !visible);
+        EXPECT_EQ(Command("ToolbarItem")->isChecked(), visible);
+        EXPECT_EQ(Command("StatusbarItem")->isChecked(), visible);
+        EXPECT_EQ(Command("BrowserItem")->isChecked(), visible);
+        EXPECT_EQ(Part<TToolbarButton97>("BrowseBtn")->Down(), visible);
     }
 };
 
 TEST_F(WindowKeys, F4HidesTheWindowPartsAndF3BringsThemBackWithTheFocusInTheList)
 {
     OpenWindowOn({"a.png"});
-    form->ImgPanel->setFocus();
-    ASSERT_TRUE(form->ImgPanel->hasFocus());
-    pressKey(Qt::Key_F4);
+    Image()->setFocus();
+    ASSERT_TRUE(Image()->hasFocus());
+    Type(Qt::Key_F4);
     ExpectWindowParts(false);
 
-    form->ImgPanel->setFocus();
-    pressKey(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(form->ImgPanel->hasFocus()) << "Ctrl+Q while the browser is hidden";
+    Image()->setFocus();
+    Type(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(Image()->hasFocus()) << "Ctrl+Q while the browser is hidden";
 
-    pressKey(Qt::Key_F3);
+    Type(Qt::Key_F3);
     ExpectWindowParts(true);
-    EXPECT_TRUE(form->FileList->hasFocus());
+    EXPECT_TRUE(List()->hasFocus());
+    Image()->setFocus();
+    Type(Qt::Key_F3);
+    ExpectWindowParts(true);
+    EXPECT_TRUE(List()->hasFocus()) << "F3 with everything shown only moves the focus";
 }
 
 TEST_F(WindowKeys, CtrlAAndCtrlQMoveTheFocusBetweenImageAndList)
 {
     OpenWindowOn({"a.png"});
-    form->FileList->setFocus();
-    pressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(form->ImgPanel->hasFocus());
-    pressKey(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(form->FileList->hasFocus());
+    List()->setFocus();
+    Type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(Image()->hasFocus());
+    Type(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(List()->hasFocus());
 }
 
 TEST_F(WindowKeys, AltF5TogglesMaximizedOncePerPressWhereverTheFocusIs)
 {
     OpenWindowOn({"a.png"});
     ASSERT_FALSE(form->windowState().testFlag(Qt::WindowMaximized));
-    for (QWidget* focus :
-         {static_cast<QWidget*>(form->ImgPanel), static_cast<QWidget*>(form->FileList)}) {
+    for (QWidget* focus : {static_cast<QWidget*>(Image()), static_cast<QWidget*>(List())}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
-        pressKey(Qt::Key_F5, Qt::AltModifier);
+        Type(Qt::Key_F5, Qt::AltModifier);
         EXPECT_TRUE(form->windowState().testFlag(Qt::WindowMaximized));
-        pressKey(Qt::Key_F5, Qt::AltModifier);
+        Type(Qt::Key_F5, Qt::AltModifier);
         EXPECT_FALSE(form->windowState().testFlag(Qt::WindowMaximized));
     }
+}
+
+TEST_F(WindowKeys, AKeyAnOpenMenuTakesNeverReachesTheWindow)
+{
+    OpenWindowOn({"a.png", "b.png"});
+    ClickRow(0);
+    ClickRow(0, Qt::NoModifier, Qt::RightButton);
+    auto* menu = Part<QMenu>("FileListMenu");
+    ASSERT_TRUE(menu->isVisible());
+    Type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(List()->ItemIndex(), 0) << "Alt+Down moved in the menu, not in the list";
+    Type(Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(form->isVisible()) << "the menu's Escape does not close the window";
+    // The offscreen platform hands activation to a pop-up and does not give it back.
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    Type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(List()->ItemIndex(), 1) << "with the menu closed the window sees the key";
+
+    // Alt alone puts the menu bar under the keyboard; its Escape leaves the bar, not the window.
+    QTest::keyClick(form->windowHandle(), Qt::Key_Alt);
+    ASSERT_TRUE(Part<QMenuBar>("MainMenu")->hasFocus());
+    Type(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(WindowKeys, AKeyAnOpenDialogTakesNeverReachesTheWindow)
+{
+    OpenWindowOn({"a.png", "b.png"});
+    ClickRow(0);
+    bool ran = false;
+    responder.onDialog = [&](QDialog& dialog) {
+        ran = true;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        Type(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(List()->ItemIndex(), 0);
+        Type(Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << "Escape closed the dialog";
+        EXPECT_TRUE(form->isVisible()) << "and only the dialog";
+        return dialog.result();
+    };
+    Command("AboutItem")->trigger();
+    EXPECT_TRUE(ran);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(List()->ItemIndex(), 1);
 }
 
 // --- image keys and the hand drag ----------------------------------------------------------
@@ -503,17 +566,17 @@ protected:
         ViewFixture::SetUp();
         writePicture(Picture("large.png"), 900, 700, ifPNG);
         OpenWindow();
-        form->SetAutoSizeImage(false);
-        ASSERT_TRUE(form->OpenImage(Picture("large.png")));
+        Command("AutoSizeItem")->trigger();
+        SelectName("large.png");
         QApplication::processEvents();
-        horz = form->ImgPanel->HorzScrollBar();
-        vert = form->ImgPanel->VertScrollBar();
+        horz = Image()->HorzScrollBar();
+        vert = Image()->VertScrollBar();
         ASSERT_GT(horz->MaxPosition(), 100);
         ASSERT_GT(vert->MaxPosition(), 100);
         ASSERT_GT(horz->PageSize(), 20);
         ASSERT_GT(vert->PageSize(), 20);
-        form->ImgPanel->setFocus();
-        ASSERT_TRUE(form->ImgPanel->hasFocus());
+        Image()->setFocus();
+        ASSERT_TRUE(Image()->hasFocus());
     }
 
     void ScrollTo(int x, int y)
@@ -563,7 +626,7 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScrollTo(c.from.x(), c.from.y());
-        pressKey(c.key, c.modifiers);
+        Type(c.key, c.modifiers);
         EXPECT_EQ(horz->Position(), c.to.x());
         EXPECT_EQ(vert->Position(), c.to.y());
     }
@@ -572,12 +635,12 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
 TEST_F(ImageScrolling, AltDownShowsTheNextFileAndScrollsItsPictureToo)
 {
     writePicture(Picture("next.png"), 900, 700, ifPNG);
-    form->RefreshDir();
-    form->FileList->SetItemIndex(0);
+    Command("RefreshDirItem")->trigger();
+    Select(0);
     ASSERT_EQ(Shown(), Picture("large.png"));
-    form->ImgPanel->setFocus();
+    Image()->setFocus();
     ScrollTo(0, 0);
-    pressKey(Qt::Key_Down, Qt::AltModifier);
+    Type(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Shown(), Picture("next.png"));
     EXPECT_EQ(vert->Position(), 8);
 }
@@ -585,30 +648,33 @@ TEST_F(ImageScrolling, AltDownShowsTheNextFileAndScrollsItsPictureToo)
 TEST_F(ImageScrolling, DraggingMovesTheViewByTheMouseDelta)
 {
     ScrollTo(50, 50);
-    QTest::mousePress(form->ImgPanel, Qt::LeftButton, {}, QPoint(100, 100));
-    EXPECT_TRUE(form->FDragging);
-    QTest::mouseMove(form->ImgPanel, QPoint(130, 110));
+    QTest::mousePress(Image(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(Image(), QPoint(130, 110));
     EXPECT_EQ(horz->Position(), 80);
     EXPECT_EQ(vert->Position(), 60);
-    QTest::mouseMove(form->ImgPanel, QPoint(120, 90));
+    QTest::mouseMove(Image(), QPoint(120, 90));
     EXPECT_EQ(horz->Position(), 70);
     EXPECT_EQ(vert->Position(), 40);
-    QTest::mouseRelease(form->ImgPanel, Qt::LeftButton, {}, QPoint(120, 90));
-    EXPECT_FALSE(form->FDragging);
-    QTest::mouseMove(form->ImgPanel, QPoint(10, 10));
+    QTest::mouseRelease(Image(), Qt::LeftButton, {}, QPoint(120, 90));
+    QTest::mouseMove(Image(), QPoint(10, 10));
     EXPECT_EQ(horz->Position(), 70);
     EXPECT_EQ(vert->Position(), 40);
 }
 
-TEST_F(ImageScrolling, NoDragWithoutAutoScroll)
+TEST_F(ImageScrolling, NoDragWithoutAutoScrollAndTheGripStaysWhereItWas)
 {
+    Image()->SetAutoScroll(false);
+    const QPoint before(horz->Position(), vert->Position());
+    QTest::mousePress(Image(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(Image(), QPoint(130, 110));
+    EXPECT_EQ(QPoint(horz->Position(), vert->Position()), before);
+    // Scrolling back on, the next move counts from the press, not from the unscrolled move.
+    Image()->SetAutoScroll(true);
     ScrollTo(50, 50);
-    form->ImgPanel->SetAutoScroll(false);
-    QTest::mousePress(form->ImgPanel, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(form->ImgPanel, QPoint(130, 110));
-    QTest::mouseRelease(form->ImgPanel, Qt::LeftButton, {}, QPoint(130, 110));
-    EXPECT_EQ(form->FDragX, 100);
-    EXPECT_EQ(form->FDragY, 100);
+    QTest::mouseMove(Image(), QPoint(140, 120));
+    EXPECT_EQ(horz->Position(), 90);
+    EXPECT_EQ(vert->Position(), 70);
+    QTest::mouseRelease(Image(), Qt::LeftButton, {}, QPoint(140, 120));
 }
 
 // --- the folder refresh ---------------------------------------------------------------------
@@ -618,18 +684,18 @@ using Refresh = ViewFixture;
 TEST_F(Refresh, F5ListsAFileAddedSinceAndLeavesNoRowSelected)
 {
     OpenWindowOn({"a.png", "b.png"});
-    form->FileList->SetDirWatchEnable(false);
+    List()->SetDirWatchEnable(false);
     ClickRow(1);
     writePicture(Picture("c.png"), 4, 4, ifPNG);
-    ASSERT_EQ(form->FileList->ItemCount(), 2);
-    pressKey(Qt::Key_F5);
-    EXPECT_EQ(form->FileList->ItemCount(), 3);
-    EXPECT_EQ(form->FileList->IndexOfName("c.png"), 2);
-    EXPECT_EQ(form->FileList->ItemIndex(), -1);
-    EXPECT_FALSE(form->FileList->DirWatchEnable());
+    ASSERT_EQ(List()->ItemCount(), 2);
+    Type(Qt::Key_F5);
+    EXPECT_EQ(List()->ItemCount(), 3);
+    EXPECT_EQ(List()->IndexOfName("c.png"), 2);
+    EXPECT_EQ(List()->ItemIndex(), -1);
+    EXPECT_FALSE(List()->DirWatchEnable());
     EXPECT_EQ(Shown(), Picture("b.png")) << "the picture stays";
 
-    form->FileList->SetDirWatchEnable(true);
-    form->RefreshDir();
-    EXPECT_TRUE(form->FileList->DirWatchEnable());
+    List()->SetDirWatchEnable(true);
+    Command("mRefreshDirItem")->trigger();
+    EXPECT_TRUE(List()->DirWatchEnable());
 }

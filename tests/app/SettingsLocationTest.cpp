@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CmdSwitch, ProcessParametersLeaveOutTheProgram)
 {
-    EXPECT_FALSE(CommandLineParameters().contains(QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(app::commandLineParameters().contains(QCoreApplication::applicationFilePath()));
     EXPECT_FALSE(IsCmdSwitch("/no-such-switch"));
 }
 
@@ -74,11 +74,11 @@ protected:
 
 TEST_F(SettingsLocation, ProgramFolderWithoutCfgOrWithWinDirIniOff)
 {
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), ProgramFolder());
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), ProgramFolder());
     WriteCfg("[Common]\nWinDirIni=0\n");
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), ProgramFolder());
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), ProgramFolder());
     WriteCfg("[Other]\nWinDirIni=1\n");
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), ProgramFolder());
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), ProgramFolder());
 }
 
 TEST_F(SettingsLocation, UserConfigFolderWithWinDirIniOnCreatedAndCfgUntouched)
@@ -86,7 +86,7 @@ TEST_F(SettingsLocation, UserConfigFolderWithWinDirIniOnCreatedAndCfgUntouched)
     const QByteArray cfg = "[common]\r\nwindirini = 1\r\n";
     WriteCfg(cfg);
     const QString expected = dir.Path("config") + "/Tessella/";
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), expected);
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
     EXPECT_EQ(dir.Read("program/Tessel.cfg"), cfg);
 }
@@ -97,7 +97,7 @@ TEST_F(SettingsLocation, HomeConfigWhenXdgConfigHomeIsUnsetOrRelative)
     qputenv("HOME", QFile::encodeName(dir.Path("home")));
     for (const QByteArray& xdg : {QByteArray(), QByteArray("relative/config")}) {
         qputenv("XDG_CONFIG_HOME", xdg);
-        EXPECT_EQ(SettingsDirFor(ProgramFolder()), dir.Path("home") + "/.config/Tessella/");
+        EXPECT_EQ(app::settingsDirFor(ProgramFolder()), dir.Path("home") + "/.config/Tessella/");
     }
 }
 
@@ -106,16 +106,16 @@ TEST_F(SettingsLocation, ProgramFolderWhenTheConfigFolderCannotBeHad)
     WriteCfg("[Common]\nWinDirIni=1\n");
     dir.Write("file", "not a folder");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path("file")));
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), ProgramFolder());
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), ProgramFolder());
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("HOME");
-    EXPECT_EQ(SettingsDirFor(ProgramFolder()), ProgramFolder());
+    EXPECT_EQ(app::settingsDirFor(ProgramFolder()), ProgramFolder());
 }
 
 TEST(SettingsFileName, IsTheDecidedFolderAndTesselIni)
 {
     EXPECT_EQ(ProgramDir(), QCoreApplication::applicationDirPath() + '/');
-    DecideSettingsDir();
+    app::decideSettingsDir();
     EXPECT_EQ(SettingsFileName(), SettingsDir() + "Tessel.ini");
     EXPECT_TRUE(SettingsDir().endsWith('/'));
 }

@@ -11,6 +11,7 @@
 
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
+#include "display/CodecImagePanel.h"
 #include "document/Graphics.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/IconWriter.h"
@@ -70,7 +71,6 @@ void ViewFixture::TearDown()
     if (form) {
         for (QMenu* menu : form->findChildren<QMenu*>())
             menu->hide();
-        form->FNoSave = true;
         form.reset();
     }
     AppFixture::TearDown();
@@ -78,41 +78,79 @@ void ViewFixture::TearDown()
 
 void ViewFixture::OpenWindowOn(const QStringList& pngNames)
 {
-    for (const QString& name : pngNames)
-        apptest::writePicture(Picture(name), 16, 12, ifPNG);
+    for (int i = 0; i < pngNames.size(); ++i) {
+        widths[pngNames[i]] = 20 + i;
+        apptest::writePicture(Picture(pngNames[i]), 20 + i, 12, ifPNG);
+    }
     OpenWindow();
 }
 
-void ViewFixture::OpenWindow()
+void ViewFixture::OpenWindow(const QStringList& parameters)
 {
-    form = Create();
-    form->FNoSave = true;
+    form = Create(parameters);
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->DirListBox->SetDirectory(pictures);
-    ASSERT_EQ(AddBackslash(form->FileList->Directory()), AddBackslash(pictures));
+    Part<TaDirListBox>("DirListBox")->SetDirectory(pictures);
+    ASSERT_EQ(AddBackslash(List()->Directory()), AddBackslash(pictures));
 }
+
+TQuickFileList* ViewFixture::List() const { return Part<TQuickFileList>("FileList"); }
+
+TCrImagePanel* ViewFixture::Image() const { return Part<TCrImagePanel>("ImgPanel"); }
 
 void ViewFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QAbstractItemView* view = form->FileList->currentView();
-    form->FileList->MakeVisible(row, false);
-    const QRect rect = form->FileList->rowRect(row);
+    QAbstractItemView* view = List()->currentView();
+    List()->MakeVisible(row, false);
+    const QRect rect = List()->rowRect(row);
     ASSERT_TRUE(rect.isValid()) << "row " << row;
     QTest::mouseClick(view->viewport(), button, modifiers, rect.center());
+}
+
+void ViewFixture::Select(int row) const { List()->SetItemIndex(row); }
+
+void ViewFixture::SelectName(const QString& name) const
+{
+    const int row = List()->IndexOfName(name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    Select(row);
+}
+
+void ViewFixture::Type(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+{
+    QWindow* window = QApplication::activeWindow()->windowHandle();
+    QTest::keyClick(window, key, modifiers);
+    // The offscreen platform takes the modifiers of the last key event for the keyboard's state,
+    // and a modifier's own release still carries it: let go of them for what follows.
+    if (modifiers != Qt::NoModifier)
+        QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
 }
 
 void ViewFixture::Hold(Qt::Key modifierKey)
 {
     const Qt::KeyboardModifier held =
         modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
-    QTest::keyPress(form->FileList->currentView(), modifierKey, held);
+    QTest::keyPress(List()->currentView(), modifierKey, held);
 }
 
 void ViewFixture::Release(Qt::Key modifierKey)
 {
-    QTest::keyRelease(form->FileList->currentView(), modifierKey, Qt::NoModifier);
+    QTest::keyRelease(List()->currentView(), modifierKey, Qt::NoModifier);
 }
 
-QString ViewFixture::Status(int panel) const { return form->StatusPanels[panel]->text(); }
+QLabel* ViewFixture::StatusPanel(int panel) const
+{
+    return form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+}
+
+QString ViewFixture::Status(int panel) const { return StatusPanel(panel)->text(); }
+
+QString ViewFixture::Shown() const
+{
+    const QString prefix = QStringLiteral("Tessella - ");
+    const QString caption = form->windowTitle();
+    return caption.startsWith(prefix) ? caption.mid(prefix.size()) : QString();
+}
+
+bool ViewFixture::HasImage() const { return Command("CloseOpenFileItem")->isEnabled(); }

@@ -1,13 +1,20 @@
 #pragma once
 // A shown main window listing a folder of real pictures the test writes: bitmaps and PNGs
-// through the codec bridge, GIFs through giflib.
+// through the codec bridge, GIFs through giflib. The test works it as a user does, with clicks,
+// keys and commands, and reads what the window shows.
 
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <map>
+
 #include "document/CodecBridge.h"
 #include "tests/app/AppFixture.h"
+
+class QLabel;
+class TCrImagePanel;
+class TQuickFileList;
 
 namespace apptest {
 
@@ -35,19 +42,45 @@ protected:
     void TearDown() override;
 
     QString Picture(const QString& name) const { return pictures + QLatin1Char('/') + name; }
-    // Writes the small PNGs, then creates and shows the window and lists the folder.
+    // Writes the PNGs, each 12 pixels high and 20 plus its place in names wide, so the width of
+    // the picture on screen tells which one it is; then creates and shows the window on the
+    // folder.
     void OpenWindowOn(const QStringList& pngNames);
-    // Creates and shows the window on the folder as it is.
-    void OpenWindow();
+    // Creates and shows the window (started with parameters) and turns it to the folder.
+    void OpenWindow(const QStringList& parameters = {QStringLiteral("/ds")});
+    int WidthOf(const QString& pngName) const { return widths.at(pngName); }
+
+    // The window's parts and commands, by their design names.
+    TQuickFileList* List() const;
+    TCrImagePanel* Image() const;
+    QAction* Command(const char* name) const { return apptest::command(*form, name); }
+    template <typename T>
+    T* Part(const char* name) const
+    {
+        return apptest::part<T>(*form, name);
+    }
+
     // Left click (or another button) on a row of the file list, with the modifiers held.
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   Qt::MouseButton button = Qt::LeftButton);
+    // Moves the list's selection as the keyboard does; the window shows the file.
+    void Select(int row) const;
+    void SelectName(const QString& name) const;
+    // A key typed into the active window, delivered as the window system delivers it: to an open
+    // menu, else to the focused control.
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // The modifier stays held (as the keyboard state reports it) until Release.
     void Hold(Qt::Key modifierKey);
     void Release(Qt::Key modifierKey);
+
     QString Status(int panel) const;
-    QString Shown() const { return form->FFileInfo->FileName; }
+    QLabel* StatusPanel(int panel) const;
+    // The file the caption names: the one shown, or the one whose load failed.
+    QString Shown() const;
+    // Whether the view holds a picture ("C&lose open file" is offered exactly then).
+    bool HasImage() const;
 
     QString pictures;
+    std::map<QString, int> widths;
     std::unique_ptr<TMainForm> form;
 };

@@ -11,48 +11,50 @@
 
 namespace {
 
+using namespace widgets;
+
 TEST(DialogResponder, RecordsBoxesAndAnswersWithTheDefaultButton)
 {
-    TDialogResponder responder;
+    DialogResponder responder;
     EXPECT_EQ(MessageDlg("Folder not found!", mtWarning, mbOK), mrOk);
     EXPECT_EQ(MessageDlg("Replace?", mtConfirmation, mbYes | mbNo | mbCancel), mrYes);
     EXPECT_EQ(MessageDlg("Failed", mtError, {mbAbort, mbRetry, mbIgnore}), mrRetry);
-    ASSERT_EQ(responder.Messages().size(), 3u);
-    const TMessageRequest& first = responder.Messages().front();
-    EXPECT_EQ(first.Caption, "Warning");
-    EXPECT_EQ(first.Type, mtWarning);
-    EXPECT_EQ(first.Buttons, TMsgDlgButtons(mbOK));
-    EXPECT_EQ(responder.MessageTexts(), QStringList({"Folder not found!", "Replace?", "Failed"}));
+    ASSERT_EQ(responder.messages().size(), 3u);
+    const MessageRequest& first = responder.messages().front();
+    EXPECT_EQ(first.caption, "Warning");
+    EXPECT_EQ(first.type, mtWarning);
+    EXPECT_EQ(first.buttons, TMsgDlgButtons(mbOK));
+    EXPECT_EQ(responder.messageTexts(), QStringList({"Folder not found!", "Replace?", "Failed"}));
 }
 
 TEST(DialogResponder, AnswersAsToldAndNests)
 {
-    TDialogResponder outer;
-    outer.AnswerMessages(mrNo);
+    DialogResponder outer;
+    outer.answerMessages(mrNo);
     {
-        TDialogResponder inner;
-        inner.OnMessage = [](const TMessageRequest& request) {
-            return request.Text == "cancel me" ? int(mrCancel) : int(mrOk);
+        DialogResponder inner;
+        inner.onMessage = [](const MessageRequest& request) {
+            return request.text == "cancel me" ? int(mrCancel) : int(mrOk);
         };
         EXPECT_EQ(MessageDlg("cancel me", mtConfirmation, mbOK | mbCancel), mrCancel);
-        EXPECT_EQ(inner.Messages().size(), 1u);
+        EXPECT_EQ(inner.messages().size(), 1u);
     }
     EXPECT_EQ(MessageDlg("again", mtConfirmation, mbYes | mbNo), mrNo);
-    EXPECT_EQ(outer.MessageTexts(), QStringList({"again"}));
+    EXPECT_EQ(outer.messageTexts(), QStringList({"again"}));
 }
 
 TEST(DialogResponder, PlaysTheUsersPartInModalDialogs)
 {
     QDialog dialog;
     {
-        TDialogResponder responder;
-        EXPECT_EQ(RunModal(dialog), QDialog::Rejected);
-        responder.OnDialog = [](QDialog& shown) {
+        DialogResponder responder;
+        EXPECT_EQ(runModal(dialog), QDialog::Rejected);
+        responder.onDialog = [](QDialog& shown) {
             EXPECT_FALSE(shown.isVisible());
             shown.setWindowTitle("touched");
             return int(QDialog::Accepted);
         };
-        EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+        EXPECT_EQ(runModal(dialog), QDialog::Accepted);
     }
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.windowTitle(), "touched");
@@ -60,13 +62,13 @@ TEST(DialogResponder, PlaysTheUsersPartInModalDialogs)
 
 TEST(MessageCaption, NamesTheType)
 {
-    EXPECT_EQ(MessageCaption(mtError), "Error");
-    EXPECT_EQ(MessageCaption(mtInformation), "Information");
-    EXPECT_EQ(MessageCaption(mtConfirmation), "Confirm");
+    EXPECT_EQ(messageCaption(mtError), "Error");
+    EXPECT_EQ(messageCaption(mtInformation), "Information");
+    EXPECT_EQ(messageCaption(mtConfirmation), "Confirm");
 }
 
 // Without a responder the real box comes up; these act on it once it is showing.
-void WhenTheBoxShows(std::function<void(QMessageBox&)> act)
+void whenTheBoxShows(std::function<void(QMessageBox&)> act)
 {
     QTimer::singleShot(0, [act] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -75,7 +77,7 @@ void WhenTheBoxShows(std::function<void(QMessageBox&)> act)
     });
 }
 
-QStringList ButtonTexts(const QMessageBox& box)
+QStringList buttonTexts(const QMessageBox& box)
 {
     QStringList texts;
     for (QAbstractButton* button : box.buttons())
@@ -86,11 +88,11 @@ QStringList ButtonTexts(const QMessageBox& box)
 
 TEST(MessageBox, ShowsTheTextIconAndButtonsAndReturnsThePressedOne)
 {
-    WhenTheBoxShows([](QMessageBox& box) {
+    whenTheBoxShows([](QMessageBox& box) {
         EXPECT_EQ(box.text(), "Delete it?");
         EXPECT_EQ(box.windowTitle(), "Confirm");
         EXPECT_EQ(box.icon(), QMessageBox::Question);
-        EXPECT_EQ(ButtonTexts(box), QStringList({"&No", "&Yes", "Cancel"}));
+        EXPECT_EQ(buttonTexts(box), QStringList({"&No", "&Yes", "Cancel"}));
         EXPECT_EQ(box.defaultButton()->text(), "&Yes");
         for (QAbstractButton* button : box.buttons()) {
             if (button->text() == "&No")
@@ -107,7 +109,7 @@ TEST(MessageBox, EscapeGivesCancelElseNoElseOk)
                                                     {mbOK, mrOk},
                                                     {mbAbort | mbRetry, mrAbort}};
     for (const auto& [buttons, result] : cases) {
-        WhenTheBoxShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        whenTheBoxShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         EXPECT_EQ(MessageDlg("Sure?", mtWarning, buttons), result);
     }
 }

@@ -9,8 +9,8 @@ namespace {
 
 TEST(ScreenCursors, GrabbingHandIsRegisteredWithItsHotSpotInThePalm)
 {
-    RegisterProgramCursors();
-    const QCursor hand = ScreenCursor(crDragHand);
+    widgets::registerProgramCursors();
+    const QCursor hand = widgets::screenCursor(crDragHand);
     ASSERT_EQ(hand.shape(), Qt::BitmapCursor);
     const QImage image = hand.pixmap().toImage();
     ASSERT_EQ(image.size() / hand.pixmap().devicePixelRatio(), QSize(32, 32));
@@ -22,10 +22,10 @@ TEST(ScreenCursors, GrabbingHandIsRegisteredWithItsHotSpotInThePalm)
 
 TEST(ScreenCursors, UnknownNumberGivesTheArrowAndRegistrationReplaces)
 {
-    EXPECT_EQ(ScreenCursor(12345).shape(), Qt::ArrowCursor);
-    RegisterCursor(12345, QCursor(Qt::WaitCursor));
-    RegisterCursor(12345, QCursor(Qt::CrossCursor));
-    EXPECT_EQ(ScreenCursor(12345).shape(), Qt::CrossCursor);
+    EXPECT_EQ(widgets::screenCursor(12345).shape(), Qt::ArrowCursor);
+    widgets::registerCursor(12345, QCursor(Qt::WaitCursor));
+    widgets::registerCursor(12345, QCursor(Qt::CrossCursor));
+    EXPECT_EQ(widgets::screenCursor(12345).shape(), Qt::CrossCursor);
 }
 
 }  // namespace

@@ -15,19 +15,40 @@
 
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
     const QPointF local(at);
-    QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
-void Press(QWidget* w, QPoint at) { SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton); }
-void Move(QWidget* w, QPoint at) { SendMouse(w, QEvent::MouseMove, at, Qt::LeftButton); }
-void Release(QWidget* w, QPoint at) { SendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton); }
+// The bar between the two panes, and presses, moves and releases on it, relative to its middle.
+QWidget* bar(TaSplitter* splitter) { return splitter->handle(1); }
+QPoint onBar(TaSplitter* splitter, QPoint offset = {})
+{
+    return bar(splitter)->rect().center() + offset;
+}
+void press(TaSplitter* s, QPoint offset = {})
+{
+    sendMouse(bar(s), QEvent::MouseButtonPress, onBar(s, offset), Qt::LeftButton, Qt::LeftButton);
+}
+void move(TaSplitter* s, QPoint offset)
+{
+    sendMouse(bar(s), QEvent::MouseMove, onBar(s, offset), Qt::NoButton, Qt::LeftButton);
+}
+void release(TaSplitter* s, QPoint offset)
+{
+    sendMouse(bar(s), QEvent::MouseButtonRelease, onBar(s, offset), Qt::LeftButton, Qt::NoButton);
+}
 
-QWidget* Panel(QWidget* parent, const char* name)
+// The inverted line a drag shows, drawn in the splitter's parent; none when no drag runs.
+QWidget* dragLine(const QWidget& parent)
+{
+    return parent.findChild<QWidget*>(QStringLiteral("SplitterLine"));
+}
+
+QWidget* pane(QWidget* parent, const char* name)
 {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
@@ -42,21 +63,25 @@ protected:
         MainPanel.resize(448, 300);
         auto* row = new QHBoxLayout(&MainPanel);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        BrowsePanel = Panel(&MainPanel, "BrowsePanel");
-        BrowsePanel->setFixedWidth(173);
-        VSplitter = new TaSplitter(&MainPanel);
-        VSplitter->setFixedWidth(3);
+        VSplitter = new TaSplitter(Qt::Horizontal, &MainPanel);
+        BrowsePanel = pane(VSplitter, "BrowsePanel");
+        ViewPanel = new QLineEdit(VSplitter);
+        ViewPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        VSplitter->setPanes(BrowsePanel, ViewPanel, 0);
         VSplitter->SetTopLeftLimit(100);
         VSplitter->SetBottomRightLimit(100);
-        VSplitter->SetOnMoved([this](TaSplitter&) { ++moved; });
-        ViewPanel = new QLineEdit(&MainPanel);
-        row->addWidget(BrowsePanel);
+        VSplitter->setSizedPaneSize(173);
+        QObject::connect(VSplitter, &TaSplitter::OnMoved, VSplitter, [this](TaSplitter* sender) {
+            EXPECT_EQ(sender, VSplitter);
+            ++moved;
+        });
         row->addWidget(VSplitter);
-        row->addWidget(ViewPanel, 1);
         MainPanel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&MainPanel));
+        ASSERT_EQ(BrowsePanel->width(), 173);
     }
+
+    int lineLeft() const { return dragLine(MainPanel)->geometry().left(); }
 
     QWidget MainPanel;
     QWidget* BrowsePanel = nullptr;
@@ -67,45 +92,40 @@ protected:
 
 TEST_F(VSplitterTest, DragStopsAtBothLimits)
 {
-    Press(VSplitter, {1, 50});
-    EXPECT_EQ(VSplitter->SizedControl(), BrowsePanel);
-    EXPECT_EQ(VSplitter->MinSize(), 100);
-    EXPECT_EQ(VSplitter->MaxSize(), 448 - 100 - 3);
-    EXPECT_TRUE(VSplitter->LineVisible());
+    press(VSplitter);
+    ASSERT_NE(dragLine(MainPanel), nullptr);
+    EXPECT_EQ(lineLeft(), 173);
+    EXPECT_EQ(dragLine(MainPanel)->width(), 3);
 
-    Move(VSplitter, {-500, 50});
-    EXPECT_EQ(VSplitter->NewSize(), 100);
-    EXPECT_EQ(VSplitter->LineRect().left(), 100);
-    Move(VSplitter, {500, 50});
-    EXPECT_EQ(VSplitter->NewSize(), 345);
-    EXPECT_EQ(VSplitter->LineRect().left(), 345);
-    Move(VSplitter, {21, 50});
-    EXPECT_EQ(VSplitter->NewSize(), 193);
+    move(VSplitter, {-500, 0});
+    EXPECT_EQ(lineLeft(), 100);
+    move(VSplitter, {500, 0});
+    EXPECT_EQ(lineLeft(), 448 - 100 - 3);
+    move(VSplitter, {20, 0});
+    EXPECT_EQ(lineLeft(), 193);
+    EXPECT_EQ(BrowsePanel->width(), 173) << "the panes wait for the release";
     EXPECT_EQ(moved, 0);
 
-    Release(VSplitter, {21, 50});
-    QApplication::processEvents();
+    release(VSplitter, {20, 0});
     EXPECT_EQ(BrowsePanel->width(), 193);
-    EXPECT_EQ(VSplitter->x(), 193);
+    EXPECT_EQ(VSplitter->sizedPaneSize(), 193);
+    EXPECT_EQ(ViewPanel->x(), 196);
     EXPECT_EQ(moved, 1);
-    EXPECT_FALSE(VSplitter->LineVisible());
-    EXPECT_EQ(VSplitter->SizedControl(), nullptr);
+    EXPECT_EQ(dragLine(MainPanel), nullptr);
 
-    Press(VSplitter, {1, 50});
-    Move(VSplitter, {900, 50});
-    Release(VSplitter, {900, 50});
-    QApplication::processEvents();
+    press(VSplitter);
+    move(VSplitter, {900, 0});
+    release(VSplitter, {900, 0});
     EXPECT_EQ(BrowsePanel->width(), 345);
     EXPECT_EQ(moved, 2);
 }
 
 TEST_F(VSplitterTest, DragThroughTheWindowSystemFollowsTheGrabbedMouse)
 {
-    QTest::mousePress(VSplitter, Qt::LeftButton, {}, {1, 50});
-    QTest::mouseMove(VSplitter, {41, 50});
-    EXPECT_EQ(VSplitter->NewSize(), 213);
-    QTest::mouseRelease(VSplitter, Qt::LeftButton, {}, {41, 50});
-    QApplication::processEvents();
+    QTest::mousePress(bar(VSplitter), Qt::LeftButton, {}, onBar(VSplitter));
+    QTest::mouseMove(bar(VSplitter), onBar(VSplitter, {40, 0}));
+    EXPECT_EQ(lineLeft(), 213);
+    QTest::mouseRelease(bar(VSplitter), Qt::LeftButton, {}, onBar(VSplitter, {40, 0}));
     EXPECT_EQ(BrowsePanel->width(), 213);
     EXPECT_EQ(moved, 1);
 }
@@ -118,31 +138,28 @@ TEST_F(VSplitterTest, DragLineInvertsWhatLiesBelow)
     MainPanel.setPalette(black);
     BrowsePanel->setAutoFillBackground(true);
     BrowsePanel->setPalette(black);
-    Press(VSplitter, {1, 50});
-    Move(VSplitter, {-50, 50});
+    press(VSplitter);
+    move(VSplitter, {-51, 0});
     QApplication::processEvents();
     const QImage shot = MainPanel.grab().toImage();
-    const int lineX = VSplitter->LineRect().left();
-    EXPECT_EQ(lineX, 122);
-    EXPECT_EQ(shot.pixelColor(lineX + 1, 20), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(lineX - 5, 20), QColor(Qt::black));
-    Release(VSplitter, {-50, 50});
+    EXPECT_EQ(lineLeft(), 122);
+    EXPECT_EQ(shot.pixelColor(123, 20), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(117, 20), QColor(Qt::black));
+    release(VSplitter, {-51, 0});
 }
 
 TEST_F(VSplitterTest, EscapeEndsTheDragWithoutResizingAndKeyHandlingStaysIntact)
 {
     ViewPanel->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), ViewPanel);
-    Press(VSplitter, {1, 50});
-    Move(VSplitter, {60, 50});
-    ASSERT_TRUE(VSplitter->LineVisible());
+    press(VSplitter);
+    move(VSplitter, {60, 0});
+    ASSERT_NE(dragLine(MainPanel), nullptr);
     QTest::keyClick(ViewPanel, Qt::Key_Escape);
-    EXPECT_FALSE(VSplitter->LineVisible());
-    EXPECT_EQ(MainPanel.findChild<QWidget*>(QStringLiteral("SplitterLine")), nullptr);
+    EXPECT_EQ(dragLine(MainPanel), nullptr);
     EXPECT_EQ(moved, 1);
-    Move(VSplitter, {90, 50});
-    Release(VSplitter, {90, 50});
-    QApplication::processEvents();
+    move(VSplitter, {90, 0});
+    release(VSplitter, {90, 0});
     EXPECT_EQ(BrowsePanel->width(), 173);
     EXPECT_EQ(moved, 1);
 
@@ -152,122 +169,101 @@ TEST_F(VSplitterTest, EscapeEndsTheDragWithoutResizingAndKeyHandlingStaysIntact)
     EXPECT_EQ(moved, 1);
 }
 
-TEST(HSplitter, BottomAlignedDragGrowsUpwardBetweenItsLimits)
+TEST_F(VSplitterTest, OnlyTheLeftButtonDrags)
+{
+    sendMouse(bar(VSplitter), QEvent::MouseButtonPress, onBar(VSplitter), Qt::RightButton,
+              Qt::RightButton);
+    EXPECT_EQ(dragLine(MainPanel), nullptr);
+    sendMouse(bar(VSplitter), QEvent::MouseButtonRelease, onBar(VSplitter, {30, 0}),
+              Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(BrowsePanel->width(), 173);
+    EXPECT_EQ(moved, 0);
+}
+
+TEST_F(VSplitterTest, TheSizedPaneKeepsItsWidthAndTheOtherTakesTheRest)
+{
+    MainPanel.resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(BrowsePanel->width(), 173);
+    EXPECT_EQ(ViewPanel->width(), 600 - 173 - 3);
+    BrowsePanel->hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar(VSplitter)->isHidden()) << "the bar goes with its pane";
+    EXPECT_EQ(ViewPanel->width(), 600);
+}
+
+// The browser pane's split: FilePanel over HSplitter over DirPanel, 274 pixels high.
+TEST(HSplitter, BottomSizedDragGrowsUpwardBetweenItsLimitsAndDrawsItsBoundLines)
 {
     QWidget BrowsePanel;
     BrowsePanel.resize(173, 274);
     auto* column = new QVBoxLayout(&BrowsePanel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* FilePanel = Panel(&BrowsePanel, "FilePanel");
-    auto* HSplitter = new TaSplitter(&BrowsePanel);
-    HSplitter->SetAlign(TAlign::alBottom);
-    HSplitter->setFixedHeight(4);
+    auto* HSplitter = new TaSplitter(Qt::Vertical, &BrowsePanel);
+    auto* FilePanel = pane(HSplitter, "FilePanel");
+    auto* DirPanel = pane(HSplitter, "DirPanel");
+    HSplitter->setPanes(FilePanel, DirPanel, 1);
+    HSplitter->setHandleWidth(4);
+    HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
+                             BoundLine(TSplitterBoundLinesValues::blBottom));
     HSplitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     HSplitter->SetTopLeftLimit(90);
     HSplitter->SetBottomRightLimit(90);
-    auto* DirPanel = Panel(&BrowsePanel, "DirPanel");
-    DirPanel->setFixedHeight(167);
-    column->addWidget(FilePanel, 1);
+    HSplitter->setSizedPaneSize(167);
+    EXPECT_EQ(DirPanel->height(), 167) << "read back before the first layout";
     column->addWidget(HSplitter);
-    column->addWidget(DirPanel);
     BrowsePanel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&BrowsePanel));
+    ASSERT_EQ(DirPanel->height(), 167);
     ASSERT_EQ(DirPanel->geometry().bottom(), 273);
 
-    Press(HSplitter, {50, 1});
-    EXPECT_EQ(HSplitter->SizedControl(), DirPanel);
-    EXPECT_EQ(HSplitter->MinSize(), 90);
-    EXPECT_EQ(HSplitter->MaxSize(), 274 - 90 - 4);
-    Move(HSplitter, {50, -400});
-    EXPECT_EQ(HSplitter->NewSize(), 180);
-    EXPECT_EQ(HSplitter->LineRect().top(), 274 - 180 - 4);
-    Release(HSplitter, {50, -400});
-    QApplication::processEvents();
+    const QImage shot = BrowsePanel.grab().toImage();
+    const int top = DirPanel->y() - 4;
+    EXPECT_EQ(shot.pixelColor(50, top).rgb(), HSplitter->palette().color(QPalette::Light).rgb());
+    EXPECT_EQ(shot.pixelColor(50, top + 3).rgb(), HSplitter->palette().color(QPalette::Dark).rgb());
+
+    press(HSplitter);
+    move(HSplitter, {0, -400});
+    EXPECT_EQ(dragLine(BrowsePanel)->geometry().top(), 274 - 180 - 4);
+    release(HSplitter, {0, -400});
     EXPECT_EQ(DirPanel->height(), 180);
     EXPECT_EQ(DirPanel->geometry().bottom(), 273);
     EXPECT_EQ(DirPanel->y(), 94);
 
-    Press(HSplitter, {50, 1});
-    Move(HSplitter, {50, 400});
-    Release(HSplitter, {50, 400});
-    QApplication::processEvents();
+    press(HSplitter);
+    move(HSplitter, {0, 400});
+    release(HSplitter, {0, 400});
     EXPECT_EQ(DirPanel->height(), 90);
+
+    BrowsePanel.resize(173, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(DirPanel->height(), 90) << "the sized pane keeps its height";
 }
 
-TEST(Splitter, NeighboursPlacedByHandAreMovedAndResized)
+TEST(Splitter, StartsWithAThinBarAndNaturalLimits)
 {
-    QWidget parent;
-    parent.resize(400, 200);
-    auto* left = Panel(&parent, "left");
-    left->setGeometry(0, 0, 100, 200);
-    SetControlAlign(left, TAlign::alLeft);
-    auto* splitter = new TaSplitter(&parent);
-    splitter->SetAlign(TAlign::alRight);
-    splitter->setGeometry(297, 0, 3, 200);
-    auto* right = Panel(&parent, "right");
-    right->setGeometry(300, 0, 100, 200);
-    SetControlAlign(right, TAlign::alRight);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-
-    Press(splitter, {1, 10});
-    EXPECT_EQ(splitter->SizedControl(), right);
-    EXPECT_EQ(splitter->MaxSize(), 400 - 20 - (100 + 3 + 100) + 100);
-    Move(splitter, {-49, 10});
-    Release(splitter, {-49, 10});
-    EXPECT_EQ(right->geometry(), QRect(250, 0, 150, 200));
-}
-
-TEST(Splitter, PressWithoutNeighbourStartsNoDrag)
-{
-    QWidget parent;
-    parent.resize(300, 100);
-    auto* splitter = new TaSplitter(&parent);
-    splitter->setGeometry(150, 0, 3, 100);
-    auto* far = Panel(&parent, "far");
-    far->setGeometry(0, 0, 100, 100);
-    int moved = 0;
-    splitter->SetOnMoved([&](TaSplitter&) { ++moved; });
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-    Press(splitter, {1, 10});
-    EXPECT_EQ(splitter->SizedControl(), nullptr);
-    Move(splitter, {30, 10});
-    Release(splitter, {30, 10});
-    EXPECT_EQ(moved, 0);
-    EXPECT_EQ(far->width(), 100);
-
-    splitter->SetAlign(TAlign::alClient);
-    EXPECT_EQ(splitter->FindSizedControl(), nullptr);
-}
-
-TEST(Splitter, LimitSetLastDecidesMinSizeAcrossAlignmentChanges)
-{
-    TaSplitter splitter;
-    EXPECT_EQ(splitter.Align(), TAlign::alLeft);
-    EXPECT_EQ(splitter.width(), 3);
-    EXPECT_EQ(splitter.MinSize(), 20);
-    splitter.SetTopLeftLimit(50);
-    EXPECT_EQ(splitter.MinSize(), 50);
-    splitter.SetBottomRightLimit(70);
-    EXPECT_EQ(splitter.MinSize(), 50);
-    splitter.SetAlign(TAlign::alBottom);
-    EXPECT_EQ(splitter.MinSize(), 50);
-    splitter.SetTopLeftLimit(10);
-    EXPECT_EQ(splitter.MinSize(), 50);
-    splitter.SetBottomRightLimit(0);
+    TaSplitter splitter(Qt::Horizontal);
+    EXPECT_EQ(splitter.handleWidth(), 3);
+    EXPECT_EQ(splitter.TopLeftLimit(), 20);
+    EXPECT_EQ(splitter.BottomRightLimit(), 20);
+    EXPECT_EQ(splitter.BoundLines(), 0u);
+    EXPECT_EQ(splitter.BoundLinesStyle(), TBoundLinesStyle::lsLowered);
+    splitter.SetTopLeftLimit(0);
+    splitter.SetBottomRightLimit(-4);
+    EXPECT_EQ(splitter.TopLeftLimit(), 1);
     EXPECT_EQ(splitter.BottomRightLimit(), 1);
-    EXPECT_EQ(splitter.MinSize(), 1);
 }
 
 TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
 {
     QWidget parent;
-    parent.resize(20, 20);
+    parent.resize(20, 26);
     parent.setAutoFillBackground(true);
-    auto* splitter = new TaSplitter(&parent);
-    splitter->setGeometry(0, 0, 10, 6);
+    auto* splitter = new TaSplitter(Qt::Vertical, &parent);
+    splitter->setPanes(pane(splitter, "top"), pane(splitter, "bottom"), 1);
+    splitter->setHandleWidth(6);
+    splitter->setGeometry(0, 0, 20, 26);
+    splitter->setSizes({10, 10});
     const QColor light = splitter->palette().color(QPalette::Light);
     const QColor dark = splitter->palette().color(QPalette::Dark);
     const QColor background = parent.palette().color(QPalette::Window);
@@ -275,33 +271,29 @@ TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
                             BoundLine(TSplitterBoundLinesValues::blBottom));
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     QImage shot = parent.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(4, 0).rgb(), light.rgb());
-    EXPECT_EQ(shot.pixelColor(4, 5).rgb(), dark.rgb());
-    EXPECT_EQ(shot.pixelColor(4, 2).rgb(), background.rgb());
+    EXPECT_EQ(shot.pixelColor(4, 10).rgb(), light.rgb());
+    EXPECT_EQ(shot.pixelColor(4, 15).rgb(), dark.rgb());
+    EXPECT_EQ(shot.pixelColor(4, 12).rgb(), background.rgb());
 
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsLowered);
     splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blLeft) |
                             BoundLine(TSplitterBoundLinesValues::blRight));
     shot = parent.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(0, 3).rgb(), dark.rgb());
-    EXPECT_EQ(shot.pixelColor(9, 3).rgb(), light.rgb());
-    EXPECT_EQ(shot.pixelColor(4, 0).rgb(), background.rgb());
+    EXPECT_EQ(shot.pixelColor(0, 12).rgb(), dark.rgb());
+    EXPECT_EQ(shot.pixelColor(19, 12).rgb(), light.rgb());
+    EXPECT_EQ(shot.pixelColor(4, 10).rgb(), background.rgb());
 }
 
-// Records the regions a widget is asked to repaint.
+// Counts the paints a widget is asked for.
 class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(QWidget* target) { target->installEventFilter(this); }
-    QRegion painted;
     int paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
+        paints += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
 };
@@ -318,7 +310,7 @@ TEST(nfPanel, PaintsBevelsBorderAndColour)
     panel.SetHighlightBevelInnerColor(Qt::yellow);
     panel.SetShadowBevelInnerColor(Qt::magenta);
     panel.SetColor(Qt::green);
-    EXPECT_EQ(panel.FrameWidth(), 4);
+    EXPECT_EQ(panel.frameWidth(), 4);
     EXPECT_EQ(panel.contentsMargins(), QMargins(4, 4, 4, 4));
 
     // Lowered outer ring: shadow colour at top and left, highlight at bottom and right; then
@@ -380,33 +372,27 @@ TEST(nfPanel, BevelColourRepaintsOnlyWhenThatBevelIsShown)
     EXPECT_TRUE(panel.NoCopyBitsWhenPosChanging());
 }
 
-TEST(nfPanel, WideningWithoutFullRepaintRepaintsOnlyTheRightEdge)
+TEST(nfPanel, WideningDrawsTheBevelAtTheNewEdgeWhateverFullRepaintSays)
 {
     QWidget window;
     window.resize(400, 200);
     auto* panel = new TnfPanel(&window);
+    EXPECT_TRUE(panel->FullRepaint());
     panel->SetFullRepaint(false);
+    EXPECT_FALSE(panel->FullRepaint());
     panel->SetBevelOuter(TPanelBevel::bvLowered);
     panel->setGeometry(0, 0, 200, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    PaintRecorder recorder(panel);
-    panel->resize(240, 100);
-    QApplication::processEvents();
-    const int b = panel->FrameWidth();
-    EXPECT_TRUE(QRegion(200 - b - 1, 0, 40 + b + 1, 100).contains(recorder.painted.boundingRect()))
-        << recorder.painted.boundingRect().x();
-    EXPECT_TRUE(recorder.painted.contains(QPoint(239, 50)));
-    EXPECT_TRUE(recorder.painted.contains(QPoint(199, 50)));
-    const QImage shot = panel->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(239, 50), panel->HighlightBevelOuterColor());
-
-    panel->SetFullRepaint(true);
-    recorder.painted = QRegion();
-    panel->resize(260, 100);
-    QApplication::processEvents();
-    EXPECT_TRUE(recorder.painted.contains(QPoint(10, 50)));
+    for (int width : {240, 160}) {
+        SCOPED_TRACE(width);
+        panel->resize(width, 100);
+        QApplication::processEvents();
+        const QImage shot = panel->grab().toImage();
+        EXPECT_EQ(shot.pixel(width - 1, 50), panel->HighlightBevelOuterColor().rgb());
+        EXPECT_EQ(shot.pixel(width - 2, 50), panel->Color().rgb());
+        EXPECT_EQ(shot.pixel(0, 50), panel->ShadowBevelOuterColor().rgb());
+    }
 }
 
 TEST(nsTrackBar, HasTheClassicTrackBarDefaults)

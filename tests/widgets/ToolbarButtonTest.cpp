@@ -1,8 +1,9 @@
 // The flat tool button under real mouse clicks: plain and toggle buttons, groups, the owner's Down,
-// and what a flat, a framed, a hovered and a pressed button paint.
+// a button that shows an action, and what a flat, a framed, a hovered and a pressed button paint.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,9 +35,9 @@ protected:
         button->move(x, 5);
         button->SetGroupIndex(groupIndex);
         button->SetAllowAllUp(allowAllUp);
-        button->OnClick = [this](TToolbarButton97& sender) {
-            clicks.push_back({&sender, sender.Down()});
-        };
+        QObject::connect(button, &QAbstractButton::clicked, button, [this, button] {
+            clicks.push_back({button, button->Down()});
+        });
         return button;
     }
 
@@ -130,6 +131,38 @@ TEST_F(ToolbarButtonTest, GroupKeepsOneButtonDownAndWithoutAllowAllUpNeverNone)
     EXPECT_EQ(clicks.size(), 3u);
 }
 
+TEST_F(ToolbarButtonTest, AButtonShowingAnActionIsThatCommand)
+{
+    QAction stretch(QStringLiteral("&Stretch"));
+    stretch.setCheckable(true);
+    stretch.setToolTip(QStringLiteral("Stretch"));
+    TToolbarButton97* button = AddButton(0);
+    TToolbarButton97* twin = AddButton(30);
+    for (TToolbarButton97* each : {button, twin})
+        each->setDefaultAction(&stretch);
+    button->SetGlyph(widgets::toolbarGlyph(QStringLiteral("stretch")));
+    Show();
+    QSignalSpy triggered(&stretch, &QAction::triggered);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_TRUE(stretch.isChecked());
+    EXPECT_TRUE(button->Down());
+    EXPECT_TRUE(twin->Down()) << "every view of the command follows its action";
+    stretch.setChecked(false);
+    EXPECT_FALSE(button->Down());
+    button->SetDown(true);
+    EXPECT_TRUE(stretch.isChecked());
+    EXPECT_EQ(button->Hint(), QStringLiteral("Stretch"));
+
+    stretch.setText(QStringLiteral("Changed"));
+    EXPECT_FALSE(button->Glyph().isNull()) << "the glyph is the button's own";
+    stretch.setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(triggered.count(), 1);
+}
+
 TEST_F(ToolbarButtonTest, DisabledButtonIgnoresClicks)
 {
     TToolbarButton97* button = AddButton(0, 1, true);
@@ -174,12 +207,12 @@ TEST_F(ToolbarButtonTest, FlatButtonShowsItsFrameOnlyUnderTheMouse)
     EXPECT_EQ(CornersOf(Look(flat)).bottomRight, panelColour);
 
     QTest::mouseMove(flat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flat->MouseInControl(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flat->underMouse(); }));
     EXPECT_EQ(CornersOf(Look(flat)).topLeft, raised.topLeft);
     EXPECT_EQ(CornersOf(Look(flat)).bottomRight, raised.bottomRight);
 
     QTest::mouseMove(panel.get(), QPoint(150, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !flat->MouseInControl(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flat->underMouse(); }));
     EXPECT_EQ(CornersOf(Look(flat)).topLeft, panelColour);
 }
 
@@ -201,7 +234,7 @@ TEST_F(ToolbarButtonTest, GlyphIsDrawnInTheMiddleAndGreyedWhenDisabled)
 {
     TToolbarButton97* button = AddButton(0);
     const QImage empty = Look(button);
-    button->SetGlyph(ToolbarGlyph(QStringLiteral("next")));
+    button->SetGlyph(widgets::toolbarGlyph(QStringLiteral("next")));
     const QImage enabled = Look(button);
     EXPECT_NE(enabled, empty);
     EXPECT_NE(enabled.pixelColor(12, 12), empty.pixelColor(12, 12));
@@ -213,7 +246,7 @@ class ToolbarGlyphTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ToolbarGlyphTest, EveryButtonHasADrawnGlyph)
 {
-    const QIcon glyph = ToolbarGlyph(QString::fromLatin1(GetParam()));
+    const QIcon glyph = widgets::toolbarGlyph(QString::fromLatin1(GetParam()));
     ASSERT_FALSE(glyph.isNull());
     const QImage image = glyph.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(16, 16));
@@ -231,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ToolbarGlyphTest,
 
 TEST(ToolbarGlyph, UnknownNameGivesNoGlyph)
 {
-    EXPECT_TRUE(ToolbarGlyph(QStringLiteral("nosuchbutton")).isNull());
+    EXPECT_TRUE(widgets::toolbarGlyph(QStringLiteral("nosuchbutton")).isNull());
 }
 
 }  // namespace
