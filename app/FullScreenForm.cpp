@@ -36,21 +36,21 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
     ImgPanel->SetTile(false);
     layout->addWidget(ImgPanel);
 
-    Viewer = new app::ViewerController(*ImgPanel,
-                                       {.count = [this] { return int(FNames.size()); },
-                                        .current = [this] { return FCurIndex; },
-                                        .select =
-                                            [this](int row) {
-                                                FCurIndex = row;
-                                                ShowCurrent();
-                                            },
-                                        .path = {}},
-                                       this);
-    Viewer->setInterval(500);
-    connect(Viewer, &app::ViewerController::panelDoubleClicked, this, [this] { reject(); });
-    KeyPreview = new app::KeyPreview(
+    viewer_ = new app::ViewerController(*ImgPanel,
+                                        {.count = [this] { return int(FNames.size()); },
+                                         .current = [this] { return FCurIndex; },
+                                         .select =
+                                             [this](int row) {
+                                                 FCurIndex = row;
+                                                 ShowCurrent();
+                                             },
+                                         .path = {}},
+                                        this);
+    viewer_->setInterval(500);
+    connect(viewer_, &app::ViewerController::panelDoubleClicked, this, [this] { reject(); });
+    keyPreview_ = new app::KeyPreview(
         *this, [this](QKeyEvent& key) { return FormKeyDown(key); }, [](QKeyEvent&) {});
-    BuildPopupMenu();
+    buildPopupMenu();
 
     FFileInfo = std::make_unique<TImageFileInfo>();
     ImgPanel->setCursor(widgets::screenCursor(crDragHand));
@@ -58,7 +58,7 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
 
 TFullScreenForm::~TFullScreenForm() = default;
 
-void TFullScreenForm::BuildPopupMenu()
+void TFullScreenForm::buildPopupMenu()
 {
     FullScreenPopupMenu = new QMenu(this);
     FullScreenPopupMenu->setObjectName(QStringLiteral("FullScreenPopupMenu"));
@@ -112,9 +112,9 @@ void TFullScreenForm::ShowCurrent()
         ImgPanel->Picture()->SetGraphic(nullptr);
 }
 
-void TFullScreenForm::NextImage() { Viewer->next(); }
+void TFullScreenForm::NextImage() { viewer_->next(); }
 
-void TFullScreenForm::PrevImage() { Viewer->previous(); }
+void TFullScreenForm::PrevImage() { viewer_->previous(); }
 
 void TFullScreenForm::SetSlideShow(bool value)
 {
@@ -122,7 +122,7 @@ void TFullScreenForm::SetSlideShow(bool value)
         return;
     FSlideShow = value;
     SlideShowItem->setChecked(value);
-    Viewer->setRunning(value);
+    viewer_->setRunning(value);
 }
 
 void TFullScreenForm::SetAutoSizeImage(bool value)
@@ -193,7 +193,7 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
     else
         form.ImgPanel->SetPicture(*mainPanel.Picture());
 
-    form.Viewer->setInterval(slideInterval);
+    form.viewer_->setInterval(slideInterval);
     form.SetSlideShow(slideShow);
     form.ExitSepItem->setVisible(aborted);
     form.ExitItem->setVisible(aborted);

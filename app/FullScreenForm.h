@@ -43,7 +43,7 @@ private:
     void SetTileImage(bool value);
     void FullScreenPopupMenuPopup();
     bool FormKeyDown(QKeyEvent& event);
-    void BuildPopupMenu();
+    void buildPopupMenu();
 
     TCrImagePanel* ImgPanel = nullptr;
     QMenu* FullScreenPopupMenu = nullptr;
@@ -56,8 +56,8 @@ private:
     QAction* ExitSepItem = nullptr;
     QAction* ExitItem = nullptr;
     // Previous and next, the slide show (its timer is "SlideTimer") and the hand drag.
-    app::ViewerController* Viewer = nullptr;
-    app::KeyPreview* KeyPreview = nullptr;
+    app::ViewerController* viewer_ = nullptr;
+    app::KeyPreview* keyPreview_ = nullptr;
 
     QString FFolder;
     QStringList FNames;

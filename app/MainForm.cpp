@@ -22,15 +22,15 @@
 
 TMainForm::TMainForm(const app::StartOptions& options, QWidget* parent)
     : QMainWindow(parent),
-      FOptions(options)
+      options_(options)
 {
-    BuildLayout();
+    buildLayout();
     FormCreate();
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
 
-void TMainForm::InitFields()
+void TMainForm::initFields()
 {
     NoLoadOnSelect = false;
     LastDestDir.clear();
@@ -64,7 +64,7 @@ void TMainForm::FormCreate()
     FormPlacement->RestoreFormPlacement(settings);
 
     FFileInfo = std::make_unique<TImageFileInfo>();
-    InitFields();
+    initFields();
     ImgPanel->setCursor(widgets::screenCursor(crDragHand));
     ProgramList = std::make_unique<QStringList>();
 
@@ -77,13 +77,13 @@ void TMainForm::FormCreate()
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     UpdateImageStatus();
-    if (!FOptions.parameters.isEmpty())
-        HandleCommandLine();
+    if (!options_.parameters.isEmpty())
+        handleCommandLine();
 }
 
-void TMainForm::HandleCommandLine()
+void TMainForm::handleCommandLine()
 {
-    const QStringList& params = FOptions.parameters;
+    const QStringList& params = options_.parameters;
     bool slide = false;
     if (IsCmdSwitch(QStringLiteral("/fs"), params))
         FFullScreenStart = true;
@@ -124,8 +124,8 @@ void TMainForm::StartIn(const QString& folder, bool slide)
 
 void TMainForm::QuitAtOnce()
 {
-    // The window never appears: the program entry sees QuitRequested and ends the program.
-    FQuitAtOnce = true;
+    // The window never appears: the program entry sees quitRequested and ends the program.
+    quitAtOnce_ = true;
     setWindowState(Qt::WindowMinimized);
     QApplication::quit();
 }
@@ -133,9 +133,9 @@ void TMainForm::QuitAtOnce()
 void TMainForm::FormDestroy()
 {
     // No key reaches the window while it goes.
-    delete KeyPreview;
-    KeyPreview = nullptr;
-    Viewer->setRunning(false);
+    delete keyPreview_;
+    keyPreview_ = nullptr;
+    viewer_->setRunning(false);
     if (!FNoSave && !FFullScreenStart)
         SaveAll();
     FFileInfo.reset();

@@ -65,7 +65,7 @@ public:
     ~TMainForm() override;
 
     // True when creation ended the program (QuitAtOnce): the window must not be shown.
-    bool QuitRequested() const { return FQuitAtOnce; }
+    bool quitRequested() const { return quitAtOnce_; }
 
     // Every setting the window reads at start and writes at exit: the order LoadSettings reads
     // them in, where SaveSettings writes each, and what a window holds for each.
@@ -135,17 +135,17 @@ private:
 
     void FormCreate();
     void FormDestroy();
-    void BuildLayout();
-    void BuildCommands();
-    void BuildToolPanel();
-    void BuildBrowser();
-    void BuildView();
-    void BuildMenus();
-    void BuildPopupMenus();
-    void ConnectHandlers();
-    void InitFields();
+    void buildLayout();
+    void buildCommands();
+    void buildToolPanel();
+    void buildBrowser();
+    void buildView();
+    void buildMenus();
+    void buildPopupMenus();
+    void connectHandlers();
+    void initFields();
     void ApplyCharset();
-    void HandleCommandLine();
+    void handleCommandLine();
     void StartIn(const QString& folder, bool slide);
     void QuitAtOnce();
 
@@ -182,8 +182,8 @@ private:
     std::unique_ptr<TFormPlacement> FormPlacement;
     TMRUManager* BmManager = nullptr;
     // Previous and next, the slide show (its timer is "SlideTimer") and the hand drag.
-    app::ViewerController* Viewer = nullptr;
-    app::KeyPreview* KeyPreview = nullptr;
+    app::ViewerController* viewer_ = nullptr;
+    app::KeyPreview* keyPreview_ = nullptr;
 
     // The commands. Those whose work arrives with later parts of the program are in place,
     // disabled.
@@ -275,6 +275,6 @@ private:
     bool FNoSave = false;
     bool FFullScreenStart = false;
 
-    app::StartOptions FOptions;
-    bool FQuitAtOnce = false;
+    app::StartOptions options_;
+    bool quitAtOnce_ = false;
 };

@@ -131,22 +131,22 @@ private:
 
 }  // namespace
 
-void TMainForm::BuildLayout()
+void TMainForm::buildLayout()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tessella"));
-    BuildCommands();
+    buildCommands();
 
     auto* central = new QWidget(this);
     QVBoxLayout* column = columnLayout(central, 0);
-    BuildToolPanel();
+    buildToolPanel();
     ToolPanel->setParent(central);
     column->addWidget(ToolPanel);
 
     MainPanel = makePanel(central, "MainPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
     column->addWidget(MainPanel, 1);
-    BuildBrowser();
-    BuildView();
+    buildBrowser();
+    buildView();
     VSplitter = new TaSplitter(Qt::Horizontal, MainPanel);
     VSplitter->setObjectName(QStringLiteral("VSplitter"));
     VSplitter->setPanes(BrowsePanel, ViewPanel, 0);
@@ -177,17 +177,17 @@ void TMainForm::BuildLayout()
     BmManager->setObjectName(QStringLiteral("BmManager"));
     BmManager->SetCapacity(10);
 
-    BuildMenus();
-    BuildPopupMenus();
+    buildMenus();
+    buildPopupMenus();
     // The design's client area is 448 x 331 below the menu bar.
     resize(448, 331 + menuBar()->sizeHint().height());
-    ConnectHandlers();
+    connectHandlers();
     // The list's design-time properties are all set: it lists the current folder.
     FileList->Loaded();
     FileList->setFocus();
 }
 
-void TMainForm::BuildCommands()
+void TMainForm::buildCommands()
 {
     struct Command {
         QAction* TMainForm::*action;
@@ -273,7 +273,7 @@ void TMainForm::BuildCommands()
         sortGroup->addAction(item);
 }
 
-void TMainForm::BuildToolPanel()
+void TMainForm::buildToolPanel()
 {
     ToolPanel = makePanel(this, "ToolPanel", TPanelBevel::bvNone, TPanelBevel::bvNone);
     ToolPanel->SetFullRepaint(false);
@@ -322,7 +322,7 @@ void TMainForm::BuildToolPanel()
     S3->setGeometry(285, 5, 2, 25);
 }
 
-void TMainForm::BuildBrowser()
+void TMainForm::buildBrowser()
 {
     BrowsePanel =
         makePanel(MainPanel, "BrowsePanel", TPanelBevel::bvRaised, TPanelBevel::bvLowered);
@@ -366,7 +366,7 @@ void TMainForm::BuildBrowser()
     columnLayout(BrowsePanel, BrowsePanel->frameWidth())->addWidget(HSplitter);
 }
 
-void TMainForm::BuildView()
+void TMainForm::buildView()
 {
     ViewPanel = makePanel(MainPanel, "ViewPanel", TPanelBevel::bvNone, TPanelBevel::bvLowered);
     ViewPanel->SetNoCopyBitsWhenPosChanging(true);
@@ -380,21 +380,21 @@ void TMainForm::BuildView()
     ImgPanel->SetTabStop(true);
     columnLayout(ViewPanel, ViewPanel->frameWidth())->addWidget(ImgPanel);
 
-    Viewer = new app::ViewerController(*ImgPanel,
-                                       {.count = [this] { return FileList->ItemCount(); },
-                                        .current = [this] { return FileList->ItemIndex(); },
-                                        .select =
-                                            [this](int row) {
-                                                FileList->SetItemIndex(row);
-                                                FileList->MakeVisible(row, false);
-                                            },
-                                        .path = [this](int row) { return ItemPath(row); }},
-                                       this);
-    Viewer->setInterval(3000);
-    Viewer->setRepeatRule([this] { return FRepeatSlideShow; });
+    viewer_ = new app::ViewerController(*ImgPanel,
+                                        {.count = [this] { return FileList->ItemCount(); },
+                                         .current = [this] { return FileList->ItemIndex(); },
+                                         .select =
+                                             [this](int row) {
+                                                 FileList->SetItemIndex(row);
+                                                 FileList->MakeVisible(row, false);
+                                             },
+                                         .path = [this](int row) { return ItemPath(row); }},
+                                        this);
+    viewer_->setInterval(3000);
+    viewer_->setRepeatRule([this] { return FRepeatSlideShow; });
 }
 
-void TMainForm::BuildMenus()
+void TMainForm::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -414,7 +414,7 @@ void TMainForm::BuildMenus()
                           {LetterItem, WWWItem, nullptr, AboutItem}));
 }
 
-void TMainForm::BuildPopupMenus()
+void TMainForm::buildPopupMenus()
 {
     FileListMenu = makeMenu(new QMenu(this), "FileListMenu", {});
     CopyToItem =
@@ -451,7 +451,7 @@ void TMainForm::BuildPopupMenus()
             [this](const QPoint& pos) { ImagePopupMenu->popup(ImgPanel->mapToGlobal(pos)); });
 }
 
-void TMainForm::ConnectHandlers()
+void TMainForm::connectHandlers()
 {
     const auto onTrigger = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, handler);
@@ -493,10 +493,10 @@ void TMainForm::ConnectHandlers()
         DirListBoxDriveError(drive, retry);
     };
 
-    connect(Viewer, &app::ViewerController::finished, this, [this] { SetSlideShow(false); });
-    connect(Viewer, &app::ViewerController::panelDoubleClicked, this,
+    connect(viewer_, &app::ViewerController::finished, this, [this] { SetSlideShow(false); });
+    connect(viewer_, &app::ViewerController::panelDoubleClicked, this,
             [this] { ShowFullScreen(FSlideShow, false); });
-    KeyPreview = new app::KeyPreview(
+    keyPreview_ = new app::KeyPreview(
         *this, [this](QKeyEvent& key) { return FormKeyDown(key); },
         [this](QKeyEvent& key) { FormKeyUp(key); });
     // The image panel's own keys come after the window's; the browser's panels lay out their

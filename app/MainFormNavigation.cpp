@@ -8,9 +8,9 @@
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 
-void TMainForm::PrevImage() { Viewer->previous(); }
+void TMainForm::PrevImage() { viewer_->previous(); }
 
-void TMainForm::NextImage() { Viewer->next(); }
+void TMainForm::NextImage() { viewer_->next(); }
 
 bool TMainForm::ShowFullScreen(bool slideShow, bool fromCommandLine)
 {
@@ -22,7 +22,7 @@ bool TMainForm::ShowFullScreen(bool slideShow, bool fromCommandLine)
     int index = FileList->ItemIndex();
     bool aborted = fromCommandLine;
     RunFullScreen(AddBackslash(FileList->Directory()), names, index, FFsColor, *ImgPanel, aborted,
-                  Viewer->interval(), slideShow);
+                  viewer_->interval(), slideShow);
     FileList->SetItemIndex(index);
     if (index >= 0)
         FileList->MakeVisible(index, false);

@@ -217,7 +217,7 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
             {Image, "AnimateGIFs", Boolean, true, AnyValue, 5,
              formSetter(&Form::SetAnimateGIFs, &Form::FAnimateGIFs)},
             {Image, "SlideShowInterval", Integer, 3000, NotNegative, 6,
-             componentProperty(&Form::Viewer, &app::ViewerController::interval,
+             componentProperty(&Form::viewer_, &app::ViewerController::interval,
                                &app::ViewerController::setInterval)},
             {Image, "CenterImage", Boolean, true, AnyValue, 7,
              formSetter(&Form::SetCenterImage, &Form::FCenterImage)},

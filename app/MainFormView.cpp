@@ -139,7 +139,7 @@ void TMainForm::SetSlideShow(bool value)
     SlideShowItem->setToolTip(text);
     SlideShowItem->setText(text);
     // Starting takes the selected file as the start file.
-    Viewer->setRunning(value);
+    viewer_->setRunning(value);
 }
 
 void TMainForm::SetFlatButtons(bool value)
@@ -389,7 +389,7 @@ bool TMainForm::FormKeyDown(QKeyEvent& event)
         break;
     case Qt::Key_Space:
         if (FSlideShow)
-            Viewer->setPaused(true);
+            viewer_->setPaused(true);
         break;
     case Qt::Key_Up:
         if (alt)
@@ -436,7 +436,7 @@ bool TMainForm::FormKeyDown(QKeyEvent& event)
 void TMainForm::FormKeyUp(QKeyEvent& event)
 {
     if (event.key() == Qt::Key_Space && !event.isAutoRepeat())
-        Viewer->setPaused(false);
+        viewer_->setPaused(false);
 }
 
 bool TMainForm::ImgPanelKeyDown(QKeyEvent& event)

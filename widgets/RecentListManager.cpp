@@ -6,7 +6,7 @@ void TRecentStrings::SetCapacity(int value)
 {
     FCapacity = std::max(value, 0);
     if (Count() > FCapacity) {
-        DropExcess();
+        dropExcess();
         Changed();
     }
 }
@@ -28,7 +28,7 @@ int TRecentStrings::Add(const QString& s)
         FStrings.prepend(held);
     else
         FStrings.append(held);
-    DropExcess();
+    dropExcess();
     Changed();
     return FMode == rmInsert ? 0 : Count() - 1;
 }
@@ -61,7 +61,7 @@ void TRecentStrings::SetStrings(const QStringList& strings)
     Changed();
 }
 
-void TRecentStrings::DropExcess()
+void TRecentStrings::dropExcess()
 {
     const int excess = Count() - FCapacity;
     if (excess <= 0)
@@ -72,13 +72,9 @@ void TRecentStrings::DropExcess()
         FStrings.remove(0, excess);
 }
 
-void TRecentStrings::Changed()
-{
-    if (OnChange)
-        OnChange();
-}
+void TRecentStrings::Changed() { emit OnChange(this); }
 
 TMRUManager::TMRUManager(QObject* parent) : QObject(parent)
 {
-    FRecent.OnChange = [this] { emit Change(this); };
+    connect(&FRecent, &TRecentStrings::OnChange, this, [this] { emit Change(this); });
 }

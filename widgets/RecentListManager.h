@@ -7,14 +7,14 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 enum TRecentMode {
     rmInsert,  // new and re-added strings go to the top; excess is dropped at the end
     rmAppend,  // new and re-added strings go to the end; excess is dropped at the top
 };
 
-class TRecentStrings {
+class TRecentStrings : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int DefaultCapacity = 10;
 
@@ -38,11 +38,12 @@ public:
     const QStringList& Strings() const { return FStrings; }
     int IndexOf(const QString& s) const;
 
-    // Called after every change of the list.
-    std::function<void()> OnChange;
+signals:
+    // After every change of the list.
+    void OnChange(TRecentStrings* sender);
 
 private:
-    void DropExcess();
+    void dropExcess();
     void Changed();
 
     QStringList FStrings;

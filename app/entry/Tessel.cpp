@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(app::VersionText);
 
     TMainForm form(options);
-    if (form.QuitRequested())
+    if (form.quitRequested())
         return 0;
     form.show();
     return application.exec();

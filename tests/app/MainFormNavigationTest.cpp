@@ -481,7 +481,7 @@ TEST_F(FullScreen, ExitOrEscapeEndAStartFromTheCommandLineAndOtherEndsGoToTheMai
         };
         auto started = Create({"/fs"});
         EXPECT_TRUE(ran);
-        EXPECT_EQ(started->QuitRequested(), c.quits);
+        EXPECT_EQ(started->quitRequested(), c.quits);
     }
 }
 
@@ -497,7 +497,7 @@ TEST_F(FullScreen, EscapeOpenedFromTheMainWindowOnlyClosesTheView)
     };
     Command("FullScreenItem")->trigger();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->QuitRequested());
+    EXPECT_FALSE(form->quitRequested());
 }
 
 TEST_F(FullScreen, OpeningItStopsTheMainShowAndRunsItsOwn)

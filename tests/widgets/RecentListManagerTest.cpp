@@ -6,19 +6,18 @@
 
 namespace {
 
-TRecentStrings ListOf(TRecentMode mode, int capacity, const QStringList& added)
+void fill(TRecentStrings& list, TRecentMode mode, int capacity, const QStringList& added)
 {
-    TRecentStrings list;
     list.SetMode(mode);
     list.SetCapacity(capacity);
     for (const QString& s : added)
         list.Add(s);
-    return list;
 }
 
 TEST(RecentStrings, InsertModePutsNewAndReAddedStringsOnTop)
 {
-    TRecentStrings list = ListOf(rmInsert, 3, {"/a", "/b", "/c"});
+    TRecentStrings list;
+    fill(list, rmInsert, 3, {"/a", "/b", "/c"});
     EXPECT_EQ(list.Strings(), QStringList({"/c", "/b", "/a"}));
     EXPECT_EQ(list.Add("/A"), 0);
     EXPECT_EQ(list.Strings(), QStringList({"/a", "/c", "/b"})) << "the held spelling stays";
@@ -28,7 +27,8 @@ TEST(RecentStrings, InsertModePutsNewAndReAddedStringsOnTop)
 
 TEST(RecentStrings, AppendModePutsNewAndReAddedStringsAtTheEnd)
 {
-    TRecentStrings list = ListOf(rmAppend, 3, {"/a", "/b", "/c"});
+    TRecentStrings list;
+    fill(list, rmAppend, 3, {"/a", "/b", "/c"});
     EXPECT_EQ(list.Add("/B"), 2);
     EXPECT_EQ(list.Strings(), QStringList({"/a", "/c", "/b"}));
     list.Add("/d");
@@ -50,7 +50,8 @@ TEST(RecentStrings, BookmarksLoadedBackwardsInInsertModeEndUpInKeyOrder)
 
 TEST(RecentStrings, RemoveDeleteClearCapacityAndReplace)
 {
-    TRecentStrings list = ListOf(rmAppend, 10, {"/a", "/b", "/c", "/d"});
+    TRecentStrings list;
+    fill(list, rmAppend, 10, {"/a", "/b", "/c", "/d"});
     list.Remove("/B");
     list.Remove("/missing");
     list.Delete(0);
