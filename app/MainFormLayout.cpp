@@ -357,8 +357,8 @@ void TMainForm::buildBrowser()
     HSplitter->setObjectName(QStringLiteral("HSplitter"));
     HSplitter->setPanes(FilePanel, DirPanel, 1);
     HSplitter->setHandleWidth(4);
-    HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
-                             BoundLine(TSplitterBoundLinesValues::blBottom));
+    HSplitter->SetBoundLines(boundLine(TSplitterBoundLinesValues::blTop) |
+                             boundLine(TSplitterBoundLinesValues::blBottom));
     HSplitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     HSplitter->SetTopLeftLimit(90);
     HSplitter->SetBottomRightLimit(90);

@@ -14,7 +14,7 @@ namespace {
 using Four = std::array<int, 4>;
 
 // Four integers split at blanks and commas; a missing or bad one keeps its default.
-Four SplitFour(const QString& text, Four values)
+Four splitFour(const QString& text, Four values)
 {
     static const QRegularExpression separators(QStringLiteral("[ ,]+"));
     const QStringList words = text.split(separators, Qt::SkipEmptyParts);
@@ -23,7 +23,7 @@ Four SplitFour(const QString& text, Four values)
     return values;
 }
 
-QString JoinFour(const Four& values)
+QString joinFour(const Four& values)
 {
     return QStringLiteral("%1,%2,%3,%4")
         .arg(values[0])
@@ -32,7 +32,7 @@ QString JoinFour(const Four& values)
         .arg(values[3]);
 }
 
-bool IsSizeable(const QWidget& form) { return form.minimumSize() != form.maximumSize(); }
+bool isSizeable(const QWidget& form) { return form.minimumSize() != form.maximumSize(); }
 
 const QString Flags = QStringLiteral("Flags");
 const QString ShowCmd = QStringLiteral("ShowCmd");
@@ -44,7 +44,7 @@ const QString Visible = QStringLiteral("Visible");
 
 TFormPlacement::TFormPlacement(QWidget* form) : FForm(form) {}
 
-QString TFormPlacement::ScreenSizeKey(const QString& key) const
+QString TFormPlacement::screenSizeKey(const QString& key) const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
@@ -52,13 +52,13 @@ QString TFormPlacement::ScreenSizeKey(const QString& key) const
 }
 
 // The value under the key for the current screen size, else under the plain key.
-QString TFormPlacement::ReadPositions(const TIniFile& ini, const QString& key) const
+QString TFormPlacement::readPositions(const TIniFile& ini, const QString& key) const
 {
-    const QString sized = ini.ReadString(FIniSection, ScreenSizeKey(key), QString());
+    const QString sized = ini.ReadString(FIniSection, screenSizeKey(key), QString());
     return sized.isEmpty() ? ini.ReadString(FIniSection, key, QString()) : sized;
 }
 
-QRect TFormPlacement::NormalRect() const
+QRect TFormPlacement::normalRect() const
 {
     const QRect normal = FForm->normalGeometry();
     return normal.isValid() ? normal : FForm->geometry();
@@ -66,36 +66,36 @@ QRect TFormPlacement::NormalRect() const
 
 void TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
 {
-    FFlags = ini.ReadInteger(FIniSection, Flags, CurrentFlags());
+    FFlags = ini.ReadInteger(FIniSection, Flags, currentFlags());
 
-    const QString minMax = ReadPositions(ini, MinMaxPos);
-    const QString norm = ReadPositions(ini, NormPos);
-    const Four positions = SplitFour(minMax, {0, 0, 0, 0});
-    const QRect current = NormalRect();
+    const QString minMax = readPositions(ini, MinMaxPos);
+    const QString norm = readPositions(ini, NormPos);
+    const Four positions = splitFour(minMax, {0, 0, 0, 0});
+    const QRect current = normalRect();
     const Four rect =
-        SplitFour(norm, {current.left(), current.top(), current.left() + current.width(),
+        splitFour(norm, {current.left(), current.top(), current.left() + current.width(),
                          current.top() + current.height()});
     if (!minMax.isEmpty() || !norm.isEmpty()) {
         FMinPosition = QPoint(positions[0], positions[1]);
         FMaxPosition = QPoint(positions[2], positions[3]);
-        ApplyNormalRect(QRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]));
+        applyNormalRect(QRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]));
     }
-    ApplyShowCmd(ini.ReadInteger(FIniSection, ShowCmd, 0));
+    applyShowCmd(ini.ReadInteger(FIniSection, ShowCmd, 0));
 }
 
 // A rectangle with no width is not applied; one with no height neither, since no window can
 // take it.
-void TFormPlacement::ApplyNormalRect(const QRect& rect)
+void TFormPlacement::applyNormalRect(const QRect& rect)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    if (IsSizeable(*FForm))
+    if (isSizeable(*FForm))
         FForm->setGeometry(rect);
     else
         FForm->setGeometry(QRect(rect.topLeft(), FForm->size()));
 }
 
-void TFormPlacement::ApplyShowCmd(int showCmd)
+void TFormPlacement::applyShowCmd(int showCmd)
 {
     Qt::WindowStates state = FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (showCmd) {
@@ -115,14 +115,14 @@ void TFormPlacement::ApplyShowCmd(int showCmd)
     FForm->setWindowState(state);
 }
 
-int TFormPlacement::CurrentShowCmd() const
+int TFormPlacement::currentShowCmd() const
 {
     if (FForm->isMinimized())
         return swShowMinimized;
     return FForm->isMaximized() ? swShowMaximized : swShowNormal;
 }
 
-int TFormPlacement::CurrentFlags() const
+int TFormPlacement::currentFlags() const
 {
     const bool backToMaximized = FForm->isMinimized() && FForm->isMaximized();
     return (FFlags & ~wpfRestoreToMaximized) | (backToMaximized ? wpfRestoreToMaximized : 0);
@@ -130,16 +130,16 @@ int TFormPlacement::CurrentFlags() const
 
 void TFormPlacement::SaveFormPlacement(TIniFile& ini) const
 {
-    const QRect normal = NormalRect();
+    const QRect normal = normalRect();
     const QString positions =
-        JoinFour({FMinPosition.x(), FMinPosition.y(), FMaxPosition.x(), FMaxPosition.y()});
-    const QString rect = JoinFour({normal.left(), normal.top(), normal.left() + normal.width(),
+        joinFour({FMinPosition.x(), FMinPosition.y(), FMaxPosition.x(), FMaxPosition.y()});
+    const QString rect = joinFour({normal.left(), normal.top(), normal.left() + normal.width(),
                                    normal.top() + normal.height()});
-    ini.WriteInteger(FIniSection, Flags, CurrentFlags());
-    ini.WriteInteger(FIniSection, ShowCmd, CurrentShowCmd());
-    ini.WriteString(FIniSection, ScreenSizeKey(MinMaxPos), positions);
+    ini.WriteInteger(FIniSection, Flags, currentFlags());
+    ini.WriteInteger(FIniSection, ShowCmd, currentShowCmd());
+    ini.WriteString(FIniSection, screenSizeKey(MinMaxPos), positions);
     ini.WriteString(FIniSection, MinMaxPos, positions);
-    ini.WriteString(FIniSection, ScreenSizeKey(NormPos), rect);
+    ini.WriteString(FIniSection, screenSizeKey(NormPos), rect);
     ini.WriteString(FIniSection, NormPos, rect);
     ini.WriteString(FIniSection, Visible, QStringLiteral("0"));
 }

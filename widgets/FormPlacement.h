@@ -40,13 +40,13 @@ public:
     void SaveFormPlacement(TIniFile& ini) const;
 
 private:
-    QString ScreenSizeKey(const QString& key) const;
-    QString ReadPositions(const TIniFile& ini, const QString& key) const;
-    void ApplyNormalRect(const QRect& rect);
-    void ApplyShowCmd(int showCmd);
-    int CurrentShowCmd() const;
-    int CurrentFlags() const;
-    QRect NormalRect() const;
+    QString screenSizeKey(const QString& key) const;
+    QString readPositions(const TIniFile& ini, const QString& key) const;
+    void applyNormalRect(const QRect& rect);
+    void applyShowCmd(int showCmd);
+    int currentShowCmd() const;
+    int currentFlags() const;
+    QRect normalRect() const;
 
     QWidget* FForm;
     QString FIniSection = QStringLiteral("Placement");

@@ -81,13 +81,13 @@ void SplitterBar::paintEvent(QPaintEvent*)
     // Qt widens a thin bar by a margin for grabbing; the lines belong to the bar itself.
     const QRect r = contentsRect();
     QPainter painter(this);
-    if (lines & BoundLine(TSplitterBoundLinesValues::blTop))
+    if (lines & boundLine(TSplitterBoundLinesValues::blTop))
         painter.fillRect(r.left(), r.top(), r.width(), 1, light);
-    if (lines & BoundLine(TSplitterBoundLinesValues::blLeft))
+    if (lines & boundLine(TSplitterBoundLinesValues::blLeft))
         painter.fillRect(r.left(), r.top(), 1, r.height(), light);
-    if (lines & BoundLine(TSplitterBoundLinesValues::blBottom))
+    if (lines & boundLine(TSplitterBoundLinesValues::blBottom))
         painter.fillRect(r.left(), r.bottom(), r.width(), 1, dark);
-    if (lines & BoundLine(TSplitterBoundLinesValues::blRight))
+    if (lines & boundLine(TSplitterBoundLinesValues::blRight))
         painter.fillRect(r.right(), r.top(), 1, r.height(), dark);
 }
 

@@ -10,7 +10,7 @@
 enum class TSplitterBoundLinesValues { blTop, blBottom, blLeft, blRight };
 // Bits 0 to 3, in the order of TSplitterBoundLinesValues.
 using TSplitterBoundLines = unsigned;
-constexpr TSplitterBoundLines BoundLine(TSplitterBoundLinesValues value)
+constexpr TSplitterBoundLines boundLine(TSplitterBoundLinesValues value)
 {
     return 1u << static_cast<unsigned>(value);
 }

@@ -18,16 +18,16 @@ namespace apptest {
 
 // The child of window named name; the test fails when there is none.
 template <typename T>
-T* part(const QObject& window, const char* name)
+T* partOf(const QObject& window, const char* name)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-inline QAction* command(const QObject& window, const char* name)
+inline QAction* commandOf(const QObject& window, const char* name)
 {
-    return part<QAction>(window, name);
+    return partOf<QAction>(window, name);
 }
 
 }  // namespace apptest
@@ -37,28 +37,28 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        UseSettingsDir(dir.path() + QStringLiteral("/"));
+        useSettingsDir(dir.path() + QStringLiteral("/"));
     }
     void TearDown() override { app::decideSettingsDir(); }
 
-    static void UseSettingsDir(const QString& programDir) { app::decideSettingsDir(programDir); }
+    static void useSettingsDir(const QString& programDir) { app::decideSettingsDir(programDir); }
 
-    QString IniPath() const { return SettingsFileName(); }
+    QString iniPath() const { return SettingsFileName(); }
 
-    void WriteIni(const QByteArray& text) const
+    void writeIni(const QByteArray& text) const
     {
-        QFile file(IniPath());
+        QFile file(iniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
-    QByteArray ReadIni() const
+    QByteArray readIni() const
     {
-        QFile file(IniPath());
+        QFile file(iniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<TMainForm> Create(const QStringList& parameters = {}) const
+    std::unique_ptr<TMainForm> create(const QStringList& parameters = {}) const
     {
         app::StartOptions options;
         options.parameters = parameters;

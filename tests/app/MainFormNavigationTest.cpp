@@ -22,9 +22,9 @@ namespace {
 const QStringList FiveFiles = {"1.png", "2.png", "3.png", "4.png", "5.png"};
 
 // One tick of a window's slide show timer, as the timer itself gives it.
-void tick(const QObject& window)
+void tickOf(const QObject& window)
 {
-    auto* timer = part<QTimer>(window, "SlideTimer");
+    auto* timer = partOf<QTimer>(window, "SlideTimer");
     ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
@@ -58,18 +58,18 @@ protected:
     {
         switch (step) {
         case Step::Next:
-            command(window, "NextItem")->trigger();
+            commandOf(window, "NextItem")->trigger();
             break;
         case Step::Previous:
-            command(window, "PrevItem")->trigger();
+            commandOf(window, "PrevItem")->trigger();
             break;
         case Step::Key:
-            t.Type(Qt::Key_Down, mainWindow ? Qt::AltModifier : Qt::NoModifier);
+            t.type(Qt::Key_Down, mainWindow ? Qt::AltModifier : Qt::NoModifier);
             break;
         case Step::SlideTick:
-            if (!command(window, "SlideShowItem")->isChecked())
-                command(window, "SlideShowItem")->trigger();
-            tick(window);
+            if (!commandOf(window, "SlideShowItem")->isChecked())
+                commandOf(window, "SlideShowItem")->trigger();
+            tickOf(window);
             break;
         }
     }
@@ -79,14 +79,14 @@ protected:
         return {
             {"main window",
              [](Stepping& t, int start, const std::vector<Step>& steps) {
-                 t.Select(start);
+                 t.select(start);
                  for (Step step : steps)
                      stepIn(t, *t.form, true, step);
-                 return t.List()->ItemIndex();
+                 return t.list()->ItemIndex();
              }},
             {"full-screen view",
              [](Stepping& t, int start, const std::vector<Step>& steps) {
-                 t.Select(start);
+                 t.select(start);
                  t.responder.onDialog = [&](QDialog& view) {
                      showActive(view);
                      for (Step step : steps)
@@ -94,8 +94,8 @@ protected:
                      view.hide();
                      return int(QDialog::Rejected);
                  };
-                 t.Command("FullScreenItem")->trigger();
-                 return t.List()->ItemIndex();
+                 t.command("FullScreenItem")->trigger();
+                 return t.list()->ItemIndex();
              }},
         };
     }
@@ -121,22 +121,22 @@ TEST_F(Stepping, BothWindowsStepAlikeAndStopAtTheEnds)
         {"a slide step without a current row", -1, {Step::SlideTick}, 0},
         {"steps by hand during a show", 1, {Step::SlideTick, Step::Next, Step::SlideTick}, 4},
     };
-    OpenWindowOn(FiveFiles);
+    openWindowOn(FiveFiles);
     for (const Window& window : windows()) {
         SCOPED_TRACE(window.name);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(window.run(*this, c.start, c.steps), c.end);
-            if (Command("SlideShowItem")->isChecked())
-                Command("SlideShowItem")->trigger();
+            if (command("SlideShowItem")->isChecked())
+                command("SlideShowItem")->trigger();
         }
     }
 }
 
 TEST_F(Stepping, AnEmptyListStepsNowhereInEitherWindow)
 {
-    OpenWindow();
-    ASSERT_EQ(List()->ItemCount(), 0);
+    openWindow();
+    ASSERT_EQ(list()->ItemCount(), 0);
     for (const Window& window : windows()) {
         SCOPED_TRACE(window.name);
         EXPECT_EQ(window.run(*this, -1, {Step::Next, Step::Previous, Step::SlideTick}), -1);
@@ -149,29 +149,29 @@ using PrevNext = ViewFixture;
 
 TEST_F(PrevNext, TheButtonsStepAndTheSelectionShowsTheFile)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    Select(0);
-    QTest::mouseClick(Part<TToolbarButton97>("NextBtn"), Qt::LeftButton);
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
-    QTest::mouseClick(Part<TToolbarButton97>("PrevBtn"), Qt::LeftButton);
-    EXPECT_EQ(List()->ItemIndex(), 0);
-    EXPECT_EQ(Shown(), Picture("a.png"));
+    openWindowOn({"a.png", "b.png", "c.png"});
+    select(0);
+    QTest::mouseClick(part<TToolbarButton97>("NextBtn"), Qt::LeftButton);
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_EQ(shown(), picture("b.png"));
+    QTest::mouseClick(part<TToolbarButton97>("PrevBtn"), Qt::LeftButton);
+    EXPECT_EQ(list()->ItemIndex(), 0);
+    EXPECT_EQ(shown(), picture("a.png"));
 }
 
 TEST_F(PrevNext, AltDownAndAltUpStepOneRowWhereverTheFocusIs)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    for (QWidget* focus : {static_cast<QWidget*>(Image()), static_cast<QWidget*>(List())}) {
+    openWindowOn({"a.png", "b.png", "c.png"});
+    for (QWidget* focus : {static_cast<QWidget*>(image()), static_cast<QWidget*>(list())}) {
         SCOPED_TRACE(focus->objectName().toStdString());
-        Select(0);
+        select(0);
         focus->setFocus();
-        Type(Qt::Key_Down, Qt::AltModifier);
-        EXPECT_EQ(List()->ItemIndex(), 1);
-        EXPECT_EQ(Shown(), Picture("b.png"));
-        Type(Qt::Key_Up, Qt::AltModifier);
-        EXPECT_EQ(List()->ItemIndex(), 0);
-        EXPECT_EQ(Shown(), Picture("a.png"));
+        type(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(list()->ItemIndex(), 1);
+        EXPECT_EQ(shown(), picture("b.png"));
+        type(Qt::Key_Up, Qt::AltModifier);
+        EXPECT_EQ(list()->ItemIndex(), 0);
+        EXPECT_EQ(shown(), picture("a.png"));
     }
 }
 
@@ -179,244 +179,244 @@ TEST_F(PrevNext, AltDownAndAltUpStepOneRowWhereverTheFocusIs)
 
 class SlideShow : public ViewFixture {
 protected:
-    QTimer* Timer() const { return Part<QTimer>("SlideTimer"); }
+    QTimer* timer() const { return part<QTimer>("SlideTimer"); }
 
     // The button, its hint, the menu item and the timer of a show that is on or off.
-    void ExpectShow(bool on) const
+    void expectShow(bool on) const
     {
         const char* caption = on ? "Stop slide show" : "Run slide show";
-        auto* button = Part<TToolbarButton97>("SlideShowBtn");
-        EXPECT_EQ(Command("SlideShowItem")->isChecked(), on);
+        auto* button = part<TToolbarButton97>("SlideShowBtn");
+        EXPECT_EQ(command("SlideShowItem")->isChecked(), on);
         EXPECT_EQ(button->Down(), on);
         EXPECT_EQ(button->Hint(), caption);
-        EXPECT_EQ(Command("SlideShowItem")->text(), caption);
-        EXPECT_EQ(Timer()->isActive(), on);
+        EXPECT_EQ(command("SlideShowItem")->text(), caption);
+        EXPECT_EQ(timer()->isActive(), on);
     }
-    void Switch() const { Command("SlideShowItem")->trigger(); }
-    void Tick() const { tick(*form); }
+    void toggleShow() const { command("SlideShowItem")->trigger(); }
+    void tick() const { tickOf(*form); }
 };
 
 TEST_F(SlideShow, SwitchingOnAndOffFromTheButtonAndTheItem)
 {
-    OpenWindowOn(FiveFiles);
-    Select(2);
-    QTest::mouseClick(Part<TToolbarButton97>("SlideShowBtn"), Qt::LeftButton);
-    ExpectShow(true);
-    EXPECT_EQ(Timer()->interval(), 3000);
-    Switch();
-    ExpectShow(false);
+    openWindowOn(FiveFiles);
+    select(2);
+    QTest::mouseClick(part<TToolbarButton97>("SlideShowBtn"), Qt::LeftButton);
+    expectShow(true);
+    EXPECT_EQ(timer()->interval(), 3000);
+    toggleShow();
+    expectShow(false);
 }
 
 TEST_F(SlideShow, WithoutRepeatItStopsBeforeComingBackToTheStartFile)
 {
-    WriteIni("[Common]\nRepeatSlideShow=0\n");
-    OpenWindowOn(FiveFiles);
-    Select(2);
-    Switch();
+    writeIni("[Common]\nRepeatSlideShow=0\n");
+    openWindowOn(FiveFiles);
+    select(2);
+    toggleShow();
     for (int expected : {3, 4, 0, 1}) {
-        Tick();
-        EXPECT_EQ(List()->ItemIndex(), expected);
-        EXPECT_EQ(Shown(), Picture(FiveFiles[expected]));
-        ExpectShow(true);
+        tick();
+        EXPECT_EQ(list()->ItemIndex(), expected);
+        EXPECT_EQ(shown(), picture(FiveFiles[expected]));
+        expectShow(true);
     }
-    Tick();
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    ExpectShow(false);
+    tick();
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    expectShow(false);
 }
 
 TEST_F(SlideShow, WithRepeatOrWithoutAStartFileItRunsOn)
 {
     for (bool repeat : {true, false}) {
         SCOPED_TRACE(repeat ? "repeat" : "no start file");
-        WriteIni(repeat ? "[Common]\nRepeatSlideShow=1\n" : "[Common]\nRepeatSlideShow=0\n");
-        OpenWindowOn(FiveFiles);
+        writeIni(repeat ? "[Common]\nRepeatSlideShow=1\n" : "[Common]\nRepeatSlideShow=0\n");
+        openWindowOn(FiveFiles);
         if (repeat)
-            Select(2);
-        Switch();
-        const int start = List()->ItemIndex();
+            select(2);
+        toggleShow();
+        const int start = list()->ItemIndex();
         for (int step = 1; step <= 7; ++step) {
-            Tick();
-            EXPECT_EQ(List()->ItemIndex(), (start + step + 5) % 5) << "step " << step;
+            tick();
+            EXPECT_EQ(list()->ItemIndex(), (start + step + 5) % 5) << "step " << step;
         }
-        ExpectShow(true);
+        expectShow(true);
     }
 }
 
 TEST_F(SlideShow, HoldingSpaceSkipsTheStepsButNotWhileTheShowIsOff)
 {
-    OpenWindowOn(FiveFiles);
-    Select(0);
-    Image()->setFocus();
+    openWindowOn(FiveFiles);
+    select(0);
+    image()->setFocus();
     QTest::keyPress(form->windowHandle(), Qt::Key_Space);
-    Switch();
-    Tick();
-    EXPECT_EQ(List()->ItemIndex(), 1) << "Space before the show pauses nothing";
+    toggleShow();
+    tick();
+    EXPECT_EQ(list()->ItemIndex(), 1) << "Space before the show pauses nothing";
     QTest::keyRelease(form->windowHandle(), Qt::Key_Space);
 
     QTest::keyPress(form->windowHandle(), Qt::Key_Space);
-    Tick();
-    Tick();
-    EXPECT_EQ(List()->ItemIndex(), 1);
+    tick();
+    tick();
+    EXPECT_EQ(list()->ItemIndex(), 1);
     QTest::keyRelease(form->windowHandle(), Qt::Key_Space);
-    Tick();
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_EQ(Shown(), Picture("3.png"));
+    tick();
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_EQ(shown(), picture("3.png"));
 }
 
 TEST_F(SlideShow, AnIntervalOfNoneNeverStepsThoughTheShowIsOn)
 {
-    WriteIni("[Image]\nSlideShowInterval=0\n");
-    OpenWindowOn(FiveFiles);
-    Select(0);
-    Switch();
-    EXPECT_TRUE(Command("SlideShowItem")->isChecked());
-    EXPECT_FALSE(Timer()->isActive());
+    writeIni("[Image]\nSlideShowInterval=0\n");
+    openWindowOn(FiveFiles);
+    select(0);
+    toggleShow();
+    EXPECT_TRUE(command("SlideShowItem")->isChecked());
+    EXPECT_FALSE(timer()->isActive());
     QTest::qWait(30);
-    EXPECT_EQ(List()->ItemIndex(), 0);
+    EXPECT_EQ(list()->ItemIndex(), 0);
 }
 
 TEST_F(SlideShow, TheNextStepComesAWholeIntervalAfterThePictureIsShown)
 {
-    WriteIni("[Image]\nSlideShowInterval=1000\n");
-    OpenWindowOn(FiveFiles);
-    Select(0);
-    Switch();
+    writeIni("[Image]\nSlideShowInterval=1000\n");
+    openWindowOn(FiveFiles);
+    select(0);
+    toggleShow();
     QTest::qWait(300);
-    ASSERT_LT(Timer()->remainingTime(), 850);
-    Tick();
-    EXPECT_GT(Timer()->remainingTime(), 850) << "the timer starts again after the load";
+    ASSERT_LT(timer()->remainingTime(), 850);
+    tick();
+    EXPECT_GT(timer()->remainingTime(), 850) << "the timer starts again after the load";
 }
 
 TEST_F(SlideShow, AnEmptyListStepsNowhereWhileTheShowStaysOn)
 {
-    OpenWindow();
-    Switch();
-    Tick();
-    EXPECT_EQ(List()->ItemIndex(), -1);
-    ExpectShow(true);
+    openWindow();
+    toggleShow();
+    tick();
+    EXPECT_EQ(list()->ItemIndex(), -1);
+    expectShow(true);
 }
 
 TEST_F(SlideShow, AStepOntoADamagedFileShowsTheFailedLoadAndGoesOn)
 {
-    writeDamaged(Picture("2.png"));
-    OpenWindowOn({"1.png", "3.png"});
-    Select(0);
-    Switch();
-    Tick();
-    EXPECT_EQ(Status(0), "Error loading image");
-    Tick();
-    EXPECT_EQ(Shown(), Picture("3.png"));
-    ExpectShow(true);
+    writeDamaged(picture("2.png"));
+    openWindowOn({"1.png", "3.png"});
+    select(0);
+    toggleShow();
+    tick();
+    EXPECT_EQ(status(0), "Error loading image");
+    tick();
+    EXPECT_EQ(shown(), picture("3.png"));
+    expectShow(true);
 }
 
 // --- the full-screen view ---------------------------------------------------------------------
 
 class FullScreen : public ViewFixture {
 protected:
-    static TCrImagePanel* ViewPanel(const QDialog& view)
+    static TCrImagePanel* viewPanel(const QDialog& view)
     {
-        return part<TCrImagePanel>(view, "ImgPanel");
+        return partOf<TCrImagePanel>(view, "ImgPanel");
     }
-    static int ShownWidth(const QDialog& view) { return ViewPanel(view)->Picture()->Width(); }
+    static int shownWidth(const QDialog& view) { return viewPanel(view)->Picture()->Width(); }
 };
 
 TEST_F(FullScreen, ItStartsPlainOnItsColourAndTheMainListFollowsTheFileItEndedOn)
 {
-    WriteIni("[Common]\nFsColor=255\n");
-    OpenWindowOn(FiveFiles);
-    ClickRow(1);
-    QTest::mouseClick(Part<TToolbarButton97>("StretchBtn"), Qt::LeftButton);
-    Command("TileItem")->trigger();
+    writeIni("[Common]\nFsColor=255\n");
+    openWindowOn(FiveFiles);
+    clickRow(1);
+    QTest::mouseClick(part<TToolbarButton97>("StretchBtn"), Qt::LeftButton);
+    command("TileItem")->trigger();
     bool ran = false;
     responder.onDialog = [&](QDialog& view) {
         ran = true;
         EXPECT_EQ(view.windowTitle(), "FullScreen");
-        EXPECT_FALSE(command(view, "ExitItem")->isVisible());
-        EXPECT_FALSE(command(view, "ExitSepItem")->isVisible());
-        EXPECT_EQ(ShownWidth(view), WidthOf("2.png")) << "a copy of the main picture";
-        EXPECT_FALSE(ViewPanel(view)->Fit());
-        EXPECT_FALSE(ViewPanel(view)->Tile());
-        EXPECT_FALSE(ViewPanel(view)->Stretch());
-        EXPECT_TRUE(ViewPanel(view)->Center());
-        EXPECT_EQ(ViewPanel(view)->Color(), clRed);
+        EXPECT_FALSE(commandOf(view, "ExitItem")->isVisible());
+        EXPECT_FALSE(commandOf(view, "ExitSepItem")->isVisible());
+        EXPECT_EQ(shownWidth(view), widthOf("2.png")) << "a copy of the main picture";
+        EXPECT_FALSE(viewPanel(view)->Fit());
+        EXPECT_FALSE(viewPanel(view)->Tile());
+        EXPECT_FALSE(viewPanel(view)->Stretch());
+        EXPECT_TRUE(viewPanel(view)->Center());
+        EXPECT_EQ(viewPanel(view)->Color(), clRed);
         showActive(view);
-        Type(Qt::Key_Down);
-        Type(Qt::Key_Down);
-        EXPECT_EQ(ShownWidth(view), WidthOf("4.png"));
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        EXPECT_EQ(shownWidth(view), widthOf("4.png"));
         view.hide();
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
+    command("FullScreenItem")->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(List()->ItemIndex(), 3);
-    EXPECT_EQ(Shown(), Picture("4.png"));
+    EXPECT_EQ(list()->ItemIndex(), 3);
+    EXPECT_EQ(shown(), picture("4.png"));
 }
 
 TEST_F(FullScreen, IconsLoadThemselvesAnyOtherFileStartsWithTheMainPicture)
 {
-    writeIcon(Picture("b.ico"));
-    writePicture(Picture("c.png"), 40, 30, ifPNG);
-    OpenWindowOn({"a.png"});
-    ClickRow(0);
+    writeIcon(picture("b.ico"));
+    writePicture(picture("c.png"), 40, 30, ifPNG);
+    openWindowOn({"a.png"});
+    clickRow(0);
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
-        ClickRow(row, Qt::ControlModifier);
-        ASSERT_EQ(Shown(), Picture("a.png"));
+        clickRow(row, Qt::ControlModifier);
+        ASSERT_EQ(shown(), picture("a.png"));
         responder.onDialog = [&](QDialog& view) {
-            EXPECT_EQ(ShownWidth(view), row == 1 ? 32 : WidthOf("a.png"));
+            EXPECT_EQ(shownWidth(view), row == 1 ? 32 : widthOf("a.png"));
             return int(QDialog::Rejected);
         };
-        Command("FullScreenItem")->trigger();
-        EXPECT_EQ(Shown(), Picture("a.png")) << "the same row: the main picture stays";
+        command("FullScreenItem")->trigger();
+        EXPECT_EQ(shown(), picture("a.png")) << "the same row: the main picture stays";
     }
 }
 
 TEST_F(FullScreen, DoubleClickButtonItemAndShortcutOpenIt)
 {
-    OpenWindowOn({"a.png"});
-    ClickRow(0);
+    openWindowOn({"a.png"});
+    clickRow(0);
     int runs = 0;
     responder.onDialog = [&](QDialog& dialog) {
         runs += dynamic_cast<TFullScreenForm*>(&dialog) != nullptr;
         return int(QDialog::Rejected);
     };
-    QTest::mouseDClick(Image(), Qt::LeftButton);
+    QTest::mouseDClick(image(), Qt::LeftButton);
     EXPECT_EQ(runs, 1);
-    QTest::mouseClick(Part<TToolbarButton97>("FullScreenBtn"), Qt::LeftButton);
+    QTest::mouseClick(part<TToolbarButton97>("FullScreenBtn"), Qt::LeftButton);
     EXPECT_EQ(runs, 2);
-    Command("FullScreenItem")->trigger();
+    command("FullScreenItem")->trigger();
     EXPECT_EQ(runs, 3);
-    Type(Qt::Key_U, Qt::ControlModifier);
+    type(Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(runs, 4);
 }
 
 TEST_F(FullScreen, EndingOnTheStartFileLeavesTheMainWindowAlone)
 {
-    OpenWindowOn(FiveFiles);
-    ClickRow(2);
-    Command("CloseOpenFileItem")->trigger();
+    openWindowOn(FiveFiles);
+    clickRow(2);
+    command("CloseOpenFileItem")->trigger();
     responder.onDialog = [&](QDialog& view) {
-        command(view, "NextItem")->trigger();
-        command(view, "PrevItem")->trigger();
+        commandOf(view, "NextItem")->trigger();
+        commandOf(view, "PrevItem")->trigger();
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_FALSE(HasImage()) << "no second load of the same row";
+    command("FullScreenItem")->trigger();
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_FALSE(hasImage()) << "no second load of the same row";
 }
 
 TEST_F(FullScreen, ItsShowWrapsAroundWhateverRepeatSaysAndItsMenuOffersOnlyPossibleSteps)
 {
-    WriteIni("[Common]\nRepeatSlideShow=0\n");
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    ClickRow(1);
+    writeIni("[Common]\nRepeatSlideShow=0\n");
+    openWindowOn({"a.png", "b.png", "c.png"});
+    clickRow(1);
     responder.onDialog = [&](QDialog& view) {
-        command(view, "SlideShowItem")->trigger();
+        commandOf(view, "SlideShowItem")->trigger();
         for (const char* expected : {"c.png", "a.png", "b.png", "c.png"}) {
-            tick(view);
-            EXPECT_EQ(ShownWidth(view), WidthOf(expected));
+            tickOf(view);
+            EXPECT_EQ(shownWidth(view), widthOf(expected));
         }
-        auto* menu = part<QMenu>(view, "FullScreenPopupMenu");
+        auto* menu = partOf<QMenu>(view, "FullScreenPopupMenu");
         const struct {
             const char* step;
             bool previous, next;
@@ -425,46 +425,46 @@ TEST_F(FullScreen, ItsShowWrapsAroundWhateverRepeatSaysAndItsMenuOffersOnlyPossi
                      {"NextItem", true, true},
                      {"NextItem", true, false}};
         for (const auto& m : menus) {
-            command(view, m.step)->trigger();
+            commandOf(view, m.step)->trigger();
             emit menu->aboutToShow();
-            EXPECT_EQ(command(view, "PrevItem")->isEnabled(), m.previous);
-            EXPECT_EQ(command(view, "NextItem")->isEnabled(), m.next);
+            EXPECT_EQ(commandOf(view, "PrevItem")->isEnabled(), m.previous);
+            EXPECT_EQ(commandOf(view, "NextItem")->isEnabled(), m.next);
         }
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
-    EXPECT_EQ(List()->ItemIndex(), 2);
+    command("FullScreenItem")->trigger();
+    EXPECT_EQ(list()->ItemIndex(), 2);
 }
 
 TEST_F(FullScreen, ADamagedFileLeavesAnEmptyPictureAndSteppingGoesOn)
 {
-    writeDamaged(Picture("b.png"));
-    OpenWindowOn({"a.png", "c.png"});
-    ClickRow(0);
+    writeDamaged(picture("b.png"));
+    openWindowOn({"a.png", "c.png"});
+    clickRow(0);
     responder.onDialog = [&](QDialog& view) {
-        command(view, "NextItem")->trigger();
-        EXPECT_EQ(ViewPanel(view)->Picture()->Graphic(), nullptr);
-        command(view, "NextItem")->trigger();
-        EXPECT_EQ(ShownWidth(view), WidthOf("c.png"));
+        commandOf(view, "NextItem")->trigger();
+        EXPECT_EQ(viewPanel(view)->Picture()->Graphic(), nullptr);
+        commandOf(view, "NextItem")->trigger();
+        EXPECT_EQ(shownWidth(view), widthOf("c.png"));
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
-    EXPECT_EQ(List()->ItemIndex(), 2);
+    command("FullScreenItem")->trigger();
+    EXPECT_EQ(list()->ItemIndex(), 2);
 }
 
 TEST_F(FullScreen, ExitOrEscapeEndAStartFromTheCommandLineAndOtherEndsGoToTheMainWindow)
 {
-    writePicture(Picture("a.png"), 20, 12, ifPNG);
-    WriteIni(("[File]\nLastDir=" + pictures + "\n").toUtf8());
+    writePicture(picture("a.png"), 20, 12, ifPNG);
+    writeIni(("[File]\nLastDir=" + pictures + "\n").toUtf8());
     struct Case {
         const char* name;
         std::function<void(QDialog&)> end;
         bool quits;
     } cases[] = {
-        {"Exit", [](QDialog& view) { command(view, "ExitItem")->trigger(); }, true},
-        {"Escape", [this](QDialog&) { Type(Qt::Key_Escape); }, true},
-        {"Normal mode", [](QDialog& view) { command(view, "NormalModeItem")->trigger(); }, false},
-        {"double click", [](QDialog& view) { QTest::mouseDClick(ViewPanel(view), Qt::LeftButton); },
+        {"Exit", [](QDialog& view) { commandOf(view, "ExitItem")->trigger(); }, true},
+        {"Escape", [this](QDialog&) { type(Qt::Key_Escape); }, true},
+        {"Normal mode", [](QDialog& view) { commandOf(view, "NormalModeItem")->trigger(); }, false},
+        {"double click", [](QDialog& view) { QTest::mouseDClick(viewPanel(view), Qt::LeftButton); },
          false},
     };
     for (const Case& c : cases) {
@@ -472,14 +472,14 @@ TEST_F(FullScreen, ExitOrEscapeEndAStartFromTheCommandLineAndOtherEndsGoToTheMai
         bool ran = false;
         responder.onDialog = [&](QDialog& view) {
             ran = true;
-            EXPECT_TRUE(command(view, "ExitItem")->isVisible());
-            EXPECT_TRUE(command(view, "ExitSepItem")->isVisible());
+            EXPECT_TRUE(commandOf(view, "ExitItem")->isVisible());
+            EXPECT_TRUE(commandOf(view, "ExitSepItem")->isVisible());
             showActive(view);
             c.end(view);
             EXPECT_FALSE(view.isVisible());
             return view.result();
         };
-        auto started = Create({"/fs"});
+        auto started = create({"/fs"});
         EXPECT_TRUE(ran);
         EXPECT_EQ(started->quitRequested(), c.quits);
     }
@@ -487,58 +487,58 @@ TEST_F(FullScreen, ExitOrEscapeEndAStartFromTheCommandLineAndOtherEndsGoToTheMai
 
 TEST_F(FullScreen, EscapeOpenedFromTheMainWindowOnlyClosesTheView)
 {
-    OpenWindowOn({"a.png", "b.png"});
-    ClickRow(0);
+    openWindowOn({"a.png", "b.png"});
+    clickRow(0);
     responder.onDialog = [&](QDialog& view) {
         showActive(view);
-        Type(Qt::Key_Escape);
+        type(Qt::Key_Escape);
         EXPECT_FALSE(view.isVisible());
         return view.result();
     };
-    Command("FullScreenItem")->trigger();
+    command("FullScreenItem")->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->quitRequested());
 }
 
 TEST_F(FullScreen, OpeningItStopsTheMainShowAndRunsItsOwn)
 {
-    WriteIni("[Image]\nSlideShowInterval=1234\n");
-    OpenWindowOn(FiveFiles);
-    Select(0);
-    Command("SlideShowItem")->trigger();
+    writeIni("[Image]\nSlideShowInterval=1234\n");
+    openWindowOn(FiveFiles);
+    select(0);
+    command("SlideShowItem")->trigger();
     responder.onDialog = [](QDialog& view) {
-        EXPECT_TRUE(command(view, "SlideShowItem")->isChecked());
-        auto* timer = part<QTimer>(view, "SlideTimer");
+        EXPECT_TRUE(commandOf(view, "SlideShowItem")->isChecked());
+        auto* timer = partOf<QTimer>(view, "SlideTimer");
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 1234);
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
-    EXPECT_FALSE(Command("SlideShowItem")->isChecked());
-    EXPECT_FALSE(Part<QTimer>("SlideTimer")->isActive());
+    command("FullScreenItem")->trigger();
+    EXPECT_FALSE(command("SlideShowItem")->isChecked());
+    EXPECT_FALSE(part<QTimer>("SlideTimer")->isActive());
 }
 
 TEST_F(FullScreen, AutoSizeAndTileAreIndependentThere)
 {
-    OpenWindowOn({"a.png"});
-    ClickRow(0);
+    openWindowOn({"a.png"});
+    clickRow(0);
     responder.onDialog = [this](QDialog& view) {
         // Shown and active, so that its own shortcuts take the keys, not the main window's.
         showActive(view);
-        ViewPanel(view)->setFocus();
-        Type(Qt::Key_Z, Qt::ControlModifier);
-        Type(Qt::Key_T, Qt::ControlModifier);
-        EXPECT_TRUE(ViewPanel(view)->Fit());
-        EXPECT_TRUE(ViewPanel(view)->Tile());
-        EXPECT_TRUE(command(view, "AutoSizeItem")->isChecked());
-        EXPECT_TRUE(command(view, "TileItem")->isChecked());
-        Type(Qt::Key_T, Qt::ControlModifier);
-        EXPECT_FALSE(command(view, "TileItem")->isChecked());
-        EXPECT_TRUE(command(view, "AutoSizeItem")->isChecked());
+        viewPanel(view)->setFocus();
+        type(Qt::Key_Z, Qt::ControlModifier);
+        type(Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(viewPanel(view)->Fit());
+        EXPECT_TRUE(viewPanel(view)->Tile());
+        EXPECT_TRUE(commandOf(view, "AutoSizeItem")->isChecked());
+        EXPECT_TRUE(commandOf(view, "TileItem")->isChecked());
+        type(Qt::Key_T, Qt::ControlModifier);
+        EXPECT_FALSE(commandOf(view, "TileItem")->isChecked());
+        EXPECT_TRUE(commandOf(view, "AutoSizeItem")->isChecked());
         view.hide();
         return int(QDialog::Rejected);
     };
-    Command("FullScreenItem")->trigger();
-    EXPECT_TRUE(Command("AutoSizeItem")->isChecked());
-    EXPECT_FALSE(Command("TileItem")->isChecked()) << "the main window's modes do not change";
+    command("FullScreenItem")->trigger();
+    EXPECT_TRUE(command("AutoSizeItem")->isChecked());
+    EXPECT_FALSE(command("TileItem")->isChecked()) << "the main window's modes do not change";
 }

@@ -138,11 +138,11 @@ TEST_F(MainSettings, TheTableReadsAndWritesInTheirOwnOrders)
 TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKey)
 {
     {
-        auto form = Create();
+        auto form = create();
         EXPECT_EQ(currentValue(*form, "Common", "Charset"), 1);
         EXPECT_EQ(currentValue(*form, "Common", "PureCmdStart"), false);
     }
-    const QStringList entries = entriesOf(ReadIni());
+    const QStringList entries = entriesOf(readIni());
     EXPECT_EQ(inSection(entries, "Placement", false),
               QStringList({"Common/CloseOnEscape=1",
                            "Common/FlatButtons=1",
@@ -186,7 +186,7 @@ TEST_F(MainSettings, NoFileStartsWithTheDefaultsAndExitWritesEveryKey)
 
 TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSayAndWrittenBackSound)
 {
-    WriteIni("[Image]\nSlideShowInterval=0x7D0\nConvertPercent=300\nJPEGQuality=150\n"
+    writeIni("[Image]\nSlideShowInterval=0x7D0\nConvertPercent=300\nJPEGQuality=150\n"
              "JPEGSmooth=-1\nTIFFCompression=9\nAutoSizeImage=1\nTileImage=1\nCenterImage=2\n"
              "[File]\nSortBy=7\nCvtType=$2A\nDetails=abc\n"
              "[Common]\nWDiv=-40\nHDiv=20000\nCharset=0x1CC\nBkColor=$FF\nFsColor=blue\n"
@@ -194,10 +194,10 @@ TEST_F(MainSettings, HandEditedValuesAreReadAsTheProfileRulesSayAndWrittenBackSo
              "[Programs]\n0=Editor \xE2\x80\xA2 /usr/bin/ed a=b\n1=\n2=Viewer \xE2\x80\xA2 "
              "/usr/bin/v\n");
     {
-        auto form = Create();
+        auto form = create();
         EXPECT_EQ(currentValue(*form, "Common", "Charset"), 0xCC);
     }
-    const QStringList entries = entriesOf(ReadIni());
+    const QStringList entries = entriesOf(readIni());
     const QStringList expected = {
         "Image/SlideShowInterval=2000",
         "Image/ConvertPercent=44",  // 300 kept in one byte
@@ -231,36 +231,36 @@ TEST_F(MainSettings, BookmarksKeepTheFirstTenAndTheSaveDropsTheRest)
     for (int i = 0; i <= 10; ++i)
         text += QStringLiteral("Item_%1=/folder/%1\n").arg(i).toUtf8();
     text += "Item_3=/FOLDER/1\n";  // a later line of the same key does not count
-    WriteIni(text);
+    writeIni(text);
     {
-        auto form = Create();
-        EXPECT_EQ(apptest::part<TMRUManager>(*form, "BmManager")->Mode(), rmAppend);
+        auto form = create();
+        EXPECT_EQ(apptest::partOf<TMRUManager>(*form, "BmManager")->Mode(), rmAppend);
     }
     QStringList expected;
     for (int i = 0; i < 10; ++i)
         expected << QStringLiteral("Bookmarks/Item_%1=/folder/%1").arg(i);
-    EXPECT_EQ(inSection(entriesOf(ReadIni()), "Bookmarks"), expected);
+    EXPECT_EQ(inSection(entriesOf(readIni()), "Bookmarks"), expected);
 }
 
 TEST_F(MainSettings, SwitchesThatSaveNothingChangeNoByte)
 {
     const QByteArray original = "[Common]\nShowHS=1\n; a comment\n[Image]\nJPEGQuality=55\n";
     for (const char* sw : {"/ds", "/fs"}) {
-        WriteIni(original);
+        writeIni(original);
         {
-            auto form = Create({QString::fromLatin1(sw)});
+            auto form = create({QString::fromLatin1(sw)});
             EXPECT_EQ(currentValue(*form, "Image", "JPEGQuality"), 55);
         }
-        EXPECT_EQ(ReadIni(), original) << sw;
+        EXPECT_EQ(readIni(), original) << sw;
     }
 }
 
 TEST_F(MainSettings, TheExitWritesTheWholeFileOnce)
 {
-    WriteIni("[Common]\nShowHS=1\n[Bookmarks]\nItem_0=/a\n[Placement]\nShowCmd=1\n");
-    const int writes = writesOfTheFile(dir.path(), [&] { Create().reset(); });
+    writeIni("[Common]\nShowHS=1\n[Bookmarks]\nItem_0=/a\n[Placement]\nShowCmd=1\n");
+    const int writes = writesOfTheFile(dir.path(), [&] { create().reset(); });
     EXPECT_EQ(writes, 1);
-    const QStringList entries = entriesOf(ReadIni());
+    const QStringList entries = entriesOf(readIni());
     EXPECT_TRUE(entries.contains("Common/ShowHS=1"));
     EXPECT_TRUE(entries.contains("Bookmarks/Item_0=/a"));
     EXPECT_TRUE(entries.contains("Placement/Visible=0"));
@@ -269,8 +269,8 @@ TEST_F(MainSettings, TheExitWritesTheWholeFileOnce)
 TEST_F(MainSettings, AFolderThatCannotBeWrittenGivesOneErrorBox)
 {
     // Not writable even for root.
-    UseSettingsDir(QStringLiteral("/proc/self/fdinfo/"));
-    Create().reset();
+    useSettingsDir(QStringLiteral("/proc/self/fdinfo/"));
+    create().reset();
     ASSERT_EQ(responder.messages().size(), 1u);
     EXPECT_EQ(responder.messages()[0].text, "Unable to write to /proc/self/fdinfo/Tessel.ini");
     EXPECT_EQ(responder.messages()[0].type, mtError);
@@ -279,18 +279,18 @@ TEST_F(MainSettings, AFolderThatCannotBeWrittenGivesOneErrorBox)
 TEST_F(MainSettings, AReadOnlyFolderKeepsTheOldFileWhole)
 {
     TempFolder folder;
-    UseSettingsDir(folder.Path() + u'/');
+    useSettingsDir(folder.Path() + u'/');
     const QByteArray original = "[Common]\nShowHS=1\n[Bookmarks]\nItem_0=/a\n; note\n";
     folder.Write(QStringLiteral("Tessel.ini"), original);
     {
-        auto form = Create();
+        auto form = create();
         folder.SetWritable(false);
         const ScopedPermissionChecks asUser;
         form.reset();
     }
     folder.SetWritable(true);
     ASSERT_EQ(responder.messages().size(), 1u);
-    EXPECT_EQ(responder.messages()[0].text, "Unable to write to " + IniPath());
+    EXPECT_EQ(responder.messages()[0].text, "Unable to write to " + iniPath());
     EXPECT_EQ(folder.Read(QStringLiteral("Tessel.ini")), original);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"Tessel.ini"}));

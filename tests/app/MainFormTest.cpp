@@ -20,14 +20,15 @@ using MainForm = AppFixture;
 
 TEST_F(MainForm, StartsEmptyWithTheProgramCaptionAndABoldEmptyStatus)
 {
-    auto form = Create();
+    auto form = create();
     EXPECT_EQ(form->windowTitle(), "Tessella");
     for (int i = 0; i < 3; ++i) {
-        const auto* panel = part<QLabel>(*form, QStringLiteral("StatusPanel%1").arg(i).toLatin1());
+        const auto* panel =
+            partOf<QLabel>(*form, QStringLiteral("StatusPanel%1").arg(i).toLatin1());
         EXPECT_TRUE(panel->text().isEmpty());
         EXPECT_TRUE(panel->font().bold());
     }
-    EXPECT_FALSE(command(*form, "CloseOpenFileItem")->isEnabled()) << "no image to close";
+    EXPECT_FALSE(commandOf(*form, "CloseOpenFileItem")->isEnabled()) << "no image to close";
 }
 
 // Each command as the window starts with no settings file: its caption, its shortcut, whether
@@ -105,7 +106,7 @@ TEST_F(MainForm, EveryCommandIsOneActionSharedByItsMenuItemButtonAndShortcut)
         {"Rotate180Item", "Rotate 18&0\u00b0", none, false, false, false, nullptr, nullptr},
         {"FlipItem", "&Flip", none, false, false, false, nullptr, nullptr},
     };
-    auto form = Create({"/ds"});
+    auto form = create({"/ds"});
     for (const Command& c : commands) {
         SCOPED_TRACE(c.name);
         const QList<QAction*> named = form->findChildren<QAction*>(QString::fromLatin1(c.name));
@@ -117,7 +118,7 @@ TEST_F(MainForm, EveryCommandIsOneActionSharedByItsMenuItemButtonAndShortcut)
         EXPECT_EQ(action->isChecked(), c.checked);
         EXPECT_EQ(action->isEnabled(), c.enabled);
         if (c.button) {
-            const auto* button = part<TToolbarButton97>(*form, c.button);
+            const auto* button = partOf<TToolbarButton97>(*form, c.button);
             EXPECT_EQ(button->defaultAction(), action);
             EXPECT_EQ(button->Hint(), c.hint);
             EXPECT_EQ(button->isEnabled(), c.enabled);
@@ -129,10 +130,10 @@ TEST_F(MainForm, EveryCommandIsOneActionSharedByItsMenuItemButtonAndShortcut)
 
 TEST_F(MainForm, MenusAndPopupsHoldTheirCommandsInTheDesignsOrder)
 {
-    auto form = Create({"/ds"});
+    auto form = create({"/ds"});
     const auto itemsOf = [&](const char* menu) {
         QStringList names;
-        for (const QAction* item : part<QMenu>(*form, menu)->actions())
+        for (const QAction* item : partOf<QMenu>(*form, menu)->actions())
             names << (item->isSeparator() && item->objectName().isEmpty() ? QStringLiteral("-")
                                                                           : item->objectName());
         return names;
@@ -179,18 +180,18 @@ TEST_F(MainForm, CommandLineSwitchesCompareExactly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters.join(' ').toStdString());
-        QFile::remove(IniPath());
+        QFile::remove(iniPath());
         int views = 0;
         responder.onDialog = [&](QDialog& dialog) {
             views += dynamic_cast<TFullScreenForm*>(&dialog) != nullptr;
             return int(QDialog::Rejected);
         };
         {
-            auto form = Create(c.parameters);
+            auto form = create(c.parameters);
             EXPECT_EQ(views, c.fullScreen ? 1 : 0);
             EXPECT_EQ(form->windowState().testFlag(Qt::WindowMaximized), c.maximized);
         }
-        EXPECT_EQ(QFile::exists(IniPath()), !c.savesNothing);
+        EXPECT_EQ(QFile::exists(iniPath()), !c.savesNothing);
     }
 }
 
@@ -198,8 +199,8 @@ TEST_F(MainForm, EscapeClosesTheWindowOnlyWhileCloseOnEscapeIsOn)
 {
     for (bool closeOnEscape : {true, false}) {
         SCOPED_TRACE(closeOnEscape);
-        WriteIni(closeOnEscape ? "[Common]\nCloseOnEscape=1\n" : "[Common]\nCloseOnEscape=0\n");
-        auto form = Create({"/ds"});
+        writeIni(closeOnEscape ? "[Common]\nCloseOnEscape=1\n" : "[Common]\nCloseOnEscape=0\n");
+        auto form = create({"/ds"});
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

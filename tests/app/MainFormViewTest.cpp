@@ -30,87 +30,87 @@ using ListToView = ViewFixture;
 
 TEST_F(ListToView, APlainSelectionChangeShowsTheFileAndTheCaptionNamesIt)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    ClickRow(1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
-    EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture("b.png"));
-    EXPECT_EQ(Image()->Picture()->Width(), WidthOf("b.png"));
-    Type(Qt::Key_Down);
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_EQ(Shown(), Picture("c.png"));
+    openWindowOn({"a.png", "b.png", "c.png"});
+    clickRow(1);
+    EXPECT_EQ(shown(), picture("b.png"));
+    EXPECT_EQ(form->windowTitle(), "Tessella - " + picture("b.png"));
+    EXPECT_EQ(image()->Picture()->Width(), widthOf("b.png"));
+    type(Qt::Key_Down);
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_EQ(shown(), picture("c.png"));
 }
 
 TEST_F(ListToView, AFileArgumentOfTheListedFolderMovesTheListToItsRow)
 {
     for (const char* name : {"a.png", "b.png", "c.png"})
-        writePicture(Picture(name), 16, 12, ifPNG);
-    WriteIni(("[File]\nLastDir=" + pictures + "\n").toUtf8());
-    form = Create({Picture("c.png"), "/ds"});
-    EXPECT_EQ(Shown(), Picture("c.png"));
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_TRUE(HasImage());
+        writePicture(picture(name), 16, 12, ifPNG);
+    writeIni(("[File]\nLastDir=" + pictures + "\n").toUtf8());
+    form = create({picture("c.png"), "/ds"});
+    EXPECT_EQ(shown(), picture("c.png"));
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_TRUE(hasImage());
 }
 
 TEST_F(ListToView, WithCtrlHeldTheSelectionMovesButALaterPlainClickShowsTheRow)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    ClickRow(0);
-    ASSERT_EQ(Shown(), Picture("a.png"));
+    openWindowOn({"a.png", "b.png", "c.png"});
+    clickRow(0);
+    ASSERT_EQ(shown(), picture("a.png"));
 
-    ClickRow(2, Qt::ControlModifier);
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_EQ(Shown(), Picture("a.png"));
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_EQ(shown(), picture("a.png"));
 
-    Hold(Qt::Key_Control);
-    Select(1);
-    Release(Qt::Key_Control);
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    EXPECT_EQ(Shown(), Picture("a.png"));
+    hold(Qt::Key_Control);
+    select(1);
+    release(Qt::Key_Control);
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_EQ(shown(), picture("a.png"));
 
-    ClickRow(1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
+    clickRow(1);
+    EXPECT_EQ(shown(), picture("b.png"));
 }
 
 TEST_F(ListToView, ARightClickSelectsForThePopupWithoutShowingUnlessShiftIsHeld)
 {
-    OpenWindowOn({"a.png", "b.png", "c.png"});
-    auto* menu = Part<QMenu>("FileListMenu");
-    ClickRow(0);
-    ClickRow(1, Qt::NoModifier, Qt::RightButton);
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    EXPECT_EQ(Shown(), Picture("a.png"));
+    openWindowOn({"a.png", "b.png", "c.png"});
+    auto* menu = part<QMenu>("FileListMenu");
+    clickRow(0);
+    clickRow(1, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_EQ(shown(), picture("a.png"));
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
 
-    ClickRow(2, Qt::ShiftModifier, Qt::RightButton);
+    clickRow(2, Qt::ShiftModifier, Qt::RightButton);
     menu->hide();
-    EXPECT_EQ(List()->ItemIndex(), 2);
-    EXPECT_EQ(Shown(), Picture("c.png"));
+    EXPECT_EQ(list()->ItemIndex(), 2);
+    EXPECT_EQ(shown(), picture("c.png"));
 }
 
 TEST_F(ListToView, AfterCloseOpenFileAClickOnTheStillSelectedRowShowsItAgain)
 {
-    OpenWindowOn({"a.png", "b.png"});
-    QAction* close = Command("CloseOpenFileItem");
-    ClickRow(1);
+    openWindowOn({"a.png", "b.png"});
+    QAction* close = command("CloseOpenFileItem");
+    clickRow(1);
     ASSERT_TRUE(close->isEnabled());
     close->trigger();
-    EXPECT_FALSE(HasImage());
+    EXPECT_FALSE(hasImage());
     EXPECT_EQ(form->windowTitle(), "Tessella");
-    EXPECT_EQ(Image()->Picture()->Graphic(), nullptr);
-    EXPECT_TRUE(Status(0).isEmpty());
-    EXPECT_TRUE(StatusPanel(0)->font().bold());
-    EXPECT_EQ(List()->ItemIndex(), 1);
+    EXPECT_EQ(image()->Picture()->Graphic(), nullptr);
+    EXPECT_TRUE(status(0).isEmpty());
+    EXPECT_TRUE(statusPanel(0)->font().bold());
+    EXPECT_EQ(list()->ItemIndex(), 1);
 
-    ClickRow(1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
-    EXPECT_FALSE(StatusPanel(0)->font().bold());
+    clickRow(1);
+    EXPECT_EQ(shown(), picture("b.png"));
+    EXPECT_FALSE(statusPanel(0)->font().bold());
 
-    Type(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_FALSE(HasImage()) << "Ctrl+X closes it too";
-    Select(0);
-    Select(1);
-    EXPECT_EQ(Shown(), Picture("b.png"));
+    type(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(hasImage()) << "Ctrl+X closes it too";
+    select(0);
+    select(1);
+    EXPECT_EQ(shown(), picture("b.png"));
 }
 
 // --- failed loads ---------------------------------------------------------------------------
@@ -119,38 +119,38 @@ using FailedLoad = ViewFixture;
 
 TEST_F(FailedLoad, ADamagedFileClearsThePictureAndSaysSoInBold)
 {
-    writeDamaged(Picture("b.png"));
-    OpenWindowOn({"a.png"});
-    ClickRow(0);
-    ASSERT_EQ(Image()->Picture()->Width(), WidthOf("a.png"));
-    ClickRow(1);
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    EXPECT_FALSE(HasImage());
-    EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture("b.png"));
-    EXPECT_EQ(Status(0), "Error loading image");
-    EXPECT_TRUE(Status(1).isEmpty());
-    EXPECT_TRUE(Status(2).isEmpty());
-    EXPECT_TRUE(StatusPanel(0)->font().bold());
-    EXPECT_TRUE(Part<QStatusBar>("StatusBar")->font().bold());
-    EXPECT_EQ(Image()->Picture()->Graphic(), nullptr);
+    writeDamaged(picture("b.png"));
+    openWindowOn({"a.png"});
+    clickRow(0);
+    ASSERT_EQ(image()->Picture()->Width(), widthOf("a.png"));
+    clickRow(1);
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_FALSE(hasImage());
+    EXPECT_EQ(form->windowTitle(), "Tessella - " + picture("b.png"));
+    EXPECT_EQ(status(0), "Error loading image");
+    EXPECT_TRUE(status(1).isEmpty());
+    EXPECT_TRUE(status(2).isEmpty());
+    EXPECT_TRUE(statusPanel(0)->font().bold());
+    EXPECT_TRUE(part<QStatusBar>("StatusBar")->font().bold());
+    EXPECT_EQ(image()->Picture()->Graphic(), nullptr);
 }
 
 TEST_F(FailedLoad, AFileGoneSinceTheListWasReadLeavesThePreviousPictureAndStatus)
 {
-    OpenWindowOn({"a.png", "gone.png"});
-    List()->SetDirWatchEnable(false);
-    ClickRow(0);
+    openWindowOn({"a.png", "gone.png"});
+    list()->SetDirWatchEnable(false);
+    clickRow(0);
     const QString caption = form->windowTitle();
-    const QString texts[3] = {Status(0), Status(1), Status(2)};
-    ASSERT_TRUE(QFile::remove(Picture("gone.png")));
-    ClickRow(1);
-    EXPECT_EQ(List()->ItemIndex(), 1);
-    EXPECT_EQ(Shown(), Picture("a.png"));
+    const QString texts[3] = {status(0), status(1), status(2)};
+    ASSERT_TRUE(QFile::remove(picture("gone.png")));
+    clickRow(1);
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_EQ(shown(), picture("a.png"));
     EXPECT_EQ(form->windowTitle(), caption);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Status(i), texts[i]) << "panel " << i;
-    EXPECT_EQ(Image()->Picture()->Width(), WidthOf("a.png"));
-    EXPECT_FALSE(StatusPanel(0)->font().bold());
+        EXPECT_EQ(status(i), texts[i]) << "panel " << i;
+    EXPECT_EQ(image()->Picture()->Width(), widthOf("a.png"));
+    EXPECT_FALSE(statusPanel(0)->font().bold());
 }
 
 // --- caption and status texts -----------------------------------------------------------------
@@ -158,17 +158,17 @@ TEST_F(FailedLoad, AFileGoneSinceTheListWasReadLeavesThePreviousPictureAndStatus
 class StatusTexts : public ViewFixture {
 protected:
     // Shows the listed file and compares the caption and the three panels.
-    void ExpectStatus(const QString& name, const QString& size, const QString& format,
+    void expectStatus(const QString& name, const QString& size, const QString& format,
                       const QString& detail)
     {
         SCOPED_TRACE(name.toStdString());
-        SelectName(name);
-        ASSERT_TRUE(HasImage());
-        EXPECT_EQ(form->windowTitle(), "Tessella - " + Picture(name));
-        EXPECT_EQ(Status(0), size);
-        EXPECT_EQ(Status(1), format);
-        EXPECT_EQ(Status(2), detail);
-        EXPECT_FALSE(StatusPanel(0)->font().bold());
+        selectName(name);
+        ASSERT_TRUE(hasImage());
+        EXPECT_EQ(form->windowTitle(), "Tessella - " + picture(name));
+        EXPECT_EQ(status(0), size);
+        EXPECT_EQ(status(1), format);
+        EXPECT_EQ(status(2), detail);
+        EXPECT_FALSE(statusPanel(0)->font().bold());
     }
 };
 
@@ -186,30 +186,30 @@ TEST_F(StatusTexts, CodecPicturesShowSizeColoursFormatAndDetail)
         {"sixteen.bmp", ifBMP, dc16Colors, "64x48, 16 colors", "BMP"},
     };
     for (const Case& c : cases)
-        writePicture(Picture(c.name), 64, 48, c.format, c.depth);
-    OpenWindow();
+        writePicture(picture(c.name), 64, 48, c.format, c.depth);
+    openWindow();
     for (const Case& c : cases) {
         TCrImageFormat format = ifUnknown;
         QString formatName, detail;
         int bits = 0;
-        ASSERT_TRUE(GetImageFileInfo(Picture(c.name), format, formatName, detail, bits));
-        ExpectStatus(c.name, c.size, c.formatName,
+        ASSERT_TRUE(GetImageFileInfo(picture(c.name), format, formatName, detail, bits));
+        expectStatus(c.name, c.size, c.formatName,
                      detail.trimmed().toLower() == "none" ? QString() : detail);
     }
 }
 
 TEST_F(StatusTexts, AnUncompressedBitmapShowsNoDetail)
 {
-    writePicture(Picture("plain.bmp"), 8, 8, ifBMP);
+    writePicture(picture("plain.bmp"), 8, 8, ifBMP);
     TCrImageFormat format = ifUnknown;
     QString formatName, detail;
     int bits = 0;
-    ASSERT_TRUE(GetImageFileInfo(Picture("plain.bmp"), format, formatName, detail, bits));
+    ASSERT_TRUE(GetImageFileInfo(picture("plain.bmp"), format, formatName, detail, bits));
     ASSERT_EQ(detail.trimmed().toLower(), "none") << detail.toStdString();
-    OpenWindow();
-    SelectName("plain.bmp");
-    ASSERT_TRUE(HasImage());
-    EXPECT_TRUE(Status(2).isEmpty());
+    openWindow();
+    selectName("plain.bmp");
+    ASSERT_TRUE(hasImage());
+    EXPECT_TRUE(status(2).isEmpty());
 }
 
 TEST_F(StatusTexts, GifsShowTheirColoursVersionAndFlags)
@@ -231,10 +231,10 @@ TEST_F(StatusTexts, GifsShowTheirColoursVersionAndFlags)
          "Transparent,  Interlaced,  Animated, 3 frames"},
     };
     for (const Case& c : cases)
-        writeGif(Picture(c.name), c.flags);
-    OpenWindow();
+        writeGif(picture(c.name), c.flags);
+    openWindow();
     for (const Case& c : cases)
-        ExpectStatus(c.name, "8x4, 4 colors", c.version, c.flagsText);
+        expectStatus(c.name, "8x4, 4 colors", c.version, c.flagsText);
 }
 
 TEST_F(StatusTexts, IconsAndCursorsShowTheirSizeAndFormatOnly)
@@ -245,10 +245,10 @@ TEST_F(StatusTexts, IconsAndCursorsShowTheirSizeAndFormatOnly)
         const char* formatName;
     } cases[] = {{"mark.ico", false, "ICO"}, {"pointer.cur", true, "CUR"}};
     for (const auto& c : cases)
-        writeIcon(Picture(c.name), c.cursor);
-    OpenWindow();
+        writeIcon(picture(c.name), c.cursor);
+    openWindow();
     for (const auto& c : cases)
-        ExpectStatus(c.name, "32x32", c.formatName, "");
+        expectStatus(c.name, "32x32", c.formatName, "");
 }
 
 TEST(GifFlagsText, JoinsTheFlagsWithACommaAndTwoBlanks)
@@ -288,27 +288,27 @@ protected:
         return {
             {"BrowserItem", "BrowseBtn",
              [](const Toggles& t) {
-                 return !t.Part<TnfPanel>("BrowsePanel")->isHidden() &&
-                        !t.Part<TaSplitter>("VSplitter")->handle(1)->isHidden();
+                 return !t.part<TnfPanel>("BrowsePanel")->isHidden() &&
+                        !t.part<TaSplitter>("VSplitter")->handle(1)->isHidden();
              }},
             {"ToolbarItem", nullptr,
-             [](const Toggles& t) { return !t.Part<TnfPanel>("ToolPanel")->isHidden(); }},
+             [](const Toggles& t) { return !t.part<TnfPanel>("ToolPanel")->isHidden(); }},
             {"StatusbarItem", nullptr,
-             [](const Toggles& t) { return !t.Part<QStatusBar>("StatusBar")->isHidden(); }},
-            {"StretchItem", "StretchBtn", [](const Toggles& t) { return t.Image()->Stretch(); }},
-            {"AnimateItem", "AnimateBtn", [](const Toggles& t) { return t.Image()->Animate(); }},
-            {"AutoSizeItem", "AutoSizeBtn", [](const Toggles& t) { return t.Image()->Fit(); }},
-            {"TileItem", "TileBtn", [](const Toggles& t) { return t.Image()->Tile(); }},
+             [](const Toggles& t) { return !t.part<QStatusBar>("StatusBar")->isHidden(); }},
+            {"StretchItem", "StretchBtn", [](const Toggles& t) { return t.image()->Stretch(); }},
+            {"AnimateItem", "AnimateBtn", [](const Toggles& t) { return t.image()->Animate(); }},
+            {"AutoSizeItem", "AutoSizeBtn", [](const Toggles& t) { return t.image()->Fit(); }},
+            {"TileItem", "TileBtn", [](const Toggles& t) { return t.image()->Tile(); }},
             {"DetailsItem", nullptr,
-             [](const Toggles& t) { return t.List()->ViewStyle() == vsReport; }},
+             [](const Toggles& t) { return t.list()->ViewStyle() == vsReport; }},
         };
     }
-    void ExpectToggle(const Toggle& toggle, bool on) const
+    void expectToggle(const Toggle& toggle, bool on) const
     {
         QApplication::processEvents();
-        EXPECT_EQ(Command(toggle.item)->isChecked(), on);
+        EXPECT_EQ(command(toggle.item)->isChecked(), on);
         if (toggle.button) {
-            EXPECT_EQ(Part<TToolbarButton97>(toggle.button)->Down(), on);
+            EXPECT_EQ(part<TToolbarButton97>(toggle.button)->Down(), on);
         }
         EXPECT_EQ(toggle.follows(*this), on);
     }
@@ -316,26 +316,26 @@ protected:
 
 TEST_F(Toggles, EachCommandSwitchesItsModeFromItsItemButtonOrShortcutAndEverythingFollows)
 {
-    OpenWindow();
+    openWindow();
     for (const Toggle& toggle : toggles()) {
         SCOPED_TRACE(toggle.item);
-        QAction* item = Command(toggle.item);
+        QAction* item = command(toggle.item);
         std::vector<std::function<void()>> drivers = {[item] { item->trigger(); }};
         if (toggle.button)
             drivers.push_back([this, &toggle] {
-                QTest::mouseClick(Part<TToolbarButton97>(toggle.button), Qt::LeftButton);
+                QTest::mouseClick(part<TToolbarButton97>(toggle.button), Qt::LeftButton);
             });
         if (!item->shortcut().isEmpty())
             drivers.push_back([this, item] {
                 const QKeyCombination keys = item->shortcut()[0];
-                Type(keys.key(), keys.keyboardModifiers());
+                type(keys.key(), keys.keyboardModifiers());
             });
         for (const auto& drive : drivers) {
             const bool before = item->isChecked();
             drive();
-            ExpectToggle(toggle, !before);
+            expectToggle(toggle, !before);
             drive();
-            ExpectToggle(toggle, before);
+            expectToggle(toggle, before);
         }
     }
 }
@@ -347,70 +347,70 @@ TEST_F(Toggles, SettingsApplyEvenWhereTheyEqualTheStartValues)
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         const QByteArray value = on ? "1" : "0";
-        WriteIni("[Image]\nStretchImage=" + value + "\nAnimateGIFs=" + value +
+        writeIni("[Image]\nStretchImage=" + value + "\nAnimateGIFs=" + value +
                  "\nAutoSizeImage=" + value + "\nTileImage=0\n[File]\nVisibleFileBrowser=" + value +
                  "\nVisibleToolBar=" + value + "\nVisibleStatusbar=" + value +
                  "\nDetails=" + value + "\n");
-        OpenWindow();
+        openWindow();
         for (const Toggle& toggle : toggles()) {
             SCOPED_TRACE(toggle.item);
-            ExpectToggle(toggle, toggle.item != std::string("TileItem") && on);
+            expectToggle(toggle, toggle.item != std::string("TileItem") && on);
         }
     }
 }
 
 TEST_F(Toggles, SortByTicksItsRadioItemAndSortsTheListAndTheTickedItemAgainChangesNothing)
 {
-    OpenWindowOn({"b.png", "a.png", "c.png"});
+    openWindowOn({"b.png", "a.png", "c.png"});
     const char* items[] = {"byNameItem", "bySizeItem", "byTypeItem", "byDateItem"};
     for (int value : {2, 3, 1, 0, 0}) {
         SCOPED_TRACE(value);
-        Command(items[value])->trigger();
+        command(items[value])->trigger();
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(Command(items[column])->isChecked(), column == value);
-        EXPECT_EQ(List()->SortColumn(), TqColumn(value));
+            EXPECT_EQ(command(items[column])->isChecked(), column == value);
+        EXPECT_EQ(list()->SortColumn(), TqColumn(value));
     }
-    EXPECT_EQ(List()->GetFileData(0)->diskName, "a.png") << "by name, ascending";
+    EXPECT_EQ(list()->GetFileData(0)->diskName, "a.png") << "by name, ascending";
 }
 
 TEST_F(Toggles, FlatButtonsShowTheSeparatorLines)
 {
     for (bool flat : {false, true}) {
         SCOPED_TRACE(flat);
-        WriteIni(flat ? "[Common]\nFlatButtons=1\n" : "[Common]\nFlatButtons=0\n");
-        OpenWindow();
+        writeIni(flat ? "[Common]\nFlatButtons=1\n" : "[Common]\nFlatButtons=0\n");
+        openWindow();
         for (auto* button : form->findChildren<TToolbarButton97*>())
             EXPECT_EQ(button->Flat(), flat) << button->objectName().toStdString();
         for (const char* line : {"S1", "S2", "S3"})
-            EXPECT_EQ(Part<QFrame>(line)->isHidden(), !flat) << line;
+            EXPECT_EQ(part<QFrame>(line)->isHidden(), !flat) << line;
     }
 }
 
 TEST_F(Toggles, AutoSizeOnTurnsTileOffButTileOnLeavesAutoSizeOn)
 {
-    OpenWindow();
+    openWindow();
     const auto expectModes = [this](bool autoSize, bool tile) {
-        EXPECT_EQ(Command("AutoSizeItem")->isChecked(), autoSize);
-        EXPECT_EQ(Part<TToolbarButton97>("AutoSizeBtn")->Down(), autoSize);
-        EXPECT_EQ(Image()->Fit(), autoSize);
-        EXPECT_EQ(Command("TileItem")->isChecked(), tile);
-        EXPECT_EQ(Part<TToolbarButton97>("TileBtn")->Down(), tile);
-        EXPECT_EQ(Image()->Tile(), tile);
+        EXPECT_EQ(command("AutoSizeItem")->isChecked(), autoSize);
+        EXPECT_EQ(part<TToolbarButton97>("AutoSizeBtn")->Down(), autoSize);
+        EXPECT_EQ(image()->Fit(), autoSize);
+        EXPECT_EQ(command("TileItem")->isChecked(), tile);
+        EXPECT_EQ(part<TToolbarButton97>("TileBtn")->Down(), tile);
+        EXPECT_EQ(image()->Tile(), tile);
     };
     expectModes(true, false);
-    Command("TileItem")->trigger();
+    command("TileItem")->trigger();
     expectModes(true, true);
-    Command("AutoSizeItem")->trigger();
+    command("AutoSizeItem")->trigger();
     expectModes(false, true);
-    Command("AutoSizeItem")->trigger();
+    command("AutoSizeItem")->trigger();
     expectModes(true, false);
 }
 
 TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
 {
-    OpenWindow();
-    QAction* stretch = Command("StretchItem");
-    auto* menu = Part<QMenu>("ImageMenu");
+    openWindow();
+    QAction* stretch = command("StretchItem");
+    auto* menu = part<QMenu>("ImageMenu");
     menu->popup(form->mapToGlobal(QPoint(100, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QRect item = menu->actionGeometry(stretch);
@@ -423,8 +423,8 @@ TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
                 lightness = std::min(lightness, shot.pixelColor(x, y).lightness());
         return lightness;
     };
-    EXPECT_EQ(darkest(stretch), darkest(Command("CopyItem")));
-    EXPECT_GT(darkest(stretch), darkest(Command("AutoSizeItem")) + 40);
+    EXPECT_EQ(darkest(stretch), darkest(command("CopyItem")));
+    EXPECT_GT(darkest(stretch), darkest(command("AutoSizeItem")) + 40);
 
     // Neither a click, nor its letter, nor Enter on it switches the mode from the menu.
     QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
@@ -432,14 +432,14 @@ TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
     menu->setActiveAction(stretch);
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_FALSE(stretch->isChecked());
-    EXPECT_FALSE(Image()->Stretch());
+    EXPECT_FALSE(image()->Stretch());
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
 
     for (bool expected : {true, false}) {
-        QTest::mouseClick(Part<TToolbarButton97>("StretchBtn"), Qt::LeftButton);
+        QTest::mouseClick(part<TToolbarButton97>("StretchBtn"), Qt::LeftButton);
         EXPECT_EQ(stretch->isChecked(), expected) << "the item's tick follows";
-        EXPECT_EQ(Image()->Stretch(), expected);
+        EXPECT_EQ(image()->Stretch(), expected);
     }
 }
 
@@ -448,113 +448,113 @@ TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
 class WindowKeys : public ViewFixture {
 protected:
     // Tool bar, status bar and browser, with their items and button.
-    void ExpectWindowParts(bool visible) const
+    void expectWindowParts(bool visible) const
     {
         QApplication::processEvents();
-        EXPECT_EQ(Part<TnfPanel>("ToolPanel")->isHidden(), !visible);
-        EXPECT_EQ(Part<QStatusBar>("StatusBar")->isHidden(), !visible);
-        EXPECT_EQ(Part<TnfPanel>("BrowsePanel")->isHidden(), !visible);
-        EXPECT_EQ(Command("ToolbarItem")->isChecked(), visible);
-        EXPECT_EQ(Command("StatusbarItem")->isChecked(), visible);
-        EXPECT_EQ(Command("BrowserItem")->isChecked(), visible);
-        EXPECT_EQ(Part<TToolbarButton97>("BrowseBtn")->Down(), visible);
+        EXPECT_EQ(part<TnfPanel>("ToolPanel")->isHidden(), !visible);
+        EXPECT_EQ(part<QStatusBar>("StatusBar")->isHidden(), !visible);
+        EXPECT_EQ(part<TnfPanel>("BrowsePanel")->isHidden(), !visible);
+        EXPECT_EQ(command("ToolbarItem")->isChecked(), visible);
+        EXPECT_EQ(command("StatusbarItem")->isChecked(), visible);
+        EXPECT_EQ(command("BrowserItem")->isChecked(), visible);
+        EXPECT_EQ(part<TToolbarButton97>("BrowseBtn")->Down(), visible);
     }
 };
 
 TEST_F(WindowKeys, F4HidesTheWindowPartsAndF3BringsThemBackWithTheFocusInTheList)
 {
-    OpenWindowOn({"a.png"});
-    Image()->setFocus();
-    ASSERT_TRUE(Image()->hasFocus());
-    Type(Qt::Key_F4);
-    ExpectWindowParts(false);
+    openWindowOn({"a.png"});
+    image()->setFocus();
+    ASSERT_TRUE(image()->hasFocus());
+    type(Qt::Key_F4);
+    expectWindowParts(false);
 
-    Image()->setFocus();
-    Type(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(Image()->hasFocus()) << "Ctrl+Q while the browser is hidden";
+    image()->setFocus();
+    type(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(image()->hasFocus()) << "Ctrl+Q while the browser is hidden";
 
-    Type(Qt::Key_F3);
-    ExpectWindowParts(true);
-    EXPECT_TRUE(List()->hasFocus());
-    Image()->setFocus();
-    Type(Qt::Key_F3);
-    ExpectWindowParts(true);
-    EXPECT_TRUE(List()->hasFocus()) << "F3 with everything shown only moves the focus";
+    type(Qt::Key_F3);
+    expectWindowParts(true);
+    EXPECT_TRUE(list()->hasFocus());
+    image()->setFocus();
+    type(Qt::Key_F3);
+    expectWindowParts(true);
+    EXPECT_TRUE(list()->hasFocus()) << "F3 with everything shown only moves the focus";
 }
 
 TEST_F(WindowKeys, CtrlAAndCtrlQMoveTheFocusBetweenImageAndList)
 {
-    OpenWindowOn({"a.png"});
-    List()->setFocus();
-    Type(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(Image()->hasFocus());
-    Type(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(List()->hasFocus());
+    openWindowOn({"a.png"});
+    list()->setFocus();
+    type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(image()->hasFocus());
+    type(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(list()->hasFocus());
 }
 
 TEST_F(WindowKeys, AltF5TogglesMaximizedOncePerPressWhereverTheFocusIs)
 {
-    OpenWindowOn({"a.png"});
+    openWindowOn({"a.png"});
     ASSERT_FALSE(form->windowState().testFlag(Qt::WindowMaximized));
-    for (QWidget* focus : {static_cast<QWidget*>(Image()), static_cast<QWidget*>(List())}) {
+    for (QWidget* focus : {static_cast<QWidget*>(image()), static_cast<QWidget*>(list())}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
-        Type(Qt::Key_F5, Qt::AltModifier);
+        type(Qt::Key_F5, Qt::AltModifier);
         EXPECT_TRUE(form->windowState().testFlag(Qt::WindowMaximized));
-        Type(Qt::Key_F5, Qt::AltModifier);
+        type(Qt::Key_F5, Qt::AltModifier);
         EXPECT_FALSE(form->windowState().testFlag(Qt::WindowMaximized));
     }
 }
 
 TEST_F(WindowKeys, AKeyAnOpenMenuTakesNeverReachesTheWindow)
 {
-    OpenWindowOn({"a.png", "b.png"});
-    ClickRow(0);
-    ClickRow(0, Qt::NoModifier, Qt::RightButton);
-    auto* menu = Part<QMenu>("FileListMenu");
+    openWindowOn({"a.png", "b.png"});
+    clickRow(0);
+    clickRow(0, Qt::NoModifier, Qt::RightButton);
+    auto* menu = part<QMenu>("FileListMenu");
     ASSERT_TRUE(menu->isVisible());
-    Type(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(List()->ItemIndex(), 0) << "Alt+Down moved in the menu, not in the list";
-    Type(Qt::Key_Escape);
+    type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list()->ItemIndex(), 0) << "Alt+Down moved in the menu, not in the list";
+    type(Qt::Key_Escape);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(form->isVisible()) << "the menu's Escape does not close the window";
     // The offscreen platform hands activation to a pop-up and does not give it back.
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    Type(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(List()->ItemIndex(), 1) << "with the menu closed the window sees the key";
+    type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list()->ItemIndex(), 1) << "with the menu closed the window sees the key";
 
     // Alt alone puts the menu bar under the keyboard; its Escape leaves the bar, not the window.
     QTest::keyClick(form->windowHandle(), Qt::Key_Alt);
-    ASSERT_TRUE(Part<QMenuBar>("MainMenu")->hasFocus());
-    Type(Qt::Key_Escape);
+    ASSERT_TRUE(part<QMenuBar>("MainMenu")->hasFocus());
+    type(Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(WindowKeys, AKeyAnOpenDialogTakesNeverReachesTheWindow)
 {
-    OpenWindowOn({"a.png", "b.png"});
-    ClickRow(0);
+    openWindowOn({"a.png", "b.png"});
+    clickRow(0);
     bool ran = false;
     responder.onDialog = [&](QDialog& dialog) {
         ran = true;
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        Type(Qt::Key_Down, Qt::AltModifier);
-        EXPECT_EQ(List()->ItemIndex(), 0);
-        Type(Qt::Key_Escape);
+        type(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(list()->ItemIndex(), 0);
+        type(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible()) << "Escape closed the dialog";
         EXPECT_TRUE(form->isVisible()) << "and only the dialog";
         return dialog.result();
     };
-    Command("AboutItem")->trigger();
+    command("AboutItem")->trigger();
     EXPECT_TRUE(ran);
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    Type(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(List()->ItemIndex(), 1);
+    type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list()->ItemIndex(), 1);
 }
 
 // --- image keys and the hand drag ----------------------------------------------------------
@@ -564,22 +564,22 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        writePicture(Picture("large.png"), 900, 700, ifPNG);
-        OpenWindow();
-        Command("AutoSizeItem")->trigger();
-        SelectName("large.png");
+        writePicture(picture("large.png"), 900, 700, ifPNG);
+        openWindow();
+        command("AutoSizeItem")->trigger();
+        selectName("large.png");
         QApplication::processEvents();
-        horz = Image()->HorzScrollBar();
-        vert = Image()->VertScrollBar();
+        horz = image()->HorzScrollBar();
+        vert = image()->VertScrollBar();
         ASSERT_GT(horz->MaxPosition(), 100);
         ASSERT_GT(vert->MaxPosition(), 100);
         ASSERT_GT(horz->PageSize(), 20);
         ASSERT_GT(vert->PageSize(), 20);
-        Image()->setFocus();
-        ASSERT_TRUE(Image()->hasFocus());
+        image()->setFocus();
+        ASSERT_TRUE(image()->hasFocus());
     }
 
-    void ScrollTo(int x, int y)
+    void scrollTo(int x, int y)
     {
         horz->SetPosition(x);
         vert->SetPosition(y);
@@ -625,8 +625,8 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScrollTo(c.from.x(), c.from.y());
-        Type(c.key, c.modifiers);
+        scrollTo(c.from.x(), c.from.y());
+        type(c.key, c.modifiers);
         EXPECT_EQ(horz->Position(), c.to.x());
         EXPECT_EQ(vert->Position(), c.to.y());
     }
@@ -634,47 +634,47 @@ TEST_F(ImageScrolling, KeysMoveThePositionsByEightByAPageOrToAnEnd)
 
 TEST_F(ImageScrolling, AltDownShowsTheNextFileAndScrollsItsPictureToo)
 {
-    writePicture(Picture("next.png"), 900, 700, ifPNG);
-    Command("RefreshDirItem")->trigger();
-    Select(0);
-    ASSERT_EQ(Shown(), Picture("large.png"));
-    Image()->setFocus();
-    ScrollTo(0, 0);
-    Type(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(Shown(), Picture("next.png"));
+    writePicture(picture("next.png"), 900, 700, ifPNG);
+    command("RefreshDirItem")->trigger();
+    select(0);
+    ASSERT_EQ(shown(), picture("large.png"));
+    image()->setFocus();
+    scrollTo(0, 0);
+    type(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(shown(), picture("next.png"));
     EXPECT_EQ(vert->Position(), 8);
 }
 
 TEST_F(ImageScrolling, DraggingMovesTheViewByTheMouseDelta)
 {
-    ScrollTo(50, 50);
-    QTest::mousePress(Image(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(Image(), QPoint(130, 110));
+    scrollTo(50, 50);
+    QTest::mousePress(image(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(image(), QPoint(130, 110));
     EXPECT_EQ(horz->Position(), 80);
     EXPECT_EQ(vert->Position(), 60);
-    QTest::mouseMove(Image(), QPoint(120, 90));
+    QTest::mouseMove(image(), QPoint(120, 90));
     EXPECT_EQ(horz->Position(), 70);
     EXPECT_EQ(vert->Position(), 40);
-    QTest::mouseRelease(Image(), Qt::LeftButton, {}, QPoint(120, 90));
-    QTest::mouseMove(Image(), QPoint(10, 10));
+    QTest::mouseRelease(image(), Qt::LeftButton, {}, QPoint(120, 90));
+    QTest::mouseMove(image(), QPoint(10, 10));
     EXPECT_EQ(horz->Position(), 70);
     EXPECT_EQ(vert->Position(), 40);
 }
 
 TEST_F(ImageScrolling, NoDragWithoutAutoScrollAndTheGripStaysWhereItWas)
 {
-    Image()->SetAutoScroll(false);
+    image()->SetAutoScroll(false);
     const QPoint before(horz->Position(), vert->Position());
-    QTest::mousePress(Image(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(Image(), QPoint(130, 110));
+    QTest::mousePress(image(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(image(), QPoint(130, 110));
     EXPECT_EQ(QPoint(horz->Position(), vert->Position()), before);
     // Scrolling back on, the next move counts from the press, not from the unscrolled move.
-    Image()->SetAutoScroll(true);
-    ScrollTo(50, 50);
-    QTest::mouseMove(Image(), QPoint(140, 120));
+    image()->SetAutoScroll(true);
+    scrollTo(50, 50);
+    QTest::mouseMove(image(), QPoint(140, 120));
     EXPECT_EQ(horz->Position(), 90);
     EXPECT_EQ(vert->Position(), 70);
-    QTest::mouseRelease(Image(), Qt::LeftButton, {}, QPoint(140, 120));
+    QTest::mouseRelease(image(), Qt::LeftButton, {}, QPoint(140, 120));
 }
 
 // --- the folder refresh ---------------------------------------------------------------------
@@ -683,19 +683,19 @@ using Refresh = ViewFixture;
 
 TEST_F(Refresh, F5ListsAFileAddedSinceAndLeavesNoRowSelected)
 {
-    OpenWindowOn({"a.png", "b.png"});
-    List()->SetDirWatchEnable(false);
-    ClickRow(1);
-    writePicture(Picture("c.png"), 4, 4, ifPNG);
-    ASSERT_EQ(List()->ItemCount(), 2);
-    Type(Qt::Key_F5);
-    EXPECT_EQ(List()->ItemCount(), 3);
-    EXPECT_EQ(List()->IndexOfName("c.png"), 2);
-    EXPECT_EQ(List()->ItemIndex(), -1);
-    EXPECT_FALSE(List()->DirWatchEnable());
-    EXPECT_EQ(Shown(), Picture("b.png")) << "the picture stays";
+    openWindowOn({"a.png", "b.png"});
+    list()->SetDirWatchEnable(false);
+    clickRow(1);
+    writePicture(picture("c.png"), 4, 4, ifPNG);
+    ASSERT_EQ(list()->ItemCount(), 2);
+    type(Qt::Key_F5);
+    EXPECT_EQ(list()->ItemCount(), 3);
+    EXPECT_EQ(list()->IndexOfName("c.png"), 2);
+    EXPECT_EQ(list()->ItemIndex(), -1);
+    EXPECT_FALSE(list()->DirWatchEnable());
+    EXPECT_EQ(shown(), picture("b.png")) << "the picture stays";
 
-    List()->SetDirWatchEnable(true);
-    Command("mRefreshDirItem")->trigger();
-    EXPECT_TRUE(List()->DirWatchEnable());
+    list()->SetDirWatchEnable(true);
+    command("mRefreshDirItem")->trigger();
+    EXPECT_TRUE(list()->DirWatchEnable());
 }

@@ -76,48 +76,48 @@ void ViewFixture::TearDown()
     AppFixture::TearDown();
 }
 
-void ViewFixture::OpenWindowOn(const QStringList& pngNames)
+void ViewFixture::openWindowOn(const QStringList& pngNames)
 {
     for (int i = 0; i < pngNames.size(); ++i) {
         widths[pngNames[i]] = 20 + i;
-        apptest::writePicture(Picture(pngNames[i]), 20 + i, 12, ifPNG);
+        apptest::writePicture(picture(pngNames[i]), 20 + i, 12, ifPNG);
     }
-    OpenWindow();
+    openWindow();
 }
 
-void ViewFixture::OpenWindow(const QStringList& parameters)
+void ViewFixture::openWindow(const QStringList& parameters)
 {
-    form = Create(parameters);
+    form = create(parameters);
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    Part<TaDirListBox>("DirListBox")->SetDirectory(pictures);
-    ASSERT_EQ(AddBackslash(List()->Directory()), AddBackslash(pictures));
+    part<TaDirListBox>("DirListBox")->SetDirectory(pictures);
+    ASSERT_EQ(AddBackslash(list()->Directory()), AddBackslash(pictures));
 }
 
-TQuickFileList* ViewFixture::List() const { return Part<TQuickFileList>("FileList"); }
+TQuickFileList* ViewFixture::list() const { return part<TQuickFileList>("FileList"); }
 
-TCrImagePanel* ViewFixture::Image() const { return Part<TCrImagePanel>("ImgPanel"); }
+TCrImagePanel* ViewFixture::image() const { return part<TCrImagePanel>("ImgPanel"); }
 
-void ViewFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+void ViewFixture::clickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QAbstractItemView* view = List()->currentView();
-    List()->MakeVisible(row, false);
-    const QRect rect = List()->rowRect(row);
+    QAbstractItemView* view = list()->currentView();
+    list()->MakeVisible(row, false);
+    const QRect rect = list()->rowRect(row);
     ASSERT_TRUE(rect.isValid()) << "row " << row;
     QTest::mouseClick(view->viewport(), button, modifiers, rect.center());
 }
 
-void ViewFixture::Select(int row) const { List()->SetItemIndex(row); }
+void ViewFixture::select(int row) const { list()->SetItemIndex(row); }
 
-void ViewFixture::SelectName(const QString& name) const
+void ViewFixture::selectName(const QString& name) const
 {
-    const int row = List()->IndexOfName(name);
+    const int row = list()->IndexOfName(name);
     ASSERT_GE(row, 0) << name.toStdString();
-    Select(row);
+    select(row);
 }
 
-void ViewFixture::Type(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+void ViewFixture::type(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 {
     QWindow* window = QApplication::activeWindow()->windowHandle();
     QTest::keyClick(window, key, modifiers);
@@ -127,30 +127,30 @@ void ViewFixture::Type(Qt::Key key, Qt::KeyboardModifiers modifiers) const
         QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
 }
 
-void ViewFixture::Hold(Qt::Key modifierKey)
+void ViewFixture::hold(Qt::Key modifierKey)
 {
     const Qt::KeyboardModifier held =
         modifierKey == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
-    QTest::keyPress(List()->currentView(), modifierKey, held);
+    QTest::keyPress(list()->currentView(), modifierKey, held);
 }
 
-void ViewFixture::Release(Qt::Key modifierKey)
+void ViewFixture::release(Qt::Key modifierKey)
 {
-    QTest::keyRelease(List()->currentView(), modifierKey, Qt::NoModifier);
+    QTest::keyRelease(list()->currentView(), modifierKey, Qt::NoModifier);
 }
 
-QLabel* ViewFixture::StatusPanel(int panel) const
+QLabel* ViewFixture::statusPanel(int panel) const
 {
     return form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
 }
 
-QString ViewFixture::Status(int panel) const { return StatusPanel(panel)->text(); }
+QString ViewFixture::status(int panel) const { return statusPanel(panel)->text(); }
 
-QString ViewFixture::Shown() const
+QString ViewFixture::shown() const
 {
     const QString prefix = QStringLiteral("Tessella - ");
     const QString caption = form->windowTitle();
     return caption.startsWith(prefix) ? caption.mid(prefix.size()) : QString();
 }
 
-bool ViewFixture::HasImage() const { return Command("CloseOpenFileItem")->isEnabled(); }
+bool ViewFixture::hasImage() const { return command("CloseOpenFileItem")->isEnabled(); }

@@ -41,44 +41,44 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString Picture(const QString& name) const { return pictures + QLatin1Char('/') + name; }
+    QString picture(const QString& name) const { return pictures + QLatin1Char('/') + name; }
     // Writes the PNGs, each 12 pixels high and 20 plus its place in names wide, so the width of
     // the picture on screen tells which one it is; then creates and shows the window on the
     // folder.
-    void OpenWindowOn(const QStringList& pngNames);
+    void openWindowOn(const QStringList& pngNames);
     // Creates and shows the window (started with parameters) and turns it to the folder.
-    void OpenWindow(const QStringList& parameters = {QStringLiteral("/ds")});
-    int WidthOf(const QString& pngName) const { return widths.at(pngName); }
+    void openWindow(const QStringList& parameters = {QStringLiteral("/ds")});
+    int widthOf(const QString& pngName) const { return widths.at(pngName); }
 
     // The window's parts and commands, by their design names.
-    TQuickFileList* List() const;
-    TCrImagePanel* Image() const;
-    QAction* Command(const char* name) const { return apptest::command(*form, name); }
+    TQuickFileList* list() const;
+    TCrImagePanel* image() const;
+    QAction* command(const char* name) const { return apptest::commandOf(*form, name); }
     template <typename T>
-    T* Part(const char* name) const
+    T* part(const char* name) const
     {
-        return apptest::part<T>(*form, name);
+        return apptest::partOf<T>(*form, name);
     }
 
     // Left click (or another button) on a row of the file list, with the modifiers held.
-    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   Qt::MouseButton button = Qt::LeftButton);
     // Moves the list's selection as the keyboard does; the window shows the file.
-    void Select(int row) const;
-    void SelectName(const QString& name) const;
+    void select(int row) const;
+    void selectName(const QString& name) const;
     // A key typed into the active window, delivered as the window system delivers it: to an open
     // menu, else to the focused control.
-    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // The modifier stays held (as the keyboard state reports it) until Release.
-    void Hold(Qt::Key modifierKey);
-    void Release(Qt::Key modifierKey);
+    void hold(Qt::Key modifierKey);
+    void release(Qt::Key modifierKey);
 
-    QString Status(int panel) const;
-    QLabel* StatusPanel(int panel) const;
+    QString status(int panel) const;
+    QLabel* statusPanel(int panel) const;
     // The file the caption names: the one shown, or the one whose load failed.
-    QString Shown() const;
+    QString shown() const;
     // Whether the view holds a picture ("C&lose open file" is offered exactly then).
-    bool HasImage() const;
+    bool hasImage() const;
 
     QString pictures;
     std::map<QString, int> widths;

@@ -201,8 +201,8 @@ TEST(HSplitter, BottomSizedDragGrowsUpwardBetweenItsLimitsAndDrawsItsBoundLines)
     auto* DirPanel = pane(HSplitter, "DirPanel");
     HSplitter->setPanes(FilePanel, DirPanel, 1);
     HSplitter->setHandleWidth(4);
-    HSplitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
-                             BoundLine(TSplitterBoundLinesValues::blBottom));
+    HSplitter->SetBoundLines(boundLine(TSplitterBoundLinesValues::blTop) |
+                             boundLine(TSplitterBoundLinesValues::blBottom));
     HSplitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     HSplitter->SetTopLeftLimit(90);
     HSplitter->SetBottomRightLimit(90);
@@ -264,8 +264,8 @@ TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
     const QColor light = splitter->palette().color(QPalette::Light);
     const QColor dark = splitter->palette().color(QPalette::Dark);
     const QColor background = parent.palette().color(QPalette::Window);
-    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blTop) |
-                            BoundLine(TSplitterBoundLinesValues::blBottom));
+    splitter->SetBoundLines(boundLine(TSplitterBoundLinesValues::blTop) |
+                            boundLine(TSplitterBoundLinesValues::blBottom));
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsRaised);
     QImage shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(4, 10).rgb(), light.rgb());
@@ -273,8 +273,8 @@ TEST(Splitter, BoundLinesUseLightAndDarkByStyle)
     EXPECT_EQ(shot.pixelColor(4, 12).rgb(), background.rgb());
 
     splitter->SetBoundLinesStyle(TBoundLinesStyle::lsLowered);
-    splitter->SetBoundLines(BoundLine(TSplitterBoundLinesValues::blLeft) |
-                            BoundLine(TSplitterBoundLinesValues::blRight));
+    splitter->SetBoundLines(boundLine(TSplitterBoundLinesValues::blLeft) |
+                            boundLine(TSplitterBoundLinesValues::blRight));
     shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(0, 12).rgb(), dark.rgb());
     EXPECT_EQ(shot.pixelColor(19, 12).rgb(), light.rgb());

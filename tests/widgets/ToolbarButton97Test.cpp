@@ -29,7 +29,7 @@ protected:
         panel->setAutoFillBackground(true);
     }
 
-    TToolbarButton97* AddButton(int x, int groupIndex = 0, bool allowAllUp = false)
+    TToolbarButton97* addButton(int x, int groupIndex = 0, bool allowAllUp = false)
     {
         auto* button = new TToolbarButton97(panel.get());
         button->move(x, 5);
@@ -41,13 +41,13 @@ protected:
         return button;
     }
 
-    void Show()
+    void show()
     {
         panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     }
 
-    QImage Look(TToolbarButton97* button) const
+    QImage look(TToolbarButton97* button) const
     {
         return panel->grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     }
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ToolbarButtonTest, StartsAsAPlainFramedButtonOfTwentyFivePixelsThatTakesNoFocus)
 {
-    TToolbarButton97* button = AddButton(0);
+    TToolbarButton97* button = addButton(0);
     EXPECT_EQ(button->size(), QSize(25, 25));
     EXPECT_EQ(button->sizeHint(), QSize(25, 25));
     EXPECT_FALSE(button->Flat());
@@ -76,8 +76,8 @@ TEST_F(ToolbarButtonTest, StartsAsAPlainFramedButtonOfTwentyFivePixelsThatTakesN
 
 TEST_F(ToolbarButtonTest, PlainButtonFiresOnEveryClickAndNeverStaysDown)
 {
-    TToolbarButton97* button = AddButton(0);
-    Show();
+    TToolbarButton97* button = addButton(0);
+    show();
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -91,8 +91,8 @@ TEST_F(ToolbarButtonTest, PlainButtonFiresOnEveryClickAndNeverStaysDown)
 
 TEST_F(ToolbarButtonTest, ToggleButtonFlipsDownBeforeItsClickFires)
 {
-    TToolbarButton97* button = AddButton(0, 1, true);
-    Show();
+    TToolbarButton97* button = addButton(0, 1, true);
+    show();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(button->Down());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -104,7 +104,7 @@ TEST_F(ToolbarButtonTest, ToggleButtonFlipsDownBeforeItsClickFires)
 
 TEST_F(ToolbarButtonTest, OwnerSetsDownWithoutAClick)
 {
-    TToolbarButton97* button = AddButton(0, 1, true);
+    TToolbarButton97* button = addButton(0, 1, true);
     button->SetDown(true);
     EXPECT_TRUE(button->Down());
     EXPECT_TRUE(clicks.empty());
@@ -115,11 +115,11 @@ TEST_F(ToolbarButtonTest, OwnerSetsDownWithoutAClick)
 
 TEST_F(ToolbarButtonTest, GroupKeepsOneButtonDownAndWithoutAllowAllUpNeverNone)
 {
-    TToolbarButton97* first = AddButton(0, 2);
-    TToolbarButton97* second = AddButton(25, 2);
-    TToolbarButton97* other = AddButton(50, 3, true);
+    TToolbarButton97* first = addButton(0, 2);
+    TToolbarButton97* second = addButton(25, 2);
+    TToolbarButton97* other = addButton(50, 3, true);
     other->SetDown(true);
-    Show();
+    show();
     QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_TRUE(first->Down());
     QTest::mouseClick(second, Qt::LeftButton);
@@ -136,12 +136,12 @@ TEST_F(ToolbarButtonTest, AButtonShowingAnActionIsThatCommand)
     QAction stretch(QStringLiteral("&Stretch"));
     stretch.setCheckable(true);
     stretch.setToolTip(QStringLiteral("Stretch"));
-    TToolbarButton97* button = AddButton(0);
-    TToolbarButton97* twin = AddButton(30);
+    TToolbarButton97* button = addButton(0);
+    TToolbarButton97* twin = addButton(30);
     for (TToolbarButton97* each : {button, twin})
         each->setDefaultAction(&stretch);
     button->SetGlyph(widgets::toolbarGlyph(QStringLiteral("stretch")));
-    Show();
+    show();
     QSignalSpy triggered(&stretch, &QAction::triggered);
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -165,9 +165,9 @@ TEST_F(ToolbarButtonTest, AButtonShowingAnActionIsThatCommand)
 
 TEST_F(ToolbarButtonTest, DisabledButtonIgnoresClicks)
 {
-    TToolbarButton97* button = AddButton(0, 1, true);
+    TToolbarButton97* button = addButton(0, 1, true);
     button->setEnabled(false);
-    Show();
+    show();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(clicks.empty());
     EXPECT_FALSE(button->Down());
@@ -175,8 +175,8 @@ TEST_F(ToolbarButtonTest, DisabledButtonIgnoresClicks)
 
 TEST_F(ToolbarButtonTest, PressOutsideReleaseDoesNotClick)
 {
-    TToolbarButton97* button = AddButton(0);
-    Show();
+    TToolbarButton97* button = addButton(0);
+    show();
     QTest::mousePress(button, Qt::LeftButton);
     QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, QPoint(150, 20));
     EXPECT_TRUE(clicks.empty());
@@ -187,59 +187,59 @@ TEST_F(ToolbarButtonTest, PressOutsideReleaseDoesNotClick)
 struct Corners {
     QColor topLeft, bottomRight;
 };
-Corners CornersOf(const QImage& look)
+Corners cornersOf(const QImage& look)
 {
     return {look.pixelColor(0, 0), look.pixelColor(look.width() - 1, look.height() - 1)};
 }
 
 TEST_F(ToolbarButtonTest, FlatButtonShowsItsFrameOnlyUnderTheMouse)
 {
-    TToolbarButton97* framed = AddButton(0);
-    TToolbarButton97* flat = AddButton(30);
+    TToolbarButton97* framed = addButton(0);
+    TToolbarButton97* flat = addButton(30);
     flat->SetFlat(true);
-    Show();
+    show();
     const QColor panelColour(200, 200, 200);
     const Corners raised{Qt::white, QColor(100, 100, 100)};
 
-    EXPECT_EQ(CornersOf(Look(framed)).topLeft, raised.topLeft);
-    EXPECT_EQ(CornersOf(Look(framed)).bottomRight, raised.bottomRight);
-    EXPECT_EQ(CornersOf(Look(flat)).topLeft, panelColour);
-    EXPECT_EQ(CornersOf(Look(flat)).bottomRight, panelColour);
+    EXPECT_EQ(cornersOf(look(framed)).topLeft, raised.topLeft);
+    EXPECT_EQ(cornersOf(look(framed)).bottomRight, raised.bottomRight);
+    EXPECT_EQ(cornersOf(look(flat)).topLeft, panelColour);
+    EXPECT_EQ(cornersOf(look(flat)).bottomRight, panelColour);
 
     QTest::mouseMove(flat);
     ASSERT_TRUE(QTest::qWaitFor([&] { return flat->underMouse(); }));
-    EXPECT_EQ(CornersOf(Look(flat)).topLeft, raised.topLeft);
-    EXPECT_EQ(CornersOf(Look(flat)).bottomRight, raised.bottomRight);
+    EXPECT_EQ(cornersOf(look(flat)).topLeft, raised.topLeft);
+    EXPECT_EQ(cornersOf(look(flat)).bottomRight, raised.bottomRight);
 
     QTest::mouseMove(panel.get(), QPoint(150, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !flat->underMouse(); }));
-    EXPECT_EQ(CornersOf(Look(flat)).topLeft, panelColour);
+    EXPECT_EQ(cornersOf(look(flat)).topLeft, panelColour);
 }
 
 TEST_F(ToolbarButtonTest, DownButtonLooksSunkenWhetherFlatOrNot)
 {
     for (const bool flat : {false, true}) {
-        TToolbarButton97* button = AddButton(flat ? 30 : 0, 1, true);
+        TToolbarButton97* button = addButton(flat ? 30 : 0, 1, true);
         button->SetFlat(flat);
-        const QImage up = Look(button);
+        const QImage up = look(button);
         button->SetDown(true);
-        const Corners sunken = CornersOf(Look(button));
+        const Corners sunken = cornersOf(look(button));
         EXPECT_EQ(sunken.topLeft, QColor(100, 100, 100)) << "flat " << flat;
         EXPECT_EQ(sunken.bottomRight, QColor(Qt::white)) << "flat " << flat;
-        EXPECT_NE(Look(button), up);
+        EXPECT_NE(look(button), up);
     }
 }
 
 TEST_F(ToolbarButtonTest, GlyphIsDrawnInTheMiddleAndGreyedWhenDisabled)
 {
-    TToolbarButton97* button = AddButton(0);
-    const QImage empty = Look(button);
+    TToolbarButton97* button = addButton(0);
+    const QImage empty = look(button);
     button->SetGlyph(widgets::toolbarGlyph(QStringLiteral("next")));
-    const QImage enabled = Look(button);
+    const QImage enabled = look(button);
     EXPECT_NE(enabled, empty);
     EXPECT_NE(enabled.pixelColor(12, 12), empty.pixelColor(12, 12));
     button->setEnabled(false);
-    EXPECT_NE(Look(button), enabled);
+    EXPECT_NE(look(button), enabled);
 }
 
 class ToolbarGlyphTest : public ::testing::TestWithParam<const char*> {};
