@@ -38,21 +38,15 @@ public:
     void next();
 
     // The slide show: while it runs, a step comes every interval; an interval of 0 never steps.
-    bool running() const { return running_; }
     // Starting remembers the current row's path as the start file.
     void setRunning(bool on);
     int interval() const;
     void setInterval(int milliseconds);
     // While paused, the steps that fall due are skipped.
     void setPaused(bool paused) { paused_ = paused; }
-    bool paused() const { return paused_; }
     // Asked at each step: without repeat, a step that would come back to the start file ends
     // the show instead. Repeats when not set.
     void setRepeatRule(std::function<bool()> repeat) { repeat_ = std::move(repeat); }
-
-    // One step of the show, as the timer takes it: the next row, the first after the last (or
-    // when none is current).
-    void step();
 
 signals:
     // A show without repeat came back to its start file; it has stopped.
@@ -63,6 +57,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One step of the show, as the timer takes it: the next row, the first after the last (or
+    // when none is current).
+    void step();
     void setTimerRunning(bool on);
 
     TCrImagePanel& panel_;
