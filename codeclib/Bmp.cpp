@@ -7,8 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "codeclib/Bytes.h"
-#include "codeclib/Output.h"
+#include "codeclib/ByteReader.h"
 
 namespace codeclib {
 
@@ -76,7 +75,7 @@ bool validBits(int bits)
 // share numbers with Windows' bitfields.
 bool os2Header(std::uint32_t size) { return size == 64 || (size >= 16 && size < 40); }
 
-void readCoreHeader(const Bytes& b, Header& h)
+void readCoreHeader(const ByteReader& b, Header& h)
 {
     h.width = b.u16le(18);
     h.height = b.u16le(20);
@@ -84,12 +83,12 @@ void readCoreHeader(const Bytes& b, Header& h)
     h.tableEntry = 3;
 }
 
-void readInfoHeader(const Bytes& b, std::uint32_t size, Header& h)
+void readInfoHeader(const ByteReader& b, std::uint32_t size, Header& h)
 {
     h.width = b.i32le(18);
     const std::int32_t height = b.i32le(22);
     if (height == INT32_MIN)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     h.topDown = height < 0;
     h.height = height < 0 ? -height : height;
     h.bits = b.u16le(28);
@@ -99,7 +98,7 @@ void readInfoHeader(const Bytes& b, std::uint32_t size, Header& h)
         h.tableCount = used == 0 || used > (1u << h.bits) ? (1u << h.bits) : used;
     if (os2Header(size) && h.compression != BiRgb && h.compression != BiRle8 &&
         h.compression != BiRle4)
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     if (h.compression == BiBitfields || h.compression == BiAlphaBitfields) {
         // In a 40-byte header the masks follow it; in later headers they are part of it.
         h.masks = {b.u32le(54), b.u32le(58), b.u32le(62)};
@@ -110,7 +109,7 @@ void readInfoHeader(const Bytes& b, std::uint32_t size, Header& h)
     }
 }
 
-Header parseHeader(const Bytes& b)
+Header parseHeader(const ByteReader& b)
 {
     Header h;
     const std::uint32_t size = b.u32le(FileHeaderSize);
@@ -119,21 +118,21 @@ Header parseHeader(const Bytes& b)
     else if (size >= 16 && size <= 4096)
         readInfoHeader(b, size, h);
     else
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     h.tableOffset += FileHeaderSize + size;
     if (h.width < 1 || h.height < 1)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     if (!validBits(h.bits))
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     if (size == 12 && h.bits <= 8)
         h.tableCount = 1u << h.bits;
     const bool rle = h.compression == BiRle8 || h.compression == BiRle4;
     const bool fields = h.compression == BiBitfields || h.compression == BiAlphaBitfields;
     if (h.compression != BiRgb && !rle && !fields)
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     if ((h.compression == BiRle8 && h.bits != 8) || (h.compression == BiRle4 && h.bits != 4) ||
         (fields && h.bits != 16 && h.bits != 32) || (rle && h.topDown))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     if (!fields && h.bits == 16)
         h.masks = {0x7c00, 0x03e0, 0x001f};
     if (!fields && h.bits == 32)
@@ -148,11 +147,11 @@ Header parseHeader(const Bytes& b)
     return h;
 }
 
-bool recogniseBmp(std::span<const std::uint8_t> bytes)
+bool recogniseBmp(ByteView bytes)
 {
     if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M')
         return false;
-    const std::uint32_t size = Bytes(bytes).u32le(FileHeaderSize);
+    const std::uint32_t size = ByteReader(bytes).u32le(FileHeaderSize);
     return size == 12 || (size >= 16 && size <= 4096);
 }
 
@@ -174,9 +173,9 @@ const char* detailOf(std::uint32_t compression)
     }
 }
 
-FileInfo infoBmp(const InputFile& file)
+FileInfo describeBmp(ByteView bytes)
 {
-    const Header h = parseHeader(Bytes(file.bytes()));
+    const Header h = parseHeader(ByteReader(bytes));
     FileInfo info;
     info.name = "BMP";
     info.bitsPerPixel = pictureBits(h.bits);
@@ -186,7 +185,7 @@ FileInfo infoBmp(const InputFile& file)
     return info;
 }
 
-std::vector<image::Rgb> readTable(const Bytes& b, const Header& h)
+std::vector<image::Rgb> readTable(const ByteReader& b, const Header& h)
 {
     std::vector<image::Rgb> table;
     for (std::size_t i = 0; i < h.tableCount; ++i) {
@@ -199,7 +198,7 @@ std::vector<image::Rgb> readTable(const Bytes& b, const Header& h)
 // The picture row that file row `row` fills: bitmaps are stored bottom-up unless marked.
 int pictureRow(const Header& h, int row) { return h.topDown ? row : h.height - 1 - row; }
 
-void readIndexedRows(const Bytes& b, const Header& h, image::Bitmap& out)
+void readIndexedRows(const ByteReader& b, const Header& h, image::Bitmap& out)
 {
     const std::size_t stride = strideOf(h.width, h.bits);
     const int perByte = 8 / h.bits;
@@ -242,7 +241,7 @@ void applyAlpha(const std::vector<std::uint8_t>& alpha, image::Bitmap& out)
     }
 }
 
-void readRgbRows(const Bytes& b, const Header& h, image::Bitmap& out)
+void readRgbRows(const ByteReader& b, const Header& h, image::Bitmap& out)
 {
     const std::size_t bytesPerPixel = static_cast<std::size_t>(h.bits / 8);
     const std::size_t stride = strideOf(h.width, h.bits);
@@ -272,9 +271,9 @@ void readRgbRows(const Bytes& b, const Header& h, image::Bitmap& out)
 // RLE8 and RLE4: runs and literal groups, with escapes for end of line, end of picture and a
 // jump; `put(x, row, index)` gets every pixel the data codes, inside the picture or not. Pixels
 // a jump passes over keep index 0. The data may end without the end marker once it has reached
-// the last row; data that stops before is truncated (ErrBadData).
+// the last row; data that stops before is truncated (ErrorCode::BadData).
 template <class Put>
-void walkRle(const Bytes& b, const Header& h, Put&& put)
+void walkRle(const ByteReader& b, const Header& h, Put&& put)
 {
     const bool four = h.bits == 4;
     std::size_t at = h.dataOffset;
@@ -308,10 +307,10 @@ void walkRle(const Bytes& b, const Header& h, Put&& put)
         }
     }
     if (row < h.height - 1)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
 }
 
-void readRleRows(const Bytes& b, const Header& h, image::Bitmap& out)
+void readRleRows(const ByteReader& b, const Header& h, image::Bitmap& out)
 {
     walkRle(b, h, [&](std::int64_t x, int row, unsigned index) {
         if (x < h.width && row < h.height)
@@ -321,7 +320,7 @@ void readRleRows(const Bytes& b, const Header& h, image::Bitmap& out)
 
 // A file too short for its pixels is refused before the picture is allocated: uncompressed
 // pixels have a known size, run-length data is walked once without drawing.
-void checkPixelsPresent(const Bytes& b, const Header& h)
+void checkPixelsPresent(const ByteReader& b, const Header& h)
 {
     if (h.compression == BiRle8 || h.compression == BiRle4) {
         walkRle(b, h, [](std::int64_t, int, unsigned) {});
@@ -329,12 +328,12 @@ void checkPixelsPresent(const Bytes& b, const Header& h)
     }
     const std::size_t stride = strideOf(h.width, h.bits);
     if (!b.has(h.dataOffset, stride * static_cast<std::size_t>(h.height)))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
 }
 
-image::SharedBitmap readBmp(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodeBmp(ByteView bytes, const DecodeRequest&)
 {
-    const Bytes b(file.bytes());
+    const ByteReader b(bytes);
     const Header h = parseHeader(b);
     checkPixelsPresent(b, h);
     if (h.bits <= 8) {
@@ -364,7 +363,7 @@ void putU32(std::vector<std::uint8_t>& v, std::uint32_t x)
 }
 
 // Uncompressed, bottom-up, with a BITMAPINFOHEADER: the form every reader takes.
-void writeBmp(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
+EncodedBytes encodeBmp(const image::Bitmap& bitmap, const EncodeOptions&)
 {
     const int bits = bitmap.bitsPerPixel();
     const std::size_t stride = strideOf(bitmap.width(), bits);
@@ -372,7 +371,7 @@ void writeBmp(const char* path, const image::Bitmap& bitmap, const WriteOptions&
     const std::size_t dataOffset = FileHeaderSize + 40 + tableSize;
     const std::size_t fileSize = dataOffset + stride * static_cast<std::size_t>(bitmap.height());
     if (fileSize > 0xffffffffu)
-        fail(ErrTooLarge);
+        fail(ErrorCode::TooLarge);
     std::vector<std::uint8_t> out;
     out.reserve(fileSize);
     out.push_back('B');
@@ -413,14 +412,14 @@ void writeBmp(const char* path, const image::Bitmap& bitmap, const WriteOptions&
             line[x / perByte] |= static_cast<std::uint8_t>(index << shift);
         }
     }
-    writeFileWhole(path, out);
+    return out;
 }
 
 }  // namespace
 
 const FormatCodec& bmpCodec()
 {
-    static const FormatCodec codec{"BMP", recogniseBmp, infoBmp, readBmp, writeBmp};
+    static const FormatCodec codec{"BMP", recogniseBmp, describeBmp, decodeBmp, encodeBmp, plainDepth};
     return codec;
 }
 

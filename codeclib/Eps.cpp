@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "codeclib/Bytes.h"
-#include "codeclib/Format.h"
+#include "codeclib/ByteReader.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
@@ -40,34 +40,34 @@ constexpr int Resolution = 72;
 constexpr auto RenderTimeout = std::chrono::seconds(20);
 constexpr rlim_t RendererMemory = rlim_t{4} << 30;
 
-bool isDosEps(std::span<const std::uint8_t> bytes)
+bool isDosEps(ByteView bytes)
 {
-    const Bytes in(bytes);
+    const ByteReader in(bytes);
     return in.has(0, DosHeaderSize) && in.u32le(0) == DosSignature;
 }
 
-std::string_view asText(std::span<const std::uint8_t> bytes)
+std::string_view asText(ByteView bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The PostScript section: the whole file, or the part the DOS header points to.
-std::span<const std::uint8_t> postScript(std::span<const std::uint8_t> bytes)
+std::span<const std::uint8_t> postScript(ByteView bytes)
 {
     if (!isDosEps(bytes))
         return bytes;
-    const Bytes in(bytes);
+    const ByteReader in(bytes);
     return in.range(in.u32le(4), in.u32le(8));
 }
 
-bool hasPreview(std::span<const std::uint8_t> bytes)
+bool hasPreview(ByteView bytes)
 {
-    const Bytes in(bytes);
+    const ByteReader in(bytes);
     return in.u32le(16) != 0 || in.u32le(24) != 0;  // the WMF and TIFF preview lengths
 }
 
 // "%!PS-Adobe-x.y EPSF-x.y" on the first line.
-bool isEpsPostScript(std::span<const std::uint8_t> bytes)
+bool isEpsPostScript(ByteView bytes)
 {
     const std::string_view text = asText(bytes.first(std::min<std::size_t>(bytes.size(), 256)));
     if (!text.starts_with(PostScriptStart))
@@ -76,10 +76,10 @@ bool isEpsPostScript(std::span<const std::uint8_t> bytes)
     return firstLine.find(" EPSF-") != std::string_view::npos;
 }
 
-bool recogniseEps(std::span<const std::uint8_t> bytes)
+bool recogniseEps(ByteView bytes)
 {
     if (isDosEps(bytes)) {
-        const Bytes in(bytes);
+        const ByteReader in(bytes);
         const std::uint32_t offset = in.u32le(4);
         const std::uint32_t length = in.u32le(8);
         return in.has(offset, length) &&
@@ -120,18 +120,18 @@ bool boundingBoxOf(std::string_view text, BoundingBox& box)
            box.right > box.left && box.top > box.bottom;
 }
 
-FileInfo epsInfo(const InputFile& file)
+FileInfo describeEps(ByteView bytes)
 {
-    if (!recogniseEps(file.bytes()))
-        fail(ErrBadData);
+    if (!recogniseEps(bytes))
+        fail(ErrorCode::BadData);
     FileInfo info;
     info.name = "EPS";
     info.bitsPerPixel = 24;
-    info.detail = !isDosEps(file.bytes())    ? "PostScript"
-                  : hasPreview(file.bytes()) ? "DOS EPS with preview"
+    info.detail = !isDosEps(bytes)    ? "PostScript"
+                  : hasPreview(bytes) ? "DOS EPS with preview"
                                              : "DOS EPS";
     BoundingBox box;
-    if (boundingBoxOf(asText(postScript(file.bytes())), box)) {
+    if (boundingBoxOf(asText(postScript(bytes)), box)) {
         info.width = static_cast<int>(box.width());
         info.height = static_cast<int>(box.height());
     }
@@ -148,7 +148,7 @@ public:
         path_ = std::string(folder && *folder ? folder : "/tmp") + "/tessella-eps-XXXXXX";
         fd_ = ::mkstemp(path_.data());
         if (fd_ < 0)
-            fail(ErrCreate);
+            fail(ErrorCode::TemporaryFile);
         ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     }
     ~TempFile()
@@ -160,7 +160,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
     const std::string& path() const { return path_; }
 
-    void write(std::span<const std::uint8_t> bytes)
+    void write(ByteView bytes)
     {
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -168,7 +168,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                fail(ErrWrite);
+                fail(ErrorCode::TemporaryFile);
             done += static_cast<std::size_t>(n);
         }
     }
@@ -177,7 +177,7 @@ public:
     {
         struct stat st {};
         if (::fstat(fd_, &st) != 0)
-            fail(ErrRead);
+            fail(ErrorCode::TemporaryFile);
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -186,7 +186,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                fail(ErrRead);
+                fail(ErrorCode::TemporaryFile);
             done += static_cast<std::size_t>(n);
         }
         return bytes;
@@ -209,7 +209,7 @@ std::string findGhostscript()
             return candidate;
         folders = colon == std::string_view::npos ? std::string_view{} : folders.substr(colon + 1);
     }
-    fail(ErrExternal);
+    fail(ErrorCode::External);
 }
 
 [[noreturn]] void runInChild(const std::string& program, const std::vector<char*>& arguments,
@@ -290,14 +290,14 @@ void renderToPpm(const std::string& input, const std::string& output, rlim_t out
     arguments.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0)
-        fail(ErrExternal);
+        fail(ErrorCode::External);
     if (child == 0)
         runInChild(program, arguments, outputLimit);
     const int status = waitForChild(child);
     if (status == 127 || status < 0)
-        fail(ErrExternal);
+        fail(ErrorCode::External);
     if (status != 0)
-        fail(ErrBadData);  // Ghostscript met PostScript it could not render
+        fail(ErrorCode::BadData);  // Ghostscript met PostScript it could not render
 }
 
 // "P6", width, height, maximum 255, one whitespace, then the RGB triples.
@@ -305,7 +305,7 @@ image::SharedBitmap decodePpm(const std::vector<std::uint8_t>& bytes)
 {
     const std::string_view text = asText(bytes);
     if (!text.starts_with("P6"))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     std::size_t at = 2;
     const auto number = [&] {
         while (at < text.size() &&
@@ -319,16 +319,16 @@ image::SharedBitmap decodePpm(const std::vector<std::uint8_t>& bytes)
             ++digits;
         }
         if (digits == 0)
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         return value;
     };
     const long width = number();
     const long height = number();
     if (number() != 255)
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     checkSize(width, height);
     ++at;  // the single whitespace before the pixels
-    const Bytes in({bytes.data(), bytes.size()});
+    const ByteReader in({bytes.data(), bytes.size()});
     const auto pixels = in.range(at, static_cast<std::size_t>(width) * height * 3);
     auto bitmap =
         std::make_shared<image::Bitmap>(static_cast<int>(width), static_cast<int>(height), 24);
@@ -353,11 +353,11 @@ rlim_t outputLimitFor(std::span<const std::uint8_t> postScriptBytes)
     return static_cast<rlim_t>(pixels * 3 + 64);
 }
 
-image::SharedBitmap epsRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodeEps(ByteView bytes, const DecodeRequest&)
 {
-    if (!recogniseEps(file.bytes()))
-        fail(ErrBadData);
-    const std::span<const std::uint8_t> source = postScript(file.bytes());
+    if (!recogniseEps(bytes))
+        fail(ErrorCode::BadData);
+    const std::span<const std::uint8_t> source = postScript(bytes);
     const rlim_t outputLimit = outputLimitFor(source);
     TempFile input;
     input.write(source);
@@ -370,7 +370,7 @@ image::SharedBitmap epsRead(const InputFile& file, const ReadRequest&)
 
 const FormatCodec& epsCodec()
 {
-    static const FormatCodec codec{"EPS", recogniseEps, epsInfo, epsRead, nullptr};
+    static const FormatCodec codec{"EPS", recogniseEps, describeEps, decodeEps, nullptr, nullptr};
     return codec;
 }
 

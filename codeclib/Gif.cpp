@@ -1,19 +1,18 @@
-// Graphics Interchange Format, through giflib.
+// Graphics Interchange Format: our own decoder (GifDecoder.h) and our own encoder.
 // Specified at: https://www.w3.org/Graphics/GIF/spec-gif89a.txt
 //
 // A GIF reads as a still: its first frame drawn on the logical screen. Pixels the frame leaves
 // transparent or does not cover show white, as on a page; the picture keeps the frame's colour
 // table (with white in the transparent entry, or added when the frame leaves the screen partly
 // uncovered). Later frames are counted, not decoded.
-#include <gif_lib.h>
-
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "codeclib/Format.h"
-#include "codeclib/Output.h"
+#include "codeclib/FormatCodec.h"
+#include "codeclib/GifDecoder.h"
 
 namespace codeclib {
 
@@ -21,289 +20,295 @@ namespace {
 
 constexpr image::Rgb White = image::rgb(255, 255, 255);
 
-bool recogniseGif(std::span<const std::uint8_t> bytes)
+bool recogniseGif(ByteView bytes)
 {
     return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
                                  std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-struct Source {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-};
-
-int readFromMemory(GifFileType* gif, GifByteType* out, int count)
-{
-    auto* source = static_cast<Source*>(gif->UserData);
-    const std::size_t n =
-        std::min(static_cast<std::size_t>(std::max(count, 0)), source->bytes.size() - source->at);
-    std::memcpy(out, source->bytes.data() + source->at, n);
-    source->at += n;
-    return static_cast<int>(n);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
-};
-using GifReader = std::unique_ptr<GifFileType, GifCloser>;
-
-void check(int result)
-{
-    if (result != GIF_OK)
-        fail(ErrBadData);
-}
-
-// What the first frame needs to be drawn, and how many frames follow it.
-struct Scan {
+// The first frame of a file and the screen it is drawn on.
+struct Still {
     int screenWidth = 0;
     int screenHeight = 0;
     int frames = 0;
-    bool interlaced = false;
-    int transparent = -1;
-    GifImageDesc frame{};
+    gif::Frame frame;
     std::vector<image::Rgb> table;
-    std::vector<std::uint8_t> pixels;  // the first frame's indexes, frame width x height
 };
 
-std::vector<image::Rgb> tableOf(const ColorMapObject* map)
+Still stillOf(ByteView bytes, gif::Decode decode)
 {
-    std::vector<image::Rgb> table;
-    if (!map)
-        return image::grayTable(8);  // no colour table at all: a grey ramp stands in
-    for (int i = 0; i < map->ColorCount && i < 256; ++i)
-        table.push_back(image::rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-    return table;
-}
-
-// Reads one extension; a graphic control extension before the first frame may name the index
-// that frame leaves transparent. Every other extension is skipped.
-void readExtension(GifFileType* gif, Scan& scan)
-{
-    GifByteType* block = nullptr;
-    int code = 0;
-    check(DGifGetExtension(gif, &code, &block));
-    const bool control = code == GRAPHICS_EXT_FUNC_CODE && scan.frames == 0;
-    if (control && block && block[0] >= 4 && (block[1] & 1))
-        scan.transparent = block[4];
-    while (block)
-        check(DGifGetExtensionNext(gif, &block));
-}
-
-// The rows of an interlaced frame arrive in four passes.
-std::vector<int> rowOrder(int height, bool interlaced)
-{
-    std::vector<int> order;
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            order.push_back(y);
-        return order;
-    }
-    constexpr int start[] = {0, 4, 2, 1};
-    constexpr int step[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < height; y += step[pass])
-            order.push_back(y);
-    return order;
-}
-
-void describeFrame(GifFileType* gif, Scan& scan)
-{
-    const GifImageDesc& d = gif->Image;
-    if (d.Width < 1 || d.Height < 1)
-        fail(ErrBadData);
-    checkSize(d.Width, d.Height);
-    scan.frame = d;
-    scan.interlaced = d.Interlace;
-    scan.table = tableOf(d.ColorMap ? d.ColorMap : gif->SColorMap);
-}
-
-void decodeFrame(GifFileType* gif, Scan& scan)
-{
-    const GifImageDesc& d = gif->Image;
-    scan.pixels.resize(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height));
-    for (const int y : rowOrder(d.Height, d.Interlace))
-        check(
-            DGifGetLine(gif, scan.pixels.data() + static_cast<std::size_t>(y) * d.Width, d.Width));
-}
-
-void skipFrame(GifFileType* gif)
-{
-    int size = 0;
-    GifByteType* block = nullptr;
-    check(DGifGetCode(gif, &size, &block));
-    while (block)
-        check(DGifGetCodeNext(gif, &block));
-}
-
-// giflib keeps a record of every frame description it has read; a file of millions of tiny
-// frames would grow that without bound. We need none of them once a frame is past.
-void forgetFrames(GifFileType* gif)
-{
-    GifFreeSavedImages(gif);
-    gif->ImageCount = 0;  // GifFreeSavedImages leaves the count, which the next frame indexes by
-}
-
-Scan scanGif(const InputFile& file, bool decode)
-{
-    Source source{file.bytes(), 0};
-    int error = 0;
-    GifReader gif(DGifOpen(&source, readFromMemory, &error));
-    if (!gif)
-        fail(error == D_GIF_ERR_NOT_ENOUGH_MEM ? ErrNoMemory : ErrBadData);
-    Scan scan;
-    scan.screenWidth = gif->SWidth;
-    scan.screenHeight = gif->SHeight;
-    GifRecordType record = UNDEFINED_RECORD_TYPE;
-    do {
-        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
-            // Many writers leave out the trailer: the file's end after a whole frame ends it too.
-            if (scan.frames > 0 && source.at == source.bytes.size())
-                break;
-            fail(ErrBadData);
-        }
-        if (record == EXTENSION_RECORD_TYPE) {
-            readExtension(gif.get(), scan);
-        } else if (record == IMAGE_DESC_RECORD_TYPE) {
-            check(DGifGetImageDesc(gif.get()));
-            if (scan.frames == 0)
-                describeFrame(gif.get(), scan);
-            if (scan.frames == 0 && decode)
-                decodeFrame(gif.get(), scan);
-            else
-                skipFrame(gif.get());
-            forgetFrames(gif.get());
-            ++scan.frames;
-        }
-    } while (record != TERMINATE_RECORD_TYPE);
-    if (scan.frames == 0)
-        fail(ErrBadData);
+    Result<gif::Contents> read = gif::read(bytes, decode);
+    if (!read)
+        fail(read.error().code);
+    gif::Contents& contents = read.value();
+    Still still;
+    still.frame = std::move(contents.frames.front());
+    // A frame cut short is damage, also where the animation would keep its rows.
+    if (decode == gif::Decode::FirstFrame && !still.frame.complete)
+        fail(ErrorCode::BadData);
+    still.frames = contents.frameCount;
+    still.screenWidth = contents.screenWidth;
+    still.screenHeight = contents.screenHeight;
     // A screen of 0 x 0 (some writers leave it so) is the first frame's extent.
-    if (scan.screenWidth < 1 || scan.screenHeight < 1) {
-        scan.screenWidth = scan.frame.Left + scan.frame.Width;
-        scan.screenHeight = scan.frame.Top + scan.frame.Height;
+    if (still.screenWidth < 1 || still.screenHeight < 1) {
+        still.screenWidth = still.frame.left + still.frame.width;
+        still.screenHeight = still.frame.top + still.frame.height;
     }
-    return scan;
+    still.table = still.frame.colorTable;
+    if (still.table.empty())
+        still.table = image::grayTable(8);  // no colour table at all: a grey ramp stands in
+    return still;
 }
 
-bool coversScreen(const Scan& scan)
+bool coversScreen(const Still& still)
 {
-    return scan.frame.Left <= 0 && scan.frame.Top <= 0 &&
-           scan.frame.Left + scan.frame.Width >= scan.screenWidth &&
-           scan.frame.Top + scan.frame.Height >= scan.screenHeight;
+    const gif::Frame& f = still.frame;
+    return f.left <= 0 && f.top <= 0 && f.left + f.width >= still.screenWidth &&
+           f.top + f.height >= still.screenHeight;
 }
 
 // The table the still gets and the index that fills what the frame does not paint.
-int prepareTable(Scan& scan)
+int prepareTable(Still& still)
 {
-    if (scan.transparent >= 0 && scan.transparent < static_cast<int>(scan.table.size())) {
-        scan.table[static_cast<std::size_t>(scan.transparent)] = White;
-        return scan.transparent;
+    const int transparent = still.frame.transparentIndex;
+    if (transparent >= 0 && transparent < static_cast<int>(still.table.size())) {
+        still.table[static_cast<std::size_t>(transparent)] = White;
+        return transparent;
     }
-    scan.transparent = -1;
-    if (coversScreen(scan))
+    still.frame.transparentIndex = -1;
+    if (coversScreen(still))
         return 0;
-    const auto white = std::find(scan.table.begin(), scan.table.end(), White);
-    if (white != scan.table.end())
-        return static_cast<int>(white - scan.table.begin());
-    if (scan.table.size() < 256)
-        scan.table.push_back(White);
-    return static_cast<int>(scan.table.size()) - 1;
+    const auto white = std::find(still.table.begin(), still.table.end(), White);
+    if (white != still.table.end())
+        return static_cast<int>(white - still.table.begin());
+    if (still.table.size() < 256)
+        still.table.push_back(White);
+    return static_cast<int>(still.table.size()) - 1;
 }
 
 int bitsFor(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
 
-FileInfo infoGif(const InputFile& file)
+FileInfo describeGif(ByteView bytes)
 {
-    Scan scan = scanGif(file, false);
-    prepareTable(scan);
+    Still still = stillOf(bytes, gif::Decode::None);
+    prepareTable(still);
     FileInfo info;
-    info.name = "GIF";
-    info.width = scan.screenWidth;
-    info.height = scan.screenHeight;
-    info.bitsPerPixel = bitsFor(scan.table.size());
-    info.detail = scan.interlaced ? "Interlaced" : "none";
-    info.images = scan.frames;
+    info.width = still.screenWidth;
+    info.height = still.screenHeight;
+    info.bitsPerPixel = bitsFor(still.table.size());
+    info.detail = still.frame.interlaced ? "Interlaced" : "none";
+    info.images = still.frames;
     return info;
 }
 
-image::SharedBitmap readGif(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodeGif(ByteView bytes, const DecodeRequest&)
 {
-    Scan scan = scanGif(file, true);
-    checkSize(scan.screenWidth, scan.screenHeight);
-    const int fill = prepareTable(scan);
-    auto bitmap = std::make_shared<image::Bitmap>(scan.screenWidth, scan.screenHeight,
-                                                  bitsFor(scan.table.size()));
-    bitmap->setColorTable(scan.table);
+    Still still = stillOf(bytes, gif::Decode::FirstFrame);
+    checkSize(still.screenWidth, still.screenHeight);
+    const int fill = prepareTable(still);
+    auto bitmap = std::make_shared<image::Bitmap>(still.screenWidth, still.screenHeight,
+                                                  bitsFor(still.table.size()));
+    bitmap->setColorTable(still.table);
     bitmap->fillIndex(static_cast<std::uint8_t>(fill));
-    const GifImageDesc& f = scan.frame;
-    for (int y = std::max(0, -f.Top); y < f.Height && f.Top + y < scan.screenHeight; ++y) {
-        const std::uint8_t* row = scan.pixels.data() + static_cast<std::size_t>(y) * f.Width;
-        std::uint8_t* line = bitmap->scanLine(f.Top + y);
-        for (int x = std::max(0, -f.Left); x < f.Width && f.Left + x < scan.screenWidth; ++x) {
-            if (row[x] != scan.transparent)
-                line[f.Left + x] = row[x];
+    const gif::Frame& f = still.frame;
+    for (int y = std::max(0, -f.top); y < f.height && f.top + y < still.screenHeight; ++y) {
+        const std::uint8_t* row = f.pixels.data() + static_cast<std::size_t>(y) * f.width;
+        std::uint8_t* line = bitmap->scanLine(f.top + y);
+        for (int x = std::max(0, -f.left); x < f.width && f.left + x < still.screenWidth; ++x) {
+            if (row[x] != f.transparentIndex)
+                line[f.left + x] = row[x];
         }
     }
     return bitmap;
 }
 
-int writeToMemory(GifFileType* gif, const GifByteType* data, int count)
-{
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    try {
-        out->insert(out->end(), data, data + count);
-    } catch (...) {
-        return 0;
-    }
-    return count;
-}
+// ---- encoding
 
-struct MapDeleter {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+// LZW codes, least significant bit first, in data sub-blocks of at most 255 bytes.
+class CodeWriter {
+public:
+    explicit CodeWriter(EncodedBytes& out) : out_(out) {}
+
+    void put(int code, int bits)
+    {
+        bits_ |= static_cast<std::uint32_t>(code) << bitCount_;
+        bitCount_ += bits;
+        while (bitCount_ >= 8) {
+            pushByte(static_cast<std::uint8_t>(bits_));
+            bits_ >>= 8;
+            bitCount_ -= 8;
+        }
+    }
+    void finish()
+    {
+        if (bitCount_ > 0)
+            pushByte(static_cast<std::uint8_t>(bits_));
+        flushBlock();
+        out_.push_back(0);  // the block terminator
+    }
+
+private:
+    void pushByte(std::uint8_t byte)
+    {
+        block_[blockSize_++] = byte;
+        if (blockSize_ == block_.size())
+            flushBlock();
+    }
+    void flushBlock()
+    {
+        if (blockSize_ == 0)
+            return;
+        out_.push_back(static_cast<std::uint8_t>(blockSize_));
+        out_.insert(out_.end(), block_.begin(), block_.begin() + static_cast<long>(blockSize_));
+        blockSize_ = 0;
+    }
+
+    EncodedBytes& out_;
+    std::array<std::uint8_t, 255> block_{};
+    std::size_t blockSize_ = 0;
+    std::uint32_t bits_ = 0;
+    int bitCount_ = 0;
 };
 
-// One frame, no extensions: GIF87a. The table is padded to the depth's size with black.
-void writeGif(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
+// The strings seen so far: (prefix code, next index) -> code, in an open-addressed table that a
+// clear code empties.
+class StringTable {
+public:
+    static constexpr int NotFound = -1;
+
+    void clear() { slots_.fill(Empty); }
+    int find(int prefix, std::uint8_t index) const { return slots_[slotOf(prefix, index)].code; }
+    void add(int prefix, std::uint8_t index, int code)
+    {
+        slots_[slotOf(prefix, index)] = {keyOf(prefix, index), code};
+    }
+
+private:
+    struct Slot {
+        std::uint32_t key;
+        int code;
+    };
+    static constexpr std::size_t Slots = 8192;  // a power of two, twice the largest table
+    static constexpr Slot Empty{0, NotFound};
+
+    static std::uint32_t keyOf(int prefix, std::uint8_t index)
+    {
+        return (static_cast<std::uint32_t>(prefix) << 8 | index) + 1;
+    }
+    std::size_t slotOf(int prefix, std::uint8_t index) const
+    {
+        const std::uint32_t key = keyOf(prefix, index);
+        std::size_t slot = (key * 2654435761u) & (Slots - 1);
+        while (slots_[slot].key != 0 && slots_[slot].key != key)
+            slot = (slot + 1) & (Slots - 1);
+        return slot;
+    }
+
+    std::array<Slot, Slots> slots_{};
+};
+
+// The indexes of the picture, row by row, as LZW data: a clear code first and whenever the
+// table is full, then the end of information.
+void compress(const image::Bitmap& bitmap, int rootBits, EncodedBytes& out)
 {
-    if (!bitmap.indexed() || bitmap.width() > 65535 || bitmap.height() > 65535)
-        fail(bitmap.indexed() ? ErrTooLarge : ErrBadDepth);
-    const int bits = bitmap.bitsPerPixel();
-    const std::unique_ptr<ColorMapObject, MapDeleter> map(GifMakeMapObject(1 << bits, nullptr));
-    if (!map)
-        fail(ErrNoMemory);
-    for (std::size_t i = 0; i < bitmap.colorTable().size(); ++i) {
-        const image::Rgb c = bitmap.colorTable()[i];
-        map->Colors[i] = {static_cast<GifByteType>(image::red(c)),
-                          static_cast<GifByteType>(image::green(c)),
-                          static_cast<GifByteType>(image::blue(c))};
+    constexpr int MaxCode = 4095;
+    const int clear = 1 << rootBits;
+    const int end = clear + 1;
+    const unsigned mask = (1u << bitmap.bitsPerPixel()) - 1;
+    CodeWriter writer(out);
+    auto table = std::make_unique<StringTable>();
+    table->clear();
+    int next = clear + 2;
+    int bits = rootBits + 1;
+    writer.put(clear, bits);
+    int prefix = -1;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const std::uint8_t* line = bitmap.scanLine(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const auto index = static_cast<std::uint8_t>(line[x] & mask);
+            if (prefix < 0) {
+                prefix = index;
+                continue;
+            }
+            const int found = table->find(prefix, index);
+            if (found != StringTable::NotFound) {
+                prefix = found;
+                continue;
+            }
+            writer.put(prefix, bits);
+            if (next <= MaxCode) {
+                table->add(prefix, index, next);
+                // The decoder widens its codes once it has made the entry that needs them.
+                if (next == (1 << bits) && bits < 12)
+                    ++bits;
+                ++next;
+            } else {
+                writer.put(clear, bits);
+                table->clear();
+                next = clear + 2;
+                bits = rootBits + 1;
+            }
+            prefix = index;
+        }
     }
-    std::vector<std::uint8_t> encoded;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&encoded, writeToMemory, &error);
-    if (!gif)
-        fail(ErrNoMemory);
-    bool ok =
-        EGifPutScreenDesc(gif, bitmap.width(), bitmap.height(), bits, 0, map.get()) == GIF_OK &&
-        EGifPutImageDesc(gif, 0, 0, bitmap.width(), bitmap.height(), false, nullptr) == GIF_OK;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(bitmap.width()));
-    const unsigned mask = (1u << bits) - 1;
-    for (int y = 0; ok && y < bitmap.height(); ++y) {
-        const std::uint8_t* source = bitmap.scanLine(y);
-        for (std::size_t x = 0; x < line.size(); ++x)
-            line[x] = static_cast<GifPixelType>(source[x] & mask);
-        ok = EGifPutLine(gif, line.data(), bitmap.width()) == GIF_OK;
-    }
-    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-    if (!ok)
-        fail(ErrWrite);
-    writeFileWhole(path, encoded);
+    writer.put(prefix, bits);
+    // Reading that last code, the decoder makes one more entry and may widen its codes for the
+    // end of information.
+    if (next == (1 << bits) && bits < 12 && next > clear + 2)
+        ++bits;
+    writer.put(end, bits);
+    writer.finish();
 }
+
+void putU16(EncodedBytes& out, int value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xff));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// One frame, no extensions: GIF87a. The global table is padded to the depth's size with black.
+EncodedBytes encodeGif(const image::Bitmap& bitmap, const EncodeOptions&)
+{
+    if (!bitmap.indexed())
+        fail(ErrorCode::BadDepth);
+    if (bitmap.width() > 65535 || bitmap.height() > 65535)
+        fail(ErrorCode::TooLarge);
+    const int bits = bitmap.bitsPerPixel();
+    EncodedBytes out = {'G', 'I', 'F', '8', '7', 'a'};
+    putU16(out, bitmap.width());
+    putU16(out, bitmap.height());
+    out.push_back(static_cast<std::uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+    out.push_back(0);  // background index
+    out.push_back(0);  // no aspect ratio
+    const auto& table = bitmap.colorTable();
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        const image::Rgb c = i < table.size() ? table[i] : image::rgb(0, 0, 0);
+        out.insert(out.end(), {static_cast<std::uint8_t>(image::red(c)),
+                               static_cast<std::uint8_t>(image::green(c)),
+                               static_cast<std::uint8_t>(image::blue(c))});
+    }
+    out.push_back(0x2c);
+    putU16(out, 0);
+    putU16(out, 0);
+    putU16(out, bitmap.width());
+    putU16(out, bitmap.height());
+    out.push_back(0);  // no local table, not interlaced
+    const int rootBits = std::max(bits, 2);  // the smallest code size GIF allows is 2
+    out.push_back(static_cast<std::uint8_t>(rootBits));
+    compress(bitmap, rootBits, out);
+    out.push_back(0x3b);
+    return out;
+}
+
+// GIF holds at most 256 colours: 24 bits are quantised to 8.
+int gifDepth(int bitsPerPixel) { return bitsPerPixel == 24 ? 8 : plainDepth(bitsPerPixel); }
 
 }  // namespace
 
 const FormatCodec& gifCodec()
 {
-    static const FormatCodec codec{"GIF", recogniseGif, infoGif, readGif, writeGif};
+    static const FormatCodec codec{"GIF",     recogniseGif, describeGif,
+                                   decodeGif, encodeGif,    gifDepth};
     return codec;
 }
 

@@ -1,24 +1,24 @@
 #pragma once
-// The one place where the library's inside errors become the status of its surface.
+// The one place where the library's inside errors become the Error of its surface.
 
 #include <new>
 
-#include "codeclib/Format.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
+// Runs work, which returns a value or throws Failure; any other exception is a fault of ours.
 template <class Work>
-Status guarded(Work&& work) noexcept
+auto guarded(Work&& work) noexcept -> Result<decltype(work())>
 {
     try {
-        work();
-        return Success;
+        return work();
     } catch (const Failure& failure) {
-        return failure.status == Success ? Status{ErrInternal} : failure.status;
+        return Error{failure.code};
     } catch (const std::bad_alloc&) {
-        return ErrNoMemory;
+        return Error{ErrorCode::NoMemory};
     } catch (...) {
-        return ErrInternal;
+        return Error{ErrorCode::Internal};
     }
 }
 

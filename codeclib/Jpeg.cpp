@@ -17,9 +17,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "codeclib/Depth.h"
-#include "codeclib/Format.h"
-#include "codeclib/Output.h"
+#include "codeclib/DepthConversion.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
@@ -35,7 +34,7 @@ struct ErrorManager {
     jpeg_error_mgr base{};
     std::jmp_buf jump{};
     bool truncated = false;
-    Status status = ErrBadData;
+    ErrorCode status = ErrorCode::BadData;
 };
 
 ErrorManager& managerOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -45,11 +44,11 @@ void onError(j_common_ptr cinfo)
     const int code = cinfo->err->msg_code;
     ErrorManager& manager = managerOf(cinfo);
     if (code == JERR_OUT_OF_MEMORY)
-        manager.status = ErrNoMemory;
+        manager.status = ErrorCode::NoMemory;
     else if (code == JERR_NO_BACKING_STORE)  // the decoder wanted more than MaxDecoderMemory
-        manager.status = ErrTooLarge;
+        manager.status = ErrorCode::TooLarge;
     else if (code == JERR_BAD_PRECISION || code == JERR_NOT_COMPILED)
-        manager.status = ErrUnsupported;
+        manager.status = ErrorCode::Unsupported;
     std::longjmp(manager.jump, 1);
 }
 
@@ -72,9 +71,9 @@ void watchProgress(j_common_ptr cinfo)
     ErrorManager& manager = managerOf(cinfo);
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (manager.truncated)
-        manager.status = ErrBadData;
+        manager.status = ErrorCode::BadData;
     else if (cinfo->is_decompressor && d->input_scan_number > MaxScans)
-        manager.status = ErrUnsupported;
+        manager.status = ErrorCode::Unsupported;
     else
         return;
     std::longjmp(manager.jump, 1);
@@ -111,7 +110,7 @@ public:
         });
     }
     // Reads the header of `bytes`, which must outlive the decompressor.
-    void open(std::span<const std::uint8_t> bytes)
+    void open(ByteView bytes)
     {
         guardedJpeg(errors_, [&] {
             cinfo_.progress = &progress_;
@@ -120,7 +119,7 @@ public:
             jpeg_read_header(&cinfo_, TRUE);
         });
         if (cinfo_.image_width < 1 || cinfo_.image_height < 1)
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         checkSize(cinfo_.image_width, cinfo_.image_height);
     }
     ~Decompressor()
@@ -147,15 +146,15 @@ bool isCmyk(const jpeg_decompress_struct& cinfo)
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-bool recogniseJpeg(std::span<const std::uint8_t> bytes)
+bool recogniseJpeg(ByteView bytes)
 {
     return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
-FileInfo infoJpeg(const InputFile& file)
+FileInfo describeJpeg(ByteView bytes)
 {
     Decompressor d;
-    d.open(file.bytes());
+    d.open(bytes);
     const jpeg_decompress_struct& c = d.cinfo();
     FileInfo info;
     info.name = "JPEG";
@@ -182,7 +181,7 @@ struct Output {
     bool quantised = false;
 };
 
-Output chooseOutput(jpeg_decompress_struct& c, const ReadRequest& request)
+Output chooseOutput(jpeg_decompress_struct& c, const DecodeRequest& request)
 {
     if (isGray(c)) {
         c.out_color_space = JCS_GRAYSCALE;
@@ -222,7 +221,7 @@ void checkDataCoversBlocks(const jpeg_decompress_struct& c)
         fewestBlocks = std::min(fewestBlocks, blocks);
     }
     if (c.src->bytes_in_buffer < fewestBlocks / 64)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
 }
 
 std::vector<image::Rgb> quantiserTable(const jpeg_decompress_struct& c)
@@ -233,10 +232,10 @@ std::vector<image::Rgb> quantiserTable(const jpeg_decompress_struct& c)
     return table;
 }
 
-image::SharedBitmap readJpeg(const InputFile& file, const ReadRequest& request)
+image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
 {
     Decompressor d;
-    d.open(file.bytes());
+    d.open(bytes);
     jpeg_decompress_struct& c = d.cinfo();
     const Output output = chooseOutput(c, request);
     const bool cmyk = c.out_color_space == JCS_CMYK;
@@ -265,7 +264,7 @@ image::SharedBitmap readJpeg(const InputFile& file, const ReadRequest& request)
             jpeg_finish_decompress(&c);
     });
     if (d.errors().truncated)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     if (output.quantised)
         bitmap->setColorTable(std::move(table));
     else if (bitmap->indexed())
@@ -309,16 +308,19 @@ private:
     bool created_ = false;
 };
 
-// Colour as baseline YCbCr 4:2:0 from the bitmap's words directly; grayscale through one line of
-// luminance.
-void writeJpeg(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
+// Colour as baseline YCbCr 4:2:0 from the bitmap's words directly; grayscale (bits per pixel 1)
+// through one line of luminance.
+EncodedBytes encodeJpeg(const image::Bitmap& bitmap, const EncodeOptions& options)
 {
     if (bitmap.indexed())
-        fail(ErrBadDepth);
+        fail(ErrorCode::BadDepth);
+    if (options.jpegQuality < 0 || options.jpegQuality > 100 || options.jpegSmoothing < 0 ||
+        options.jpegSmoothing > 100)
+        fail(ErrorCode::BadArgument);
     const bool gray = options.bitsPerPixel == 1;
     Compressor compressor;
     jpeg_compress_struct& c = compressor.cinfo();
-    compressor.errors().status = ErrWrite;
+    compressor.errors().status = ErrorCode::Encode;
     EncodedBuffer encoded;
     std::vector<std::uint8_t> grayLine(gray ? static_cast<std::size_t>(bitmap.width()) : 0);
     guardedJpeg(compressor.errors(), [&] {
@@ -343,14 +345,18 @@ void writeJpeg(const char* path, const image::Bitmap& bitmap, const WriteOptions
         }
         jpeg_finish_compress(&c);
     });
-    writeFileWhole(path, {encoded.data, encoded.size});
+    return EncodedBytes(encoded.data, encoded.data + encoded.size);
 }
+
+// The encoder takes 24 bits whatever depth is asked: 1 only chooses grayscale.
+int jpegDepth(int) { return 24; }
 
 }  // namespace
 
 const FormatCodec& jpegCodec()
 {
-    static const FormatCodec codec{"JPEG", recogniseJpeg, infoJpeg, readJpeg, writeJpeg};
+    static const FormatCodec codec{"JPEG",     recogniseJpeg, describeJpeg,
+                                   decodeJpeg, encodeJpeg,    jpegDepth};
     return codec;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "codeclib/Format.h"
-#include "codeclib/Magick.h"
+#include "codeclib/FormatCodec.h"
+#include "codeclib/GraphicsMagick.h"
 
 namespace codeclib {
 
@@ -15,17 +15,17 @@ constexpr std::size_t SignatureOffset = 2048;
 constexpr char Signature[] = "PCD_IPI";
 constexpr std::size_t SignatureLength = sizeof Signature - 1;
 
-bool recognisePcd(std::span<const std::uint8_t> bytes)
+bool recognisePcd(ByteView bytes)
 {
     return bytes.size() >= SignatureOffset + SignatureLength &&
            std::memcmp(bytes.data() + SignatureOffset, Signature, SignatureLength) == 0;
 }
 
-FileInfo pcdInfo(const InputFile& file)
+FileInfo describePcd(ByteView bytes)
 {
-    if (!recognisePcd(file.bytes()))
-        fail(ErrBadData);
-    const magick::Dimensions size = magick::ping(file.bytes(), "PCD");
+    if (!recognisePcd(bytes))
+        fail(ErrorCode::BadData);
+    const magick::Dimensions size = magick::ping(bytes, "PCD");
     FileInfo info;
     info.name = "PCD";
     info.bitsPerPixel = 24;
@@ -35,18 +35,18 @@ FileInfo pcdInfo(const InputFile& file)
     return info;
 }
 
-image::SharedBitmap pcdRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodePcd(ByteView bytes, const DecodeRequest&)
 {
-    if (!recognisePcd(file.bytes()))
-        fail(ErrBadData);
-    return magick::decode(file.bytes(), "PCD", 0, false);
+    if (!recognisePcd(bytes))
+        fail(ErrorCode::BadData);
+    return magick::decode(bytes, "PCD", 0, false);
 }
 
 }  // namespace
 
 const FormatCodec& pcdCodec()
 {
-    static const FormatCodec codec{"PCD", recognisePcd, pcdInfo, pcdRead, nullptr};
+    static const FormatCodec codec{"PCD", recognisePcd, describePcd, decodePcd, nullptr, nullptr};
     return codec;
 }
 

@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "codeclib/Bytes.h"
-#include "codeclib/Depth.h"
-#include "codeclib/Format.h"
-#include "codeclib/Output.h"
+#include "codeclib/ByteReader.h"
+#include "codeclib/DepthConversion.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
@@ -53,17 +52,17 @@ bool knownLayout(int bitsPerPlane, int planes)
     return (planes == 3 || planes == 4) && (bitsPerPlane == 1 || bitsPerPlane == 8);
 }
 
-bool recognisePcx(std::span<const std::uint8_t> bytes)
+bool recognisePcx(ByteView bytes)
 {
     return bytes.size() >= HeaderSize && bytes[0] == Manufacturer && knownVersion(bytes[1]) &&
            bytes[2] == RunLengthEncoding;
 }
 
-PcxHeader checkedHeader(const InputFile& file)
+PcxHeader checkedHeader(ByteView bytes)
 {
-    const Bytes in(file.bytes());
-    if (!recognisePcx(file.bytes()))
-        fail(ErrBadData);
+    const ByteReader in(bytes);
+    if (!recognisePcx(bytes))
+        fail(ErrorCode::BadData);
     PcxHeader h;
     h.version = in.u8(1);
     h.bitsPerPlane = in.u8(3);
@@ -71,27 +70,27 @@ PcxHeader checkedHeader(const InputFile& file)
     h.bytesPerLine = in.u16le(66);
     const int xMin = in.u16le(4), yMin = in.u16le(6), xMax = in.u16le(8), yMax = in.u16le(10);
     if (xMax < xMin || yMax < yMin)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     h.width = xMax - xMin + 1;
     h.height = yMax - yMin + 1;
     if (!knownLayout(h.bitsPerPlane, h.planes))
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     checkSize(h.width, h.height);
     if (h.bytesPerLine < (h.width * h.bitsPerPlane + 7) / 8)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     // Two bytes of the stream make at most 63 bytes of lines: a stream too short for the lines
     // is refused before the picture is allocated.
     const std::uint64_t lineBytes = std::uint64_t{static_cast<unsigned>(h.planes)} *
                                     static_cast<unsigned>(h.bytesPerLine) *
                                     static_cast<unsigned>(h.height);
-    if ((file.bytes().size() - HeaderSize) * 63 / 2 + 63 < lineBytes)
-        fail(ErrBadData);
+    if ((bytes.size() - HeaderSize) * 63 / 2 + 63 < lineBytes)
+        fail(ErrorCode::BadData);
     return h;
 }
 
-FileInfo pcxInfo(const InputFile& file)
+FileInfo describePcx(ByteView bytes)
 {
-    const PcxHeader h = checkedHeader(file);
+    const PcxHeader h = checkedHeader(bytes);
     FileInfo info;
     info.name = "PCX";
     info.bitsPerPixel = h.depth();
@@ -114,7 +113,7 @@ const std::vector<image::Rgb>& egaPalette()
     return table;
 }
 
-std::vector<image::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::size_t count)
+std::vector<image::Rgb> rgbTriples(const ByteReader& in, std::size_t offset, std::size_t count)
 {
     std::vector<image::Rgb> table;
     for (std::size_t i = 0; i < count; ++i)
@@ -127,14 +126,14 @@ std::vector<image::Rgb> rgbTriples(const Bytes& in, std::size_t offset, std::siz
 // them, older files are gray. Monochrome pictures are black and white whatever the header says.
 // Other pictures keep their colours in the header, except version 3 ("no palette information")
 // and files whose header palette is blank, which mean the EGA colours.
-std::vector<image::Rgb> paletteOf(const Bytes& in, const PcxHeader& h)
+std::vector<image::Rgb> paletteOf(const ByteReader& in, const PcxHeader& h)
 {
     if (h.depth() == 8) {
         const std::size_t marker = in.size() >= 769 ? in.size() - 769 : 0;
         if (marker >= HeaderSize && in.u8(marker) == 0x0c)
             return rgbTriples(in, marker + 1, 256);
         if (h.version == 5)
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         return image::grayTable(8);
     }
     const std::size_t colours = std::size_t{1} << (h.bitsPerPlane * h.planes);
@@ -152,7 +151,7 @@ std::vector<image::Rgb> paletteOf(const Bytes& in, const PcxHeader& h)
 // line, as some writers let it.
 class RunLengthReader {
 public:
-    explicit RunLengthReader(const Bytes& in) : in_(in), position_(HeaderSize) {}
+    explicit RunLengthReader(const ByteReader& in) : in_(in), position_(HeaderSize) {}
 
     void line(std::vector<std::uint8_t>& out)
     {
@@ -175,7 +174,7 @@ public:
     }
 
 private:
-    const Bytes& in_;
+    const ByteReader& in_;
     std::size_t position_;
     int count_ = 0;
     std::uint8_t value_ = 0;
@@ -208,10 +207,10 @@ void storeLine(const PcxHeader& h, const std::vector<std::uint8_t>& line, image:
     }
 }
 
-image::SharedBitmap pcxRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodePcx(ByteView bytes, const DecodeRequest&)
 {
-    const PcxHeader h = checkedHeader(file);
-    const Bytes in(file.bytes());
+    const PcxHeader h = checkedHeader(bytes);
+    const ByteReader in(bytes);
     auto bitmap = std::make_shared<image::Bitmap>(h.width, h.height, h.depth());
     if (bitmap->indexed())
         bitmap->setColorTable(paletteOf(in, h));
@@ -243,7 +242,7 @@ Layout layoutFor(int bitsPerPixel)
     case 24:
         return {8, 3};
     default:
-        fail(ErrBadDepth);
+        fail(ErrorCode::BadDepth);
     }
 }
 
@@ -347,7 +346,7 @@ void appendPalette(std::vector<std::uint8_t>& out, const std::vector<image::Rgb>
     }
 }
 
-void pcxWrite(const char* path, const image::Bitmap& bitmap, const WriteOptions&)
+EncodedBytes encodePcx(const image::Bitmap& bitmap, const EncodeOptions&)
 {
     const Layout layout = layoutFor(bitmap.bitsPerPixel());
     const int bytesPerLine = ((bitmap.width() * layout.bitsPerPlane + 15) / 16) * 2;  // even
@@ -360,14 +359,14 @@ void pcxWrite(const char* path, const image::Bitmap& bitmap, const WriteOptions&
         }
     if (bitmap.bitsPerPixel() == 8)
         appendPalette(out, bitmap.colorTable());
-    writeFileWhole(path, out);
+    return out;
 }
 
 }  // namespace
 
 const FormatCodec& pcxCodec()
 {
-    static const FormatCodec codec{"PCX", recognisePcx, pcxInfo, pcxRead, pcxWrite};
+    static const FormatCodec codec{"PCX", recognisePcx, describePcx, decodePcx, encodePcx, plainDepth};
     return codec;
 }
 

@@ -12,8 +12,7 @@
 #include <csetjmp>
 #include <vector>
 
-#include "codeclib/Bytes.h"
-#include "codeclib/Output.h"
+#include "codeclib/ByteReader.h"
 
 namespace codeclib {
 
@@ -28,12 +27,12 @@ unsigned overWhite(unsigned value, unsigned alpha)
 
 std::uint32_t u32be(std::span<const std::uint8_t> b, std::size_t at)
 {
-    const auto p = Bytes(b).range(at, 4);
+    const auto p = ByteReader(b).range(at, 4);
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
 }
 
-bool recognisePng(std::span<const std::uint8_t> bytes)
+bool recognisePng(ByteView bytes)
 {
     return bytes.size() >= 8 &&
            std::equal(std::begin(Signature), std::end(Signature), bytes.begin());
@@ -46,12 +45,12 @@ int depthFor(int colourType, int bitDepth)
     return colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 8 : 24;
 }
 
-FileInfo infoPng(const InputFile& file)
+FileInfo describePng(ByteView bytes)
 {
-    const auto b = file.bytes();
-    const auto ihdr = Bytes(b).range(12, 17);
+    const auto b = bytes;
+    const auto ihdr = ByteReader(b).range(12, 17);
     if (!std::equal(ihdr.begin(), ihdr.begin() + 4, "IHDR"))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     FileInfo info;
     info.name = "PNG";
     info.width = static_cast<int>(std::min<std::uint32_t>(u32be(b, 16), 0x7fffffff));
@@ -69,10 +68,10 @@ void onWarning(png_structp, png_const_charp) {}
 // Runs libpng calls; a libpng error becomes Failure{status}. `work` must own nothing that needs
 // destroying: every buffer it touches belongs to the caller.
 template <class Work>
-void guardedPng(png_structp png, Status status, Work&& work)
+void guardedPng(png_structp png, ErrorCode code, Work&& work)
 {
     if (setjmp(png_jmpbuf(png)))
-        fail(status);
+        fail(code);
     work();
 }
 
@@ -93,11 +92,11 @@ public:
     ReadStruct() : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
     {
         if (!png_)
-            fail(ErrNoMemory);
+            fail(ErrorCode::NoMemory);
         info_ = png_create_info_struct(png_);
         if (!info_) {
             png_destroy_read_struct(&png_, nullptr, nullptr);
-            fail(ErrNoMemory);
+            fail(ErrorCode::NoMemory);
         }
         limitSize(png_, MaxReadColumns);
     }
@@ -113,7 +112,7 @@ private:
 };
 
 struct Source {
-    std::span<const std::uint8_t> bytes;
+    ByteView bytes;
     std::size_t at = 0;
 };
 
@@ -126,10 +125,11 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count)
     source->at += count;
 }
 
-enum class Layout { Indexed, Gray, GrayAlpha, Rgba };
+// Rgb is read straight into the bitmap's words; Rgba needs its alpha composited afterwards.
+enum class Layout { Indexed, Gray, GrayAlpha, Rgb, Rgba };
 
 struct Shape {
-    Layout layout = Layout::Rgba;
+    Layout layout = Layout::Rgb;
     int width = 0;
     int height = 0;
     int bits = 24;
@@ -158,7 +158,8 @@ void setUpTransforms(png_structp png, png_infop info, Shape& shape)
         if (tRns)
             png_set_tRNS_to_alpha(png);
     } else {
-        shape.layout = Layout::Rgba;
+        const bool alpha = tRns || (shape.colourType & PNG_COLOR_MASK_ALPHA) != 0;
+        shape.layout = alpha ? Layout::Rgba : Layout::Rgb;
         if (tRns)
             png_set_tRNS_to_alpha(png);
         png_set_bgr(png);
@@ -181,7 +182,7 @@ std::vector<image::Rgb> indexedTable(png_structp png, png_infop info, const Shap
         png_colorp entries = nullptr;
         int count = 0;
         if (!png_get_PLTE(png, info, &entries, &count))
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         for (int i = 0; i < count; ++i) {
             const unsigned a = alphas && i < alphaCount ? alphas[i] : 255;
             table.push_back(image::rgb(overWhite(entries[i].red, a), overWhite(entries[i].green, a),
@@ -205,24 +206,23 @@ void checkIndexes(const image::Bitmap& bitmap)
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x)
             if (bitmap.scanLine(y)[x] >= count)
-                fail(ErrBadData);
+                fail(ErrorCode::BadData);
 }
 
-image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
 {
     ReadStruct read;
     png_structp png = read.png();
     png_infop info = read.info();
-    Source source{file.bytes(), 0};
+    Source source{bytes, 0};
     Shape shape;
-    guardedPng(png, ErrBadData, [&] {
+    guardedPng(png, ErrorCode::BadData, [&] {
         png_set_read_fn(png, &source, readFromMemory);
         setUpTransforms(png, info, shape);
     });
     checkSize(shape.width, shape.height);
 
-    auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height,
-                                                  shape.layout == Layout::Rgba ? 24 : shape.bits);
+    auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height, shape.bits);
     // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
     // straight into the bitmap's lines.
     std::vector<std::uint8_t> grayAlpha;
@@ -235,7 +235,7 @@ image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
         for (std::size_t y = 0; y < rows.size(); ++y)
             rows[y] = bitmap->scanLine(static_cast<int>(y));
     }
-    guardedPng(png, ErrBadData, [&] {
+    guardedPng(png, ErrorCode::BadData, [&] {
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
     });
@@ -257,14 +257,18 @@ image::SharedBitmap readPng(const InputFile& file, const ReadRequest&)
                 line[x] = static_cast<std::uint8_t>(overWhite(ga[2 * x], ga[2 * x + 1]));
         }
         break;
+    case Layout::Rgb:
+        break;
     case Layout::Rgba:
         for (int y = 0; y < shape.height; ++y) {
             image::Rgb* line = bitmap->rgbLine(y);
             for (int x = 0; x < shape.width; ++x) {
                 const image::Rgb c = line[x];
                 const unsigned a = c >> 24;
-                line[x] = image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
-                                     overWhite(image::blue(c), a));
+                if (a != 255)
+                    line[x] = image::rgb(overWhite(image::red(c), a),
+                                         overWhite(image::green(c), a),
+                                         overWhite(image::blue(c), a));
             }
         }
         break;
@@ -278,11 +282,11 @@ public:
         : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning))
     {
         if (!png_)
-            fail(ErrNoMemory);
+            fail(ErrorCode::NoMemory);
         info_ = png_create_info_struct(png_);
         if (!info_) {
             png_destroy_write_struct(&png_, nullptr);
-            fail(ErrNoMemory);
+            fail(ErrorCode::NoMemory);
         }
         limitSize(png_, PNG_UINT_31_MAX);
     }
@@ -330,7 +334,7 @@ std::vector<png_color> paletteFor(const image::Bitmap& bitmap)
     return palette;
 }
 
-void writePng(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
+EncodedBytes encodePng(const image::Bitmap& bitmap, const EncodeOptions& options)
 {
     WriteStruct write;
     png_structp png = write.png();
@@ -340,7 +344,7 @@ void writePng(const char* path, const image::Bitmap& bitmap, const WriteOptions&
     std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = const_cast<png_bytep>(bitmap.scanLine(static_cast<int>(y)));
-    guardedPng(png, ErrWrite, [&] {
+    guardedPng(png, ErrorCode::Encode, [&] {
         png_set_write_fn(png, &encoded, writeToMemory, flushMemory);
         const int interlace = options.pngInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
         const auto width = static_cast<png_uint_32>(bitmap.width());
@@ -367,14 +371,14 @@ void writePng(const char* path, const image::Bitmap& bitmap, const WriteOptions&
         png_write_image(png, rows.data());
         png_write_end(png, info);
     });
-    writeFileWhole(path, encoded);
+    return encoded;
 }
 
 }  // namespace
 
 const FormatCodec& pngCodec()
 {
-    static const FormatCodec codec{"PNG", recognisePng, infoPng, readPng, writePng};
+    static const FormatCodec codec{"PNG", recognisePng, describePng, decodePng, encodePng, plainDepth};
     return codec;
 }
 

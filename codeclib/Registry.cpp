@@ -1,36 +1,142 @@
 #include "codeclib/Registry.h"
 
 #include <algorithm>
+#include <array>
+
+#include "codeclib/DepthConversion.h"
+#include "codeclib/Guard.h"
 
 namespace codeclib {
 
 namespace {
 
+// The table in the order of the format codes. fuzz/Harnesses.cmake makes one fuzz harness per
+// line of it: keep one codec to a line.
+const std::array<Codec, 9>& table()
+{
+    static const std::array<Codec, 9> codecs = {
+        Codec(bmpCodec()),
+        Codec(gifCodec()),
+        Codec(jpegCodec()),
+        Codec(pngCodec()),
+        Codec(pcxCodec()),
+        Codec(tiffCodec()),
+        Codec(tgaCodec()),
+        Codec(epsCodec()),
+        Codec(pcdCodec()),
+    };
+    return codecs;
+}
+
 // A TGA file has no magic number at its start; its header can only be judged plausible, so every
 // other format gets its say first.
-bool weakSignature(const FormatCodec* codec) { return codec == &tgaCodec(); }
+bool weakSignature(const Codec& codec) { return codec.name() == "TGA"; }
+
+void checkClaims(const Codec& codec, ByteView bytes)
+{
+    if (recognise(bytes) != &codec)
+        fail(ErrorCode::UnknownFormat);
+}
+
+bool validRequest(int bitsPerPixel) { return bitsPerPixel == 0 || plainDepth(bitsPerPixel) != 0; }
 
 }  // namespace
 
-const std::array<const FormatCodec*, 9>& formatTable()
+std::string_view Codec::name() const { return format_->name; }
+
+bool Codec::recognises(ByteView bytes) const noexcept
 {
-    static const std::array<const FormatCodec*, 9> table = {&bmpCodec(), &gifCodec(), &jpegCodec(),
-                                                            &pngCodec(), &pcxCodec(), &tiffCodec(),
-                                                            &tgaCodec(), &epsCodec(), &pcdCodec()};
-    return table;
+    try {
+        return format_->recognise(bytes);
+    } catch (...) {
+        return false;
+    }
 }
 
-const FormatCodec* recogniseFormat(std::span<const std::uint8_t> bytes)
+Result<FileInfo> Codec::describe(ByteView bytes) const noexcept
 {
-    const auto& table = formatTable();
+    return guarded([&] {
+        checkClaims(*this, bytes);
+        FileInfo info = format_->describe(bytes);
+        info.name = format_->name;
+        if (info.detail.empty())
+            info.detail = "none";
+        return info;
+    });
+}
+
+Result<image::SharedBitmap> Codec::decode(ByteView bytes, const DecodeRequest& request) const noexcept
+{
+    return guarded([&] {
+        if (!validRequest(request.bitsPerPixel))
+            fail(ErrorCode::BadDepth);
+        checkClaims(*this, bytes);
+        image::SharedBitmap picture = format_->decode(bytes, request);
+        if (!picture)
+            fail(ErrorCode::BadData);
+        if (request.bitsPerPixel == 0)
+            return picture;
+        image::SharedBitmap converted =
+            convertDepth(*picture, request.bitsPerPixel, request.dither, true);
+        return converted ? converted : picture;
+    });
+}
+
+bool Codec::encodes() const { return format_->encode != nullptr; }
+
+// Brings the picture to the depth the file gets, dithering where colours must be dropped, and
+// encodes it into memory.
+Result<EncodedBytes> Codec::encode(const image::Bitmap& bitmap,
+                                   const EncodeOptions& options) const noexcept
+{
+    return guarded([&] {
+        if (!format_->encode)
+            fail(ErrorCode::Unsupported);
+        const int depth = format_->encodedDepth(options.bitsPerPixel);
+        if (depth == 0)
+            fail(ErrorCode::BadDepth);
+        const image::SharedBitmap converted = convertDepth(bitmap, depth, true, false);
+        return format_->encode(converted ? *converted : bitmap, options);
+    });
+}
+
+std::span<const Codec> codecs() { return table(); }
+
+const Codec* codecNamed(std::string_view name)
+{
+    const auto& all = table();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const Codec& codec) { return codec.name() == name; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+const Codec* recognise(ByteView bytes)
+{
+    const auto& all = table();
     for (const bool weak : {false, true}) {
-        const auto found = std::find_if(table.begin(), table.end(), [&](const FormatCodec* codec) {
-            return weakSignature(codec) == weak && codec->recognise(bytes);
+        const auto found = std::find_if(all.begin(), all.end(), [&](const Codec& codec) {
+            return weakSignature(codec) == weak && codec.recognises(bytes);
         });
-        if (found != table.end())
-            return *found;
+        if (found != all.end())
+            return &*found;
     }
     return nullptr;
+}
+
+Result<FileInfo> describe(ByteView bytes)
+{
+    const Codec* codec = recognise(bytes);
+    if (!codec)
+        return Error{ErrorCode::UnknownFormat};
+    return codec->describe(bytes);
+}
+
+Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request)
+{
+    const Codec* codec = recognise(bytes);
+    if (!codec)
+        return Error{ErrorCode::UnknownFormat};
+    return codec->decode(bytes, request);
 }
 
 }  // namespace codeclib

@@ -4,9 +4,9 @@
 // version 2 files is not asked: it cannot make an implausible header readable, and most files
 // lack it. The registry asks this codec last.
 
-#include "codeclib/Bytes.h"
-#include "codeclib/Format.h"
-#include "codeclib/Magick.h"
+#include "codeclib/ByteReader.h"
+#include "codeclib/FormatCodec.h"
+#include "codeclib/GraphicsMagick.h"
 
 namespace codeclib {
 
@@ -31,7 +31,7 @@ struct TgaHeader {
     bool runLength() const { return imageType >= 9; }
 };
 
-TgaHeader headerOf(const Bytes& bytes)
+TgaHeader headerOf(const ByteReader& bytes)
 {
     TgaHeader h;
     h.idLength = bytes.u8(0);
@@ -84,9 +84,9 @@ bool plausible(const TgaHeader& h, std::size_t fileSize)
     return HeaderSize + h.idLength + mapBytes + pixelBytes <= fileSize;
 }
 
-bool recogniseTga(std::span<const std::uint8_t> bytes)
+bool recogniseTga(ByteView bytes)
 {
-    const Bytes in(bytes);
+    const ByteReader in(bytes);
     if (!in.has(0, HeaderSize))
         return false;
     return plausible(headerOf(in), bytes.size());
@@ -99,21 +99,21 @@ int depthOf(const TgaHeader& h)
     return h.gray() ? 8 : 24;
 }
 
-TgaHeader checkedHeader(const InputFile& file)
+TgaHeader checkedHeader(ByteView bytes)
 {
-    const Bytes in(file.bytes());
+    const ByteReader in(bytes);
     const TgaHeader h = headerOf(in);
     if (h.width < 1 || h.height < 1)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     checkSize(h.width, h.height);
-    if (!plausible(h, file.bytes().size()))
-        fail(ErrBadData);
+    if (!plausible(h, bytes.size()))
+        fail(ErrorCode::BadData);
     return h;
 }
 
-FileInfo tgaInfo(const InputFile& file)
+FileInfo describeTga(ByteView bytes)
 {
-    const TgaHeader h = checkedHeader(file);
+    const TgaHeader h = checkedHeader(bytes);
     FileInfo info;
     info.name = "TGA";
     info.bitsPerPixel = depthOf(h);
@@ -123,17 +123,17 @@ FileInfo tgaInfo(const InputFile& file)
     return info;
 }
 
-image::SharedBitmap tgaRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodeTga(ByteView bytes, const DecodeRequest&)
 {
-    const TgaHeader h = checkedHeader(file);
-    return magick::decode(file.bytes(), "TGA", h.colourMapped() || h.gray() ? 8 : 0, true);
+    const TgaHeader h = checkedHeader(bytes);
+    return magick::decode(bytes, "TGA", h.colourMapped() || h.gray() ? 8 : 0, true);
 }
 
 }  // namespace
 
 const FormatCodec& tgaCodec()
 {
-    static const FormatCodec codec{"TGA", recogniseTga, tgaInfo, tgaRead, nullptr};
+    static const FormatCodec codec{"TGA", recogniseTga, describeTga, decodeTga, nullptr, nullptr};
     return codec;
 }
 

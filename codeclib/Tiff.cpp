@@ -4,8 +4,6 @@
 // through libtiff's RGBA reader at 24 bits. Writes bilevel, palette or gray, and RGB pictures,
 // as a new file or as one more page of an existing one.
 
-#include <unistd.h>
-
 #include <tiffio.h>
 
 #include <algorithm>
@@ -17,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "codeclib/Depth.h"
-#include "codeclib/Format.h"
-#include "codeclib/ReplaceFile.h"
+#include "codeclib/DepthConversion.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
@@ -68,7 +65,7 @@ std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(Messages& messages)
     silenceGlobalHandlers();
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options)
-        fail(ErrNoMemory);
+        fail(ErrorCode::NoMemory);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), recordError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxSingleAllocation);
@@ -86,45 +83,61 @@ struct Handle {
     std::unique_ptr<TIFF, TiffDeleter> tiff;
 
     TIFF* get() const { return tiff.get(); }
-    void check(bool ok, Status status) const
+    void check(bool ok, ErrorCode code) const
     {
         if (!ok || messages->failed)
-            fail(status);
+            fail(code);
     }
 };
 
-// Reading from memory: the whole file is already in the InputFile.
+// Reading from memory: the caller holds the whole file.
 struct MemoryFile {
-    std::span<const std::uint8_t> bytes;
+    ByteView bytes;
     toff_t position = 0;
+    ByteView view() const { return bytes; }
 };
 
-tmsize_t memoryRead(thandle_t handle, void* buffer, tmsize_t size)
+// Writing into memory: a file that grows as libtiff writes and seeks, starting from the bytes of
+// the file a page is appended to.
+struct GrowingFile {
+    std::vector<std::uint8_t> bytes;
+    toff_t position = 0;
+    ByteView view() const { return bytes; }
+};
+
+template <class File>
+tmsize_t readFrom(thandle_t handle, void* buffer, tmsize_t size)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    if (size < 0 || file->position >= file->bytes.size())
+    auto* file = static_cast<File*>(handle);
+    const ByteView bytes = file->view();
+    if (size < 0 || file->position >= bytes.size())
         return 0;
-    const auto count =
-        std::min<toff_t>(static_cast<toff_t>(size), file->bytes.size() - file->position);
-    std::memcpy(buffer, file->bytes.data() + file->position, count);
+    const auto count = std::min<toff_t>(static_cast<toff_t>(size), bytes.size() - file->position);
+    std::memcpy(buffer, bytes.data() + file->position, count);
     file->position += count;
     return static_cast<tmsize_t>(count);
 }
 
-tmsize_t memoryWrite(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t memorySeek(thandle_t handle, toff_t offset, int whence)
+template <class File>
+toff_t seekIn(thandle_t handle, toff_t offset, int whence)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
+    auto* file = static_cast<File*>(handle);
     const toff_t base = whence == SEEK_CUR   ? file->position
-                        : whence == SEEK_END ? file->bytes.size()
+                        : whence == SEEK_END ? file->view().size()
                                              : 0;
     file->position = base + offset;
     return file->position;
 }
 
+template <class File>
+toff_t sizeOf(thandle_t handle)
+{
+    return static_cast<File*>(handle)->view().size();
+}
+
+tmsize_t memoryWrite(thandle_t, void*, tmsize_t) { return -1; }
+
 int memoryClose(thandle_t) { return 0; }
-toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
 // Mapping hands libtiff the bytes themselves (its read-only paths never write through them).
 // Without a mapping libtiff 4.5 refuses tiles ("Invalid tile byte count").
 int memoryMap(thandle_t handle, void** base, toff_t* size)
@@ -140,11 +153,11 @@ Handle openMemory(MemoryFile& file)
 {
     Handle handle;
     auto options = openOptions(*handle.messages);
-    handle.tiff.reset(TIFFClientOpenExt("memory", "r", &file, memoryRead, memoryWrite, memorySeek,
-                                        memoryClose, memorySize, memoryMap, memoryUnmap,
-                                        options.get()));
+    handle.tiff.reset(TIFFClientOpenExt("memory", "r", &file, readFrom<MemoryFile>, memoryWrite,
+                                        seekIn<MemoryFile>, memoryClose, sizeOf<MemoryFile>,
+                                        memoryMap, memoryUnmap, options.get()));
     if (!handle.tiff)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     return handle;
 }
 
@@ -195,7 +208,7 @@ Layout layoutOf(TIFF* tiff)
     Layout layout;
     if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) ||
         !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.height))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     checkSize(layout.width, layout.height);
     layout.bitsPerSample = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
     layout.samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL);
@@ -234,7 +247,7 @@ std::string compressionText(std::uint16_t compression)
     return codec ? codec->name : "unknown";
 }
 
-bool recogniseTiff(std::span<const std::uint8_t> bytes)
+bool recogniseTiff(ByteView bytes)
 {
     if (bytes.size() < 8)
         return false;
@@ -244,9 +257,9 @@ bool recogniseTiff(std::span<const std::uint8_t> bytes)
     return (little || big) && (version == 42 || version == 43);
 }
 
-FileInfo tiffInfo(const InputFile& file)
+FileInfo describeTiff(ByteView bytes)
 {
-    MemoryFile memory{file.bytes()};
+    MemoryFile memory{bytes};
     Handle handle = openMemory(memory);
     const Layout layout = layoutOf(handle.get());
     FileInfo info;
@@ -265,7 +278,7 @@ std::vector<image::Rgb> paletteTable(TIFF* tiff, int bitsPerSample)
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
     if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     const std::size_t count = std::size_t{1} << bitsPerSample;
     // Old writers stored 8-bit values in the 16-bit colour map; the standard wants 16 bits.
     const bool eightBit = std::all_of(red, red + count, [](auto v) { return v < 256; }) &&
@@ -318,7 +331,7 @@ image::SharedBitmap readIndexed(const Handle& handle, const Layout& layout)
     std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
     const std::size_t needed = (static_cast<std::size_t>(width) * layout.bitsPerSample + 7) / 8;
     if (line.size() < needed)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     const bool fromBottom =
         layout.orientation == ORIENTATION_BOTRIGHT || layout.orientation == ORIENTATION_BOTLEFT;
     const bool fromRight =
@@ -326,7 +339,7 @@ image::SharedBitmap readIndexed(const Handle& handle, const Layout& layout)
     const auto height = static_cast<int>(layout.height);
     for (int y = 0; y < height; ++y) {
         handle.check(TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,
-                     ErrBadData);
+                     ErrorCode::BadData);
         std::uint8_t* out = bitmap->scanLine(fromBottom ? height - 1 - y : y);
         unpackSamples(line.data(), layout.bitsPerSample, out, width);
         if (fromRight)
@@ -346,9 +359,9 @@ image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
     TIFF* tiff = handle.get();
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
-        fail(ErrUnsupported);
+        fail(ErrorCode::Unsupported);
     RgbaImage rgba;
-    handle.check(TIFFRGBAImageBegin(&rgba.image, tiff, 1, message) == 1, ErrBadData);
+    handle.check(TIFFRGBAImageBegin(&rgba.image, tiff, 1, message) == 1, ErrorCode::BadData);
     rgba.image.req_orientation = ORIENTATION_TOPLEFT;
     const int width = static_cast<int>(layout.width);
     const int height = static_cast<int>(layout.height);
@@ -361,7 +374,7 @@ image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
         rgba.image.col_offset = 0;
         handle.check(TIFFRGBAImageGet(&rgba.image, raster.data(), layout.width,
                                       static_cast<std::uint32_t>(rows)) == 1,
-                     ErrBadData);
+                     ErrorCode::BadData);
         for (int y = 0; y < rows; ++y) {
             const std::uint32_t* in = raster.data() + static_cast<std::size_t>(y) * width;
             image::Rgb* out = bitmap->rgbLine(top + y);
@@ -388,15 +401,15 @@ void checkDataPresent(TIFF* tiff, const Layout& layout, std::size_t fileSize)
                                                     : TIFFScanlineSize64(tiff) * layout.height *
                                                           (separate ? layout.samples : 1);
     if (decoded > fileSize * ratio)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
 }
 
-image::SharedBitmap tiffRead(const InputFile& file, const ReadRequest&)
+image::SharedBitmap decodeTiff(ByteView bytes, const DecodeRequest&)
 {
-    MemoryFile memory{file.bytes()};
+    MemoryFile memory{bytes};
     Handle handle = openMemory(memory);
     const Layout layout = layoutOf(handle.get());
-    checkDataPresent(handle.get(), layout, file.bytes().size());
+    checkDataPresent(handle.get(), layout, bytes.size());
     if (layout.indexedBits() && !TIFFIsTiled(handle.get()))
         return readIndexed(handle, layout);
     return readRgba(handle, layout);
@@ -415,10 +428,10 @@ void checkCompression(int compression, int bitsPerPixel)
     const bool known = compression == COMPRESSION_NONE || isCcitt(compression) ||
                        compression == COMPRESSION_LZW || compression == COMPRESSION_PACKBITS;
     if (!known)
-        fail(ErrBadArgument);
+        fail(ErrorCode::BadArgument);
     // The fax codings are defined for black and white pictures only.
     if (isCcitt(compression) && bitsPerPixel != 1)
-        fail(ErrBadCombination);
+        fail(ErrorCode::BadCombination);
 }
 
 // A 1-bit picture is written bilevel (baseline TIFF knows no 1-bit palette): the photometric
@@ -507,53 +520,59 @@ void writePage(TIFF* tiff, const Handle& handle, const image::Bitmap& bitmap, in
     for (int y = 0; y < bitmap.height(); ++y) {
         packLine(bitmap, y, line);
         handle.check(TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) == 1,
-                     ErrWrite);
+                     ErrorCode::Encode);
     }
-    handle.check(TIFFWriteDirectory(tiff) == 1, ErrWrite);
+    handle.check(TIFFWriteDirectory(tiff) == 1, ErrorCode::Encode);
 }
 
-// libtiff's append mode takes a file without a TIFF header for an empty one and writes over it.
-void checkAppendable(const ReplacingFile& output)
+tmsize_t growingWrite(thandle_t handle, void* buffer, tmsize_t size)
 {
-    std::uint8_t header[8] = {};
-    const ssize_t got = ::pread(output.descriptor(), header, sizeof header, 0);
-    if (got < 0)
-        fail(ErrRead);
-    if (got > 0 && !recogniseTiff({header, static_cast<std::size_t>(got)}))
-        fail(ErrBadData);
+    auto* file = static_cast<GrowingFile*>(handle);
+    if (size < 0)
+        return -1;
+    const toff_t end = file->position + static_cast<toff_t>(size);
+    try {
+        if (end > file->bytes.size())
+            file->bytes.resize(end);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    std::memcpy(file->bytes.data() + file->position, buffer, static_cast<std::size_t>(size));
+    file->position = end;
+    return size;
 }
 
-void tiffWrite(const char* path, const image::Bitmap& bitmap, const WriteOptions& options)
+int noMap(thandle_t, void**, toff_t*) { return 0; }
+
+EncodedBytes encodeTiff(const image::Bitmap& bitmap, const EncodeOptions& options)
 {
     checkCompression(options.tiffCompression, bitmap.bitsPerPixel());
-    ReplacingFile output(path, options.tiffAppend ? StartWith::OldContent : StartWith::Nothing);
-    // Appending to a missing file creates it; appending to a file that is no TIFF fails and
-    // leaves it as it was.
-    const bool append = output.startedFromOld();
-    if (append)
-        checkAppendable(output);
-    const int fd = ::dup(output.descriptor());
-    if (fd < 0)
-        fail(ErrCreate);
+    // libtiff's append mode takes a file without a TIFF header for an empty one and would write
+    // over it; an empty file (or none) simply gets a first page.
+    const bool append = !options.tiffAppendTo.empty();
+    if (append && !recogniseTiff(options.tiffAppendTo))
+        fail(ErrorCode::BadData);
+    GrowingFile file{{options.tiffAppendTo.begin(), options.tiffAppendTo.end()}, 0};
     Handle handle;
     auto openOpts = openOptions(*handle.messages);
-    handle.tiff.reset(TIFFFdOpenExt(fd, path, append ? "a" : "w", openOpts.get()));
-    if (!handle.tiff) {
-        ::close(fd);
-        fail(append ? ErrBadData : ErrCreate);
-    }
+    handle.tiff.reset(TIFFClientOpenExt("memory", append ? "a" : "w", &file, readFrom<GrowingFile>,
+                                        growingWrite, seekIn<GrowingFile>, memoryClose,
+                                        sizeOf<GrowingFile>, noMap, memoryUnmap, openOpts.get()));
+    if (!handle.tiff)
+        fail(append ? ErrorCode::BadData : ErrorCode::Encode);
     writePage(handle.get(), handle, bitmap, options.tiffCompression);
     handle.tiff.reset();
     if (handle.messages->failed)
-        fail(ErrWrite);
-    output.commit();
+        fail(ErrorCode::Encode);
+    return std::move(file.bytes);
 }
 
 }  // namespace
 
 const FormatCodec& tiffCodec()
 {
-    static const FormatCodec codec{"TIFF", recogniseTiff, tiffInfo, tiffRead, tiffWrite};
+    static const FormatCodec codec{"TIFF",     recogniseTiff, describeTiff,
+                                   decodeTiff, encodeTiff,    plainDepth};
     return codec;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codeclib/Depth.h"
 #include "codeclib/Guard.h"
 
 namespace codeclib {
@@ -51,49 +50,38 @@ void movePixels(const image::Bitmap& from, image::Bitmap& to, Turn turn)
     }
 }
 
-Status transform(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette, Turn turn)
+image::SharedBitmap transform(const image::Bitmap& from, int bitsPerPixel, Turn turn)
 {
-    return guarded([&] {
-        if (!bitmap || !palette)
-            fail(ErrBadArgument);
-        if (!*bitmap)
-            fail(ErrNoBitmap);
-        const image::Bitmap& from = **bitmap;
-        if (bitsPerPixel != from.bitsPerPixel())
-            fail(ErrBadDepth);
-        const bool quarter = turn == Turn::Clockwise90;
-        auto to = std::make_shared<image::Bitmap>(quarter ? from.height() : from.width(),
-                                                  quarter ? from.width() : from.height(),
-                                                  from.bitsPerPixel());
-        if (from.indexed()) {
-            to->setColorTable(from.colorTable());
-            movePixels<std::uint8_t>(from, *to, turn);
-        } else {
-            movePixels<image::Rgb>(from, *to, turn);
-        }
-        *palette = paletteOf(*to);
-        *bitmap = std::move(to);
-    });
+    if (bitsPerPixel != from.bitsPerPixel())
+        fail(ErrorCode::BadDepth);
+    const bool quarter = turn == Turn::Clockwise90;
+    auto to = std::make_shared<image::Bitmap>(quarter ? from.height() : from.width(),
+                                              quarter ? from.width() : from.height(),
+                                              from.bitsPerPixel());
+    if (from.indexed()) {
+        to->setColorTable(from.colorTable());
+        movePixels<std::uint8_t>(from, *to, turn);
+    } else {
+        movePixels<image::Rgb>(from, *to, turn);
+    }
+    return to;
 }
 
 }  // namespace
 
-Status RotateDdb90(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
-                   std::int32_t)
+Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap, int bitsPerPixel)
 {
-    return transform(bitsPerPixel, bitmap, palette, Turn::Clockwise90);
+    return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::Clockwise90); });
 }
 
-Status RotateDdb180(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
-                    std::int32_t)
+Result<image::SharedBitmap> rotate180(const image::Bitmap& bitmap, int bitsPerPixel)
 {
-    return transform(bitsPerPixel, bitmap, palette, Turn::HalfTurn);
+    return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::HalfTurn); });
 }
 
-Status FlipDdb(std::int16_t bitsPerPixel, SharedBitmap* bitmap, SharedPalette* palette,
-               std::int32_t)
+Result<image::SharedBitmap> flipVertical(const image::Bitmap& bitmap, int bitsPerPixel)
 {
-    return transform(bitsPerPixel, bitmap, palette, Turn::FlipVertical);
+    return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::FlipVertical); });
 }
 
 }  // namespace codeclib

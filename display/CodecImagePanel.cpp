@@ -97,7 +97,7 @@ void TCrImagePanel::LoadFromFile(const QString& fileName, TImageFileInfo& info)
 void TCrImagePanel::ReadCodecImage(const QString& fileName)
 {
     QString errorText;
-    if (!ReadImage(fileName, Picture()->Bitmap(), FDither, 1, this, errorText))
+    if (!ReadImage(fileName, Picture()->Bitmap(), FDither, errorText))
         throw ECrException(errorText);
 }
 
@@ -130,7 +130,7 @@ void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileNa
     }
     QString errorText;
     if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel, FJPEGQuality,
-                    FJPEGSmooth, FPNGInterlaced, FTIFFCompression, FTIFFAppend, this, errorText))
+                    FJPEGSmooth, FPNGInterlaced, FTIFFCompression, FTIFFAppend, errorText))
         throw ECrException(errorText);
 }
 

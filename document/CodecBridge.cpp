@@ -1,19 +1,20 @@
 #include "document/CodecBridge.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-
-#include <QByteArray>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "codeclib/codeclib.h"
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "codeclib/Registry.h"
 #include "document/Graphics.h"
+#include "platform/AtomicFile.h"
+#include "platform/MappedFile.h"
 
 namespace {
-
-using codeclib::Status;
 
 struct FormatRow {
     const char* extension;
@@ -39,146 +40,166 @@ constexpr std::array<FormatRow, ifUnknown + 1> Formats{{
     {"---", nullptr, "All files|*.*"},
 }};
 
+// The status the bridge reports when it calls no codec (a format code it has no codec for).
+constexpr int NoCodecStatus = 0;
+constexpr int MaxErrorTextLength = 99;
+
 const FormatRow& rowOf(TCrImageFormat format)
 {
     return Formats[std::min<std::size_t>(format, ifUnknown)];
 }
 
-// The library's name and detail buffers: 80 characters and the zero byte.
-constexpr std::size_t InfoBufferSize = 81;
-constexpr int MaxErrorTextLength = 99;
-
-QString textOfBuffer(std::array<char, InfoBufferSize>& buffer)
-{
-    buffer.back() = '\0';
-    return QString::fromUtf8(buffer.data());
-}
-
-TCrImageFormat formatOfInfoName(const char* name)
+TCrImageFormat formatOfInfoName(std::string_view name)
 {
     for (int code = ifBMP; code <= ifPCD; ++code) {
-        if (std::strcmp(Formats[code].infoName, name) == 0)
+        if (name == Formats[code].infoName)
             return static_cast<TCrImageFormat>(code);
     }
     return ifUnknown;
 }
 
-Status callReader(TCrImageFormat format, const char* name, std::int16_t depth, std::int16_t dither,
-                  std::int16_t sizeSelector, image::SharedBitmap* bitmap,
-                  image::SharedPalette* palette, void* context)
+// The codec of a format code that the library reads (codes 0-8) or, with `writing`, writes
+// (codes 0-5); nullptr for any other code.
+const codeclib::Codec* codecOf(TCrImageFormat format, bool writing)
 {
-    switch (format) {
-    case ifBMP:
-        return codeclib::readbmpfile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifGIF: {
-        std::int16_t frames = 0;
-        return codeclib::readgiffile(name, depth, dither, bitmap, palette, &frames, context, 0, 0);
-    }
-    case ifJPEG:
-        return codeclib::readjpgfile(name, depth, sizeSelector, dither, bitmap, palette, context, 0,
-                                     0);
-    case ifPNG:
-        return codeclib::readpngfile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifPCX:
-        return codeclib::readpcxfile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifTIFF:
-        return codeclib::readtiffile(name, depth, dither, 0, 100, bitmap, palette, context, 0, 0);
-    case ifTGA:
-        return codeclib::readtgafile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifEPS:
-        return codeclib::readepsfile(name, depth, dither, bitmap, palette, context, 0, 0);
-    case ifPCD:
-        return codeclib::readpcdfile(name, depth, dither, sizeSelector, bitmap, palette, context, 0,
-                                     0);
-    default:
-        return 0;
-    }
+    const TCrImageFormat last = writing ? ifTIFF : ifPCD;
+    if (format > last)
+        return nullptr;
+    return codeclib::codecNamed(Formats[format].infoName);
 }
 
-struct WriterCall {
-    const char* name;
-    std::int16_t depth;
-    const TCrImage& image;
-    void* context;
-};
+QString textOf(const codeclib::Error& error) { return CodecErrorText(int(error.code)); }
 
-Status callWriter(TCrImageFormat format, const WriterCall& call, TCrJPEGQuality jpegQuality,
-                  TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
-                  bool tiffAppend)
-{
-    const auto& [name, depth, image, context] = call;
-    switch (format) {
-    case ifBMP:
-        return codeclib::writebmpfile(name, depth, image.Handle, image.Palette, context, 0, 0);
-    case ifGIF:
-        return codeclib::writegiffile(name, depth, image.Handle, image.Palette, context, 0, 0);
-    case ifJPEG:
-        return codeclib::writejpgfile(name, static_cast<std::int16_t>(jpegQuality),
-                                      static_cast<std::int16_t>(jpegSmooth), depth, image.Handle,
-                                      image.Palette, context, 0, 0);
-    case ifPNG:
-        return codeclib::writepngfile(name, depth, pngInterlaced ? 1 : 0, image.Handle,
-                                      image.Palette, context, 0, 0);
-    case ifPCX:
-        return codeclib::writepcxfile(name, depth, image.Handle, image.Palette, context, 0, 0);
-    case ifTIFF:
-        // The tag travels as its 16-bit pattern: 32773 arrives as -32763.
-        return codeclib::writetiffile(
-            name, static_cast<std::int16_t>(TIFFCompressionTag(tiffCompression)), depth,
-            tiffAppend ? 1 : 0, image.Handle, image.Palette, context, 0, 0);
-    default:
-        return 0;
-    }
-}
-
-using Transform = Status (*)(std::int16_t, image::SharedBitmap*, image::SharedPalette*,
-                             std::int32_t);
-
-Status transformImage(Transform transform, TCrImage& image, int bitsPerPixel)
-{
-    image::SharedBitmap handle = image.Handle;
-    image::SharedPalette palette = image.Palette;
-    const Status status = transform(static_cast<std::int16_t>(bitsPerPixel), &handle, &palette, 0);
-    if (status == codeclib::Success) {
-        image.Handle = std::move(handle);
-        image.Palette = std::move(palette);
-    }
-    return status;
-}
-
-TCrImage imageOf(const TBitmap& bitmap) { return {bitmap.Handle(), bitmap.Palette()}; }
-
-void adopt(TBitmap& bitmap, const TCrImage& image)
-{
-    bitmap.SetHandle(image.Handle);
-    bitmap.SetPalette(image.Palette);
-}
-
-// Runs a transform of the handles on the bitmap's image; the bitmap adopts the result on success.
-std::int16_t transformBitmap(std::int16_t (*transform)(TCrImage&, int), TBitmap& bitmap,
-                             int bitsPerPixel)
-{
-    TCrImage image = imageOf(bitmap);
-    const std::int16_t status = transform(image, bitsPerPixel);
-    if (status == codeclib::Success)
-        adopt(bitmap, image);
-    return status;
-}
-
-// The parts of the file information that reading needs: ifUnknown and 0 on failure.
-struct FileFacts {
+// The file information of the bytes and the codec that gave it.
+struct Described {
     TCrImageFormat format = ifUnknown;
-    int bitsPerPixel = 0;
+    std::optional<codeclib::FileInfo> info;
+    QString errorText;
 };
 
-FileFacts factsOf(const QString& fileName)
+Described describe(std::span<const std::uint8_t> bytes)
 {
-    FileFacts facts;
-    QString name;
-    QString detail;
-    if (!GetImageFileInfo(fileName, facts.format, name, detail, facts.bitsPerPixel))
-        facts.bitsPerPixel = 0;
-    return facts;
+    Described described;
+    const codeclib::Result<codeclib::FileInfo> info = codeclib::describe(bytes);
+    if (!info) {
+        described.errorText = textOf(info.error());
+        return described;
+    }
+    described.format = formatOfInfoName(info->name);
+    described.info = info.value();
+    return described;
+}
+
+image::SharedPalette paletteOf(const image::Bitmap& bitmap)
+{
+    if (!bitmap.indexed())
+        return nullptr;
+    return std::make_shared<image::Palette>(bitmap.colorTable());
+}
+
+void adopt(TBitmap& bitmap, image::SharedBitmap picture)
+{
+    image::SharedPalette palette = paletteOf(*picture);
+    bitmap.SetHandle(std::move(picture));
+    bitmap.SetPalette(std::move(palette));
+}
+
+// The picture of the bytes at the smaller of the screen's and the file's depth; none on failure.
+image::SharedBitmap readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bool dither,
+                                QString& errorText)
+{
+    const Described described = describe(bytes);
+    const int fileDepth = described.info ? described.info->bitsPerPixel : 0;
+    const codeclib::Codec* codec = codecOf(described.format, false);
+    if (!codec) {
+        errorText = CodecErrorText(NoCodecStatus);
+        return nullptr;
+    }
+    codeclib::Result<image::SharedBitmap> picture =
+        codec->decode(bytes, {std::min(screenDepth, fileDepth), dither});
+    if (!picture) {
+        errorText = textOf(picture.error());
+        return nullptr;
+    }
+    errorText.clear();
+    return std::move(picture).value();
+}
+
+bool readPictureFile(const QString& fileName, int screenDepth, TBitmap& target, bool dither,
+                     QString& errorText)
+{
+    const platform::MappedFile file(fileName);
+    if (!file.isOpen()) {
+        errorText = CodecErrorText(NoCodecStatus);
+        return false;
+    }
+    image::SharedBitmap picture = readPicture(file.bytes(), screenDepth, dither, errorText);
+    if (!picture)
+        return false;
+    if (file.changed()) {
+        errorText = platform::MappedFile::changedText();
+        return false;
+    }
+    adopt(target, std::move(picture));
+    return true;
+}
+
+struct Encoding {
+    TCrImageFormat format;
+    TCrDepthChoice depthChoice;
+    int sourceBitsPerPixel;
+    TCrJPEGQuality jpegQuality;
+    TCrJPEGSmooth jpegSmooth;
+    bool pngInterlaced;
+    TCrTIFFCompression tiffCompression;
+    bool tiffAppend;
+};
+
+std::optional<codeclib::EncodedBytes> encode(const TBitmap& bitmap, const Encoding& encoding,
+                                             std::span<const std::uint8_t> existingFile,
+                                             QString& errorText)
+{
+    const codeclib::Codec* codec = codecOf(encoding.format, true);
+    if (!codec) {
+        errorText = CodecErrorText(NoCodecStatus);
+        return std::nullopt;
+    }
+    if (!bitmap.Handle()) {
+        errorText = CodecErrorText(int(codeclib::ErrorCode::NoBitmap));
+        return std::nullopt;
+    }
+    codeclib::EncodeOptions options;
+    options.bitsPerPixel = encoding.depthChoice == dcAutomatic
+                               ? AutoDepth(encoding.format, encoding.sourceBitsPerPixel)
+                               : DepthOfChoice(encoding.depthChoice);
+    options.jpegQuality = encoding.jpegQuality;
+    options.jpegSmoothing = encoding.jpegSmooth;
+    options.pngInterlaced = encoding.pngInterlaced;
+    options.tiffCompression = TIFFCompressionTag(encoding.tiffCompression);
+    if (encoding.tiffAppend)
+        options.tiffAppendTo = existingFile;
+    codeclib::Result<codeclib::EncodedBytes> encoded = codec->encode(*bitmap.Handle(), options);
+    if (!encoded) {
+        errorText = textOf(encoded.error());
+        return std::nullopt;
+    }
+    errorText.clear();
+    return std::move(encoded).value();
+}
+
+QString cut(const QString& text) { return text.left(MaxErrorTextLength); }
+
+using Transform = codeclib::Result<image::SharedBitmap> (*)(const image::Bitmap&, int);
+
+bool transformWith(Transform transform, TBitmap& bitmap, int bitsPerPixel)
+{
+    if (!bitmap.Handle())
+        return false;
+    codeclib::Result<image::SharedBitmap> turned = transform(*bitmap.Handle(), bitsPerPixel);
+    if (!turned)
+        return false;
+    adopt(bitmap, std::move(turned).value());
+    return true;
 }
 
 }  // namespace
@@ -241,6 +262,28 @@ int ScreenDepth()
 
 int BitmapDepth(const image::SharedBitmap& bitmap) { return image::bitmapDepth(bitmap); }
 
+bool GetImageFileInfo(std::span<const std::uint8_t> bytes, TCrImageFormat& format,
+                      QString& formatName, QString& detailText, int& bitsPerPixel)
+{
+    QString errorText;
+    return GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel, errorText);
+}
+
+bool GetImageFileInfo(std::span<const std::uint8_t> bytes, TCrImageFormat& format,
+                      QString& formatName, QString& detailText, int& bitsPerPixel,
+                      QString& errorText)
+{
+    const Described described = describe(bytes);
+    format = described.format;
+    errorText = described.errorText;
+    if (!described.info)
+        return false;
+    formatName = QString::fromStdString(described.info->name);
+    detailText = QString::fromStdString(described.info->detail);
+    bitsPerPixel = described.info->bitsPerPixel;
+    return true;
+}
+
 bool GetImageFileInfo(const QString& fileName, TCrImageFormat& format, QString& formatName,
                       QString& detailText, int& bitsPerPixel)
 {
@@ -251,68 +294,131 @@ bool GetImageFileInfo(const QString& fileName, TCrImageFormat& format, QString& 
 bool GetImageFileInfo(const QString& fileName, TCrImageFormat& format, QString& formatName,
                       QString& detailText, int& bitsPerPixel, QString& errorText)
 {
-    format = ifUnknown;
-    std::array<char, InfoBufferSize> name{};
-    std::array<char, InfoBufferSize> detail{};
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::int16_t bits = 0;
-    std::int16_t images = 0;
-    std::int16_t reserved = 0;
-    const Status status = codeclib::fileinfo(fileName.toUtf8().constData(), name.data(), &width,
-                                             &height, &bits, &images, &reserved, detail.data(), 0);
-    errorText = CodecErrorText(status);
-    if (status != codeclib::Success)
+    const platform::MappedFile file(fileName);
+    if (!file.isOpen()) {
+        format = ifUnknown;
+        errorText = cut(file.errorString());
         return false;
-    formatName = textOfBuffer(name);
-    detailText = textOfBuffer(detail);
-    format = formatOfInfoName(name.data());
+    }
+    TCrImageFormat found = ifUnknown;
+    QString name;
+    QString detail;
+    int bits = 0;
+    if (!GetImageFileInfo(file.bytes(), found, name, detail, bits, errorText) || file.changed()) {
+        format = ifUnknown;
+        if (errorText.isEmpty())
+            errorText = platform::MappedFile::changedText();
+        return false;
+    }
+    format = found;
+    formatName = name;
+    detailText = detail;
     bitsPerPixel = bits;
     return true;
 }
 
-TCrImageFormat FileFormat(const QString& fileName) { return factsOf(fileName).format; }
+TCrImageFormat FileFormat(std::span<const std::uint8_t> bytes) { return describe(bytes).format; }
 
-int FileDepth(const QString& fileName) { return factsOf(fileName).bitsPerPixel; }
-
-bool ReadImage(const QString& fileName, TCrImage& target, bool dither, int sizeSelector,
-               void* context, QString& errorText)
+TCrImageFormat FileFormat(const QString& fileName)
 {
-    return ReadImageForScreen(fileName, ScreenDepth(), target, dither, sizeSelector, context,
-                              errorText);
+    TCrImageFormat format = ifUnknown;
+    QString name;
+    QString detail;
+    int bits = 0;
+    GetImageFileInfo(fileName, format, name, detail, bits);
+    return format;
 }
 
-bool ReadImageForScreen(const QString& fileName, int screenDepth, TCrImage& target, bool dither,
-                        int sizeSelector, void* context, QString& errorText)
+int FileDepth(std::span<const std::uint8_t> bytes)
 {
-    const int depth = std::min(screenDepth, FileDepth(fileName));
-    const TCrImageFormat format = FileFormat(fileName);
-    image::SharedBitmap handle;
-    image::SharedPalette palette;
-    const Status status = callReader(
-        format, fileName.toUtf8().constData(), static_cast<std::int16_t>(depth), dither ? 1 : 0,
-        static_cast<std::int16_t>(sizeSelector), &handle, &palette, context);
-    errorText = CodecErrorText(status);
-    if (status != codeclib::Success)
+    const Described described = describe(bytes);
+    return described.info ? described.info->bitsPerPixel : 0;
+}
+
+int FileDepth(const QString& fileName)
+{
+    TCrImageFormat format = ifUnknown;
+    QString name;
+    QString detail;
+    int bits = 0;
+    return GetImageFileInfo(fileName, format, name, detail, bits) ? bits : 0;
+}
+
+bool ReadImage(std::span<const std::uint8_t> bytes, TBitmap& target, bool dither,
+               QString& errorText)
+{
+    return ReadImageForScreen(bytes, ScreenDepth(), target, dither, errorText);
+}
+
+bool ReadImageForScreen(std::span<const std::uint8_t> bytes, int screenDepth, TBitmap& target,
+                        bool dither, QString& errorText)
+{
+    image::SharedBitmap picture = readPicture(bytes, screenDepth, dither, errorText);
+    if (!picture)
         return false;
-    target.Handle = std::move(handle);
-    target.Palette = std::move(palette);
+    adopt(target, std::move(picture));
     return true;
 }
 
-bool WriteImage(const TCrImage& bitmap, const QString& fileName, TCrImageFormat format,
+bool ReadImage(const QString& fileName, TBitmap& target, bool dither, QString& errorText)
+{
+    return readPictureFile(fileName, ScreenDepth(), target, dither, errorText);
+}
+
+bool ReadImageForScreen(const QString& fileName, int screenDepth, TBitmap& target, bool dither,
+                        QString& errorText)
+{
+    return readPictureFile(fileName, screenDepth, target, dither, errorText);
+}
+
+bool EncodeImage(const TBitmap& bitmap, TCrImageFormat format, TCrDepthChoice depthChoice,
+                 int sourceBitsPerPixel, TCrJPEGQuality jpegQuality, TCrJPEGSmooth jpegSmooth,
+                 bool pngInterlaced, TCrTIFFCompression tiffCompression, bool tiffAppend,
+                 std::span<const std::uint8_t> existingFile, QByteArray& encoded,
+                 QString& errorText)
+{
+    const Encoding encoding{format,        depthChoice, sourceBitsPerPixel, jpegQuality,
+                            jpegSmooth,    pngInterlaced, tiffCompression, tiffAppend};
+    const std::optional<codeclib::EncodedBytes> bytes =
+        encode(bitmap, encoding, existingFile, errorText);
+    if (!bytes)
+        return false;
+    encoded = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+    return true;
+}
+
+bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat format,
                 TCrDepthChoice depthChoice, int sourceBitsPerPixel, TCrJPEGQuality jpegQuality,
                 TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
-                bool tiffAppend, void* context, QString& errorText)
+                bool tiffAppend, QString& errorText)
 {
-    const int depth = depthChoice == dcAutomatic ? AutoDepth(format, sourceBitsPerPixel)
-                                                 : DepthOfChoice(depthChoice);
-    const QByteArray name = fileName.toUtf8();
-    const WriterCall call{name.constData(), static_cast<std::int16_t>(depth), bitmap, context};
-    const Status status = callWriter(format, call, jpegQuality, jpegSmooth, pngInterlaced,
-                                     tiffCompression, tiffAppend);
-    errorText = CodecErrorText(status);
-    return status == codeclib::Success;
+    const Encoding encoding{format,        depthChoice, sourceBitsPerPixel, jpegQuality,
+                            jpegSmooth,    pngInterlaced, tiffCompression, tiffAppend};
+    // A page is appended to what the file holds now; a missing file simply gets its first page.
+    std::optional<platform::MappedFile> old;
+    if (tiffAppend && format == ifTIFF && QFileInfo::exists(fileName)) {
+        old.emplace(fileName);
+        if (!old->isOpen()) {
+            errorText = cut(QStringLiteral("The file cannot be read: %1").arg(old->errorString()));
+            return false;
+        }
+    }
+    const std::optional<codeclib::EncodedBytes> bytes =
+        encode(bitmap, encoding, old ? old->bytes() : std::span<const std::uint8_t>(), errorText);
+    if (!bytes)
+        return false;
+    if (old && old->changed()) {
+        errorText = platform::MappedFile::changedText();
+        return false;
+    }
+    QString reason;
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                                    qsizetype(bytes->size()));
+    if (!platform::replaceFileContents(fileName, data, &reason)) {
+        errorText = cut(QStringLiteral("The file cannot be written: %1").arg(reason));
+        return false;
+    }
+    return true;
 }
 
 int TIFFCompressionTag(TCrTIFFCompression compression)
@@ -322,65 +428,30 @@ int TIFFCompressionTag(TCrTIFFCompression compression)
     return compression < Tags.size() ? Tags[compression] : 0;
 }
 
-std::int16_t RotateBitmap90(TCrImage& bitmap, int bitsPerPixel)
+bool RotateBitmap90(TBitmap& bitmap, int bitsPerPixel)
 {
-    return transformImage(codeclib::RotateDdb90, bitmap, bitsPerPixel);
+    return transformWith(codeclib::rotate90Clockwise, bitmap, bitsPerPixel);
 }
 
-std::int16_t RotateBitmap180(TCrImage& bitmap, int bitsPerPixel)
+bool RotateBitmap180(TBitmap& bitmap, int bitsPerPixel)
 {
-    return transformImage(codeclib::RotateDdb180, bitmap, bitsPerPixel);
+    return transformWith(codeclib::rotate180, bitmap, bitsPerPixel);
 }
 
-std::int16_t FlipBitmap(TCrImage& bitmap, int bitsPerPixel)
+bool FlipBitmap(TBitmap& bitmap, int bitsPerPixel)
 {
-    return transformImage(codeclib::FlipDdb, bitmap, bitsPerPixel);
+    return transformWith(codeclib::flipVertical, bitmap, bitsPerPixel);
 }
 
-bool ReadImage(const QString& fileName, TBitmap& target, bool dither, int sizeSelector,
-               void* context, QString& errorText)
+QString CodecErrorText(int status)
 {
-    TCrImage image = imageOf(target);
-    if (!ReadImage(fileName, image, dither, sizeSelector, context, errorText))
-        return false;
-    adopt(target, image);
-    return true;
+    return CodecErrorTextFrom(status,
+                              status == CodecSuccess ? nullptr : codeclib::errorText(status));
 }
 
-bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat format,
-                TCrDepthChoice depthChoice, int sourceBitsPerPixel, TCrJPEGQuality jpegQuality,
-                TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
-                bool tiffAppend, void* context, QString& errorText)
+QString CodecErrorTextFrom(int status, const char* libraryText)
 {
-    return WriteImage(imageOf(bitmap), fileName, format, depthChoice, sourceBitsPerPixel,
-                      jpegQuality, jpegSmooth, pngInterlaced, tiffCompression, tiffAppend, context,
-                      errorText);
-}
-
-std::int16_t RotateBitmap90(TBitmap& bitmap, int bitsPerPixel)
-{
-    return transformBitmap(RotateBitmap90, bitmap, bitsPerPixel);
-}
-
-std::int16_t RotateBitmap180(TBitmap& bitmap, int bitsPerPixel)
-{
-    return transformBitmap(RotateBitmap180, bitmap, bitsPerPixel);
-}
-
-std::int16_t FlipBitmap(TBitmap& bitmap, int bitsPerPixel)
-{
-    return transformBitmap(FlipBitmap, bitmap, bitsPerPixel);
-}
-
-QString CodecErrorText(std::int16_t status)
-{
-    return CodecErrorTextFrom(
-        status, status == codeclib::Success ? nullptr : codeclib::codecerrortext(status));
-}
-
-QString CodecErrorTextFrom(std::int16_t status, const char* libraryText)
-{
-    if (status == codeclib::Success)
+    if (status == CodecSuccess)
         return {};
     if (libraryText == nullptr)
         return QStringLiteral("Reading bad image");

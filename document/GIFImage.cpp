@@ -1,278 +1,50 @@
 #include "document/GIFImage.h"
 
-#include <QFile>
-
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <stdexcept>
 
+#include "codeclib/GifDecoder.h"
+#include "platform/MappedFile.h"
+
 namespace {
-
-// A GIF's LZW data rarely compresses better than 1:100; a file beyond this is refused unread.
-constexpr qint64 MaxFileBytes = qint64(1) << 30;
-
-struct ByteSource {
-    const QByteArray& bytes;
-    qsizetype position = 0;
-};
-
-int readBytes(GifFileType* gif, GifByteType* buffer, int length)
-{
-    auto* source = static_cast<ByteSource*>(gif->UserData);
-    const qsizetype left = source->bytes.size() - source->position;
-    const int count = int(std::min<qsizetype>(std::max(length, 0), left));
-    std::memcpy(buffer, source->bytes.constData() + source->position, std::size_t(count));
-    source->position += count;
-    return count;
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const
-    {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-using GifFile = std::unique_ptr<GifFileType, GifCloser>;
-
-QString gifError(int code)
-{
-    const char* text = GifErrorString(code);
-    return text ? QString::fromLatin1(text) : QStringLiteral("Unknown GIF error %1").arg(code);
-}
-
-std::vector<image::Rgb> colorTableOf(const ColorMapObject* map)
-{
-    std::vector<image::Rgb> table;
-    if (!map || !map->Colors)
-        return table;
-    const int count = std::clamp(map->ColorCount, 0, 256);
-    table.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        table.push_back(image::rgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-    return table;
-}
-
-TGIFVersion versionOf(const QByteArray& bytes)
-{
-    if (bytes.startsWith("GIF87a"))
-        return gv87a;
-    if (bytes.startsWith("GIF89a"))
-        return gv89a;
-    return gvUnknown;
-}
-
-std::int64_t pixelsOf(int width, int height) { return std::int64_t(width) * std::int64_t(height); }
-
-// The rows of an interlaced image arrive in four passes; this gives them in arrival order.
-std::vector<int> rowOrder(int height, bool interlaced)
-{
-    std::vector<int> rows;
-    rows.reserve(std::size_t(height));
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            rows.push_back(y);
-        return rows;
-    }
-    constexpr std::array<int, 4> start{0, 4, 2, 1};
-    constexpr std::array<int, 4> step{8, 8, 4, 2};
-    for (std::size_t pass = 0; pass < start.size(); ++pass)
-        for (int y = start[pass]; y < height; y += step[pass])
-            rows.push_back(y);
-    return rows;
-}
 
 image::Rgb opaque(image::Rgb color) { return color | 0xff000000u; }
 
 QColor colorOf(image::Rgb color) { return QColor::fromRgb(opaque(color)); }
 
+TGIFVersion versionOf(codeclib::gif::Version version)
+{
+    switch (version) {
+    case codeclib::gif::Version::Gif87a:
+        return gv87a;
+    case codeclib::gif::Version::Gif89a:
+        return gv89a;
+    case codeclib::gif::Version::Unknown:
+        break;
+    }
+    return gvUnknown;
+}
+
+std::int64_t pixelsOf(int width, int height) { return std::int64_t(width) * std::int64_t(height); }
+
 }  // namespace
 
-// ---- decoding ----
-
-// Walks the records of one file, bounding every size before it is allocated.
-class TGIFDecoder {
-public:
-    explicit TGIFDecoder(const QByteArray& bytes) : source_{bytes} {}
-
-    std::shared_ptr<TGIFData> Decode()
-    {
-        auto data = std::make_shared<TGIFData>();
-        data->Bytes = source_.bytes;
-        data->Version = versionOf(source_.bytes);
-        int error = 0;
-        GifFile gif(DGifOpen(&source_, readBytes, &error));
-        if (!gif)
-            throw EInvalidGraphic(gifError(error));
-        ReadScreen(*gif, *data);
-        ReadRecords(*gif, *data);
-        if (data->Frames.empty())
-            throw EInvalidGraphic(
-                QStringLiteral("GIF image has no frame: %1").arg(gifError(gif->Error)));
-        return data;
-    }
-
-private:
-    static void ReadScreen(const GifFileType& gif, TGIFData& data)
-    {
-        if (gif.SWidth < 1 || gif.SHeight < 1)
-            throw EInvalidGraphic(QStringLiteral("GIF image has an empty logical screen"));
-        if (pixelsOf(gif.SWidth, gif.SHeight) > image::MaxPixels)
-            throw EInvalidGraphic(QStringLiteral("GIF image too large"));
-        data.ScreenWidth = gif.SWidth;
-        data.ScreenHeight = gif.SHeight;
-        data.GlobalColorTable = colorTableOf(gif.SColorMap);
-        if (!data.GlobalColorTable.empty()) {
-            data.BackgroundIndex = gif.SBackGroundColor;
-            data.ColorResolution = gif.SColorMap->BitsPerPixel;
-            data.Palette = std::make_shared<image::Palette>(data.GlobalColorTable);
-        } else {
-            data.ColorResolution = 1;
-        }
-    }
-
-    // Reads up to the trailer. Damage before the first frame is an error; after it, what was
-    // decoded is kept and the image is marked truncated.
-    void ReadRecords(GifFileType& gif, TGIFData& data)
-    {
-        for (;;) {
-            GifRecordType type = UNDEFINED_RECORD_TYPE;
-            bool whole = DGifGetRecordType(&gif, &type) == GIF_OK;
-            if (whole && type == TERMINATE_RECORD_TYPE)
-                return;
-            if (whole && type == EXTENSION_RECORD_TYPE)
-                whole = ReadExtension(gif);
-            else if (whole && type == IMAGE_DESC_RECORD_TYPE)
-                whole = ReadImage(gif, data);
-            else
-                whole = false;
-            if (!whole) {
-                data.Truncated = !data.Frames.empty();
-                return;
-            }
-        }
-    }
-
-    bool ReadExtension(GifFileType& gif)
-    {
-        int code = 0;
-        GifByteType* block = nullptr;
-        if (DGifGetExtension(&gif, &code, &block) != GIF_OK)
-            return false;
-        if (block && code == GRAPHICS_EXT_FUNC_CODE) {
-            GraphicsControlBlock control{};
-            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                control_ = control;
-                hasControl_ = true;
-            }
-        }
-        while (block)
-            if (DGifGetExtensionNext(&gif, &block) != GIF_OK)
-                return false;
-        return true;
-    }
-
-    bool ReadImage(GifFileType& gif, TGIFData& data)
-    {
-        if (DGifGetImageDesc(&gif) != GIF_OK)
-            return false;
-        ForgetSavedImages(gif);
-        const GifImageDesc& desc = gif.Image;
-        if (desc.Width < 1 || desc.Height < 1)
-            return SkipImageData(gif);
-        if (int(data.Frames.size()) >= TGIFImage::MaxFrames)
-            throw EInvalidGraphic(
-                QStringLiteral("GIF image has more than %1 frames").arg(TGIFImage::MaxFrames));
-        framePixels_ += pixelsOf(desc.Width, desc.Height);
-        if (framePixels_ > image::MaxPixels)
-            throw EInvalidGraphic(QStringLiteral("GIF image too large"));
-
-        const bool local = desc.ColorMap != nullptr;
-        TGIFFrame frame(QRect(desc.Left, desc.Top, desc.Width, desc.Height),
-                        local ? colorTableOf(desc.ColorMap) : data.GlobalColorTable, local);
-        if (local)
-            data.ColorResolution = std::max(data.ColorResolution, desc.ColorMap->BitsPerPixel);
-        frame.interlaced_ = desc.Interlace;
-        TakeControl(frame);
-        frame.pixels_.assign(std::size_t(pixelsOf(desc.Width, desc.Height)),
-                             FillIndex(frame, data));
-        const int rows = ReadRows(gif, frame);
-        if (rows > 0)
-            data.Frames.push_back(std::move(frame));
-        return rows == desc.Height;
-    }
-
-    // giflib keeps a copy of every image descriptor it reads, growing its list one entry at a
-    // time; the frames here hold what they need, so the list is emptied after each image.
-    static void ForgetSavedImages(GifFileType& gif)
-    {
-        GifFreeSavedImages(&gif);
-        gif.SavedImages = nullptr;
-        gif.ImageCount = 0;
-    }
-
-    // A frame without pixels still carries its compressed data block, which is passed over.
-    static bool SkipImageData(GifFileType& gif)
-    {
-        int codeSize = 0;
-        GifByteType* block = nullptr;
-        if (DGifGetCode(&gif, &codeSize, &block) != GIF_OK)
-            return false;
-        while (block)
-            if (DGifGetCodeNext(&gif, &block) != GIF_OK)
-                return false;
-        return true;
-    }
-
-    // A control block applies to the one image that follows it.
-    void TakeControl(TGIFFrame& frame)
-    {
-        if (!hasControl_)
-            return;
-        frame.delayTime_ = control_.DelayTime * 10;
-        frame.disposal_ = control_.DisposalMode & 7;
-        frame.transparentIndex_ = control_.TransparentColor;
-        hasControl_ = false;
-    }
-
-    // Rows that a damaged file never delivers show nothing of their own.
-    static std::uint8_t FillIndex(const TGIFFrame& frame, const TGIFData& data)
-    {
-        if (frame.transparentIndex_ >= 0)
-            return std::uint8_t(frame.transparentIndex_);
-        return std::uint8_t(std::max(data.BackgroundIndex, 0));
-    }
-
-    // The number of rows decoded before the data ended or broke.
-    static int ReadRows(GifFileType& gif, TGIFFrame& frame)
-    {
-        const int width = frame.Width();
-        int count = 0;
-        for (int y : rowOrder(frame.Height(), frame.Interlaced())) {
-            GifPixelType* row = frame.pixels_.data() + std::size_t(y) * std::size_t(width);
-            if (DGifGetLine(&gif, row, width) != GIF_OK)
-                return count;
-            ++count;
-        }
-        return count;
-    }
-
-    ByteSource source_;
-    GraphicsControlBlock control_{};
-    bool hasControl_ = false;
-    std::int64_t framePixels_ = 0;
+// The decoded contents of a file.
+struct TGIFImage::Contents {
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    TGIFVersion Version = gvUnknown;
+    std::vector<image::Rgb> GlobalColorTable;
+    int BackgroundIndex = -1;  // -1 when the file has no global table
+    int ColorResolution = 1;   // bits per pixel of the largest colour table
+    bool Truncated = false;    // the file ended or broke after its first frame began
+    std::vector<TGIFFrame> Frames;
+    image::SharedPalette Palette;  // the global table, or none
+    QByteArray Bytes;              // the file as read
 };
 
 // ---- TGIFFrame ----
-
-TGIFFrame::TGIFFrame(const QRect& bounds, std::vector<image::Rgb> colorTable, bool localColorTable)
-    : bounds_(bounds),
-      colorTable_(std::move(colorTable)),
-      localColorTable_(localColorTable)
-{}
 
 TColor TGIFFrame::TransparentColor() const
 {
@@ -314,25 +86,71 @@ TGIFImage::TGIFImage(const TGIFImage& other)
 
 int TGIFImage::Width() const { return data_ ? data_->ScreenWidth : 0; }
 int TGIFImage::Height() const { return data_ ? data_->ScreenHeight : 0; }
+bool TGIFImage::Empty() const { return !data_ || data_->Frames.empty(); }
 
 image::SharedPalette TGIFImage::Palette() const { return data_ ? data_->Palette : nullptr; }
 
-void TGIFImage::LoadFromFile(const QString& fileName)
+std::shared_ptr<const TGIFImage::Contents> TGIFImage::decode(std::span<const std::uint8_t> bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic(QStringLiteral("Cannot open GIF image %1").arg(fileName));
-    if (file.size() > MaxFileBytes)
+    namespace gif = codeclib::gif;
+    codeclib::Result<gif::Contents> read =
+        gif::read(bytes, gif::Decode::AllFrames, {MaxFrames, image::MaxPixels});
+    if (!read)
+        throw EInvalidGraphic(QStringLiteral("GIF image: %1").arg(read.error().text()));
+    gif::Contents& file = read.value();
+    if (file.screenWidth < 1 || file.screenHeight < 1)
+        throw EInvalidGraphic(QStringLiteral("GIF image has an empty logical screen"));
+    if (pixelsOf(file.screenWidth, file.screenHeight) > image::MaxPixels)
         throw EInvalidGraphic(QStringLiteral("GIF image too large"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInvalidGraphic(QStringLiteral("Cannot read GIF image %1").arg(fileName));
-    LoadFromBytes(bytes);
+    auto data = std::make_shared<Contents>();
+    data->ScreenWidth = file.screenWidth;
+    data->ScreenHeight = file.screenHeight;
+    data->Version = versionOf(file.version);
+    data->GlobalColorTable = std::move(file.globalColorTable);
+    data->BackgroundIndex = file.backgroundIndex;
+    data->ColorResolution = std::max(file.globalTableBits, 1);
+    data->Truncated = file.truncated;
+    if (!data->GlobalColorTable.empty())
+        data->Palette = std::make_shared<image::Palette>(data->GlobalColorTable);
+    data->Frames.reserve(file.frames.size());
+    for (gif::Frame& decoded : file.frames) {
+        data->ColorResolution = std::max(data->ColorResolution, decoded.localTableBits);
+        TGIFFrame frame;
+        frame.bounds_ = QRect(decoded.left, decoded.top, decoded.width, decoded.height);
+        frame.colorTable_ = std::move(decoded.colorTable);
+        frame.localColorTable_ = decoded.localColorTable;
+        frame.pixels_ = std::move(decoded.pixels);
+        frame.delayTime_ = decoded.delay * 10;
+        frame.disposal_ = decoded.disposal;
+        frame.transparentIndex_ = decoded.transparentIndex;
+        frame.interlaced_ = decoded.interlaced;
+        data->Frames.push_back(std::move(frame));
+    }
+    data->Bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return data;
 }
 
-void TGIFImage::LoadFromBytes(const QByteArray& bytes) { Adopt(TGIFDecoder(bytes).Decode()); }
+void TGIFImage::LoadFromBytes(std::span<const std::uint8_t> bytes) { adopt(decode(bytes)); }
 
-void TGIFImage::Adopt(std::shared_ptr<const TGIFData> data)
+void TGIFImage::LoadFromBytes(const QByteArray& bytes)
+{
+    LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                            std::size_t(bytes.size())));
+}
+
+void TGIFImage::LoadFromFile(const QString& fileName)
+{
+    const platform::MappedFile file(fileName);
+    if (!file.isOpen())
+        throw EInvalidGraphic(
+            QStringLiteral("Cannot open GIF image %1: %2").arg(fileName, file.errorString()));
+    std::shared_ptr<const Contents> data = decode(file.bytes());
+    if (file.changed())
+        throw EInvalidGraphic(platform::MappedFile::changedText());
+    adopt(std::move(data));
+}
+
+void TGIFImage::adopt(std::shared_ptr<const Contents> data)
 {
     data_ = std::move(data);
     frameIndex_ = 0;
@@ -342,6 +160,16 @@ void TGIFImage::Adopt(std::shared_ptr<const TGIFData> data)
     SetPaletteModified(data_->Palette != nullptr);
     Changed();
 }
+
+int TGIFImage::FrameCount() const { return data_ ? int(data_->Frames.size()) : 0; }
+
+const TGIFFrame& TGIFImage::Frame(int index) const { return data_->Frames.at(std::size_t(index)); }
+
+TGIFVersion TGIFImage::Version() const { return data_ ? data_->Version : gvUnknown; }
+
+int TGIFImage::BitsPerPixel() const { return data_ ? data_->ColorResolution : 0; }
+
+bool TGIFImage::Truncated() const { return data_ && data_->Truncated; }
 
 QByteArray TGIFImage::Bytes() const { return data_ ? data_->Bytes : QByteArray(); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// GIF images as a graphic: every frame of a GIF file decoded by giflib, with the facts playback
-// needs (delay, disposal, place on the logical screen, transparency, colour tables) and drawing of
-// one frame, alone or over what lies below it.
+// GIF images as a graphic: every frame of a GIF file, decoded by the codec library's one GIF
+// decoder, with the facts playback needs (delay, disposal, place on the logical screen,
+// transparency, colour tables) and drawing of one frame, alone or over what lies below it.
 
 #include "document/Graphics.h"
 
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 enum TGIFVersion { gvUnknown, gv87a, gv89a };
@@ -22,8 +23,6 @@ class TGIFFrame {
 public:
     // What to do with the frame's rectangle before the next frame is drawn, as the file says.
     enum { dmNone = 0, dmKeep = 1, dmBackground = 2, dmPrevious = 3 };
-
-    TGIFFrame(const QRect& bounds, std::vector<image::Rgb> colorTable, bool localColorTable);
 
     int Left() const { return bounds_.x(); }
     int Top() const { return bounds_.y(); }
@@ -52,30 +51,17 @@ public:
     void DrawOn(QImage& image, bool transparent) const;
 
 private:
-    friend class TGIFDecoder;
+    friend class TGIFImage;
+    TGIFFrame() = default;
 
     QRect bounds_;
     std::vector<image::Rgb> colorTable_;
-    bool localColorTable_;
+    bool localColorTable_ = false;
     std::vector<std::uint8_t> pixels_;
     int delayTime_ = 0;
     int disposal_ = 0;
     int transparentIndex_ = -1;
     bool interlaced_ = false;
-};
-
-// The decoded contents of a file, shared by every copy of the image.
-struct TGIFData {
-    int ScreenWidth = 0;
-    int ScreenHeight = 0;
-    TGIFVersion Version = gvUnknown;
-    std::vector<image::Rgb> GlobalColorTable;
-    int BackgroundIndex = -1;  // -1 when the file has no global table
-    int ColorResolution = 8;   // bits per pixel of the largest colour table
-    bool Truncated = false;    // the file ended or broke after its first frame began
-    std::vector<TGIFFrame> Frames;
-    image::SharedPalette Palette;  // the global table, or none
-    QByteArray Bytes;              // the file as read
 };
 
 class TGIFImage : public TGraphic {
@@ -90,36 +76,40 @@ public:
     // The logical screen; 0 when empty.
     int Width() const override;
     int Height() const override;
-    bool Empty() const override { return !data_ || data_->Frames.empty(); }
+    bool Empty() const override;
     // The global colour table, or none.
     image::SharedPalette Palette() const override;
 
-    // Reads and decodes a whole file; the image is unchanged when this throws EInvalidGraphic: a
-    // file that is not a GIF, whose header or screen is damaged, that has no frame at all, or
-    // whose sizes pass the pixel limits. A file that breaks after its first frame began keeps the
-    // frames (and the rows of a frame) decoded before the damage, and says so in Truncated.
-    void LoadFromFile(const QString& fileName);
+    // Decodes every frame of a file's bytes; the image is unchanged when this throws
+    // EInvalidGraphic: bytes that are no GIF, whose header or screen is damaged, that hold no
+    // frame at all, or whose sizes pass the limits (MaxFrames frames, image::MaxPixels for the
+    // screen and for all frames together). A file that breaks after its first frame began keeps
+    // the frames (and the rows of a frame) decoded before the damage, and says so in Truncated.
+    // The image keeps a copy of the bytes for Bytes().
+    void LoadFromBytes(std::span<const std::uint8_t> bytes);
     void LoadFromBytes(const QByteArray& bytes);
+    // Maps the file once and loads its bytes; also refused when the file changes meanwhile.
+    void LoadFromFile(const QString& fileName);
     // The file's bytes as loaded: what the clipboard carries as image/gif.
     QByteArray Bytes() const;
 
-    int FrameCount() const { return data_ ? int(data_->Frames.size()) : 0; }
-    const TGIFFrame& Frame(int index) const { return data_->Frames.at(std::size_t(index)); }
+    int FrameCount() const;
+    const TGIFFrame& Frame(int index) const;
     int ScreenWidth() const { return Width(); }
     int ScreenHeight() const { return Height(); }
-    TGIFVersion Version() const { return data_ ? data_->Version : gvUnknown; }
+    TGIFVersion Version() const;
     const std::vector<image::Rgb>& GlobalColorTable() const;
     // The background colour of the global table, or clNone.
     TColor BackgroundColor() const;
     // Entries of the global table, or of the first frame's own table when there is no global one.
     int ColorCount() const;
     // Bits per pixel of the largest colour table (1 for a two-colour image).
-    int BitsPerPixel() const { return data_ ? data_->ColorResolution : 0; }
+    int BitsPerPixel() const;
     // Some frame has a transparent colour: the file's fact, not the drawing flag (Transparent).
     bool HasTransparency() const;
     // The interlaced flag of the first frame; false when there is none.
     bool Interlaced() const { return FrameCount() > 0 && Frame(0).Interlaced(); }
-    bool Truncated() const { return data_ && data_->Truncated; }
+    bool Truncated() const;
 
     // The image object's own current frame: 0 after a load.
     int FrameIndex() const { return frameIndex_; }
@@ -136,9 +126,12 @@ public:
     std::unique_ptr<TGraphic> Clone() const override;
 
 private:
-    void Adopt(std::shared_ptr<const TGIFData> data);
+    struct Contents;
+    static std::shared_ptr<const Contents> decode(std::span<const std::uint8_t> bytes);
+    void adopt(std::shared_ptr<const Contents> data);
 
-    std::shared_ptr<const TGIFData> data_;
+    // The decoded file, shared by every copy of the image.
+    std::shared_ptr<const Contents> data_;
     int frameIndex_ = 0;
     // The opaque current frame as Draw last painted it, kept while the frame stays current.
     mutable std::unique_ptr<TBitmap> drawn_;

@@ -1,37 +1,69 @@
 # The fuzz harnesses, shared by the libFuzzer build (fuzz/) and the seed runs of the test build
-# (tests/fuzz/): each reader with the seed folder of its format, then the file information,
-# which runs over every seed folder.
+# (tests/fuzz/): one per codec of the codec library's table, each with the seed folder of its
+# format; the file information of the whole table, over every seed folder; and the GIF decoder as
+# the animation reads a file.
 set(TESSELLA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TESSELLA_FUZZ_SEEDS ${TESSELLA_FUZZ_DIR}/seeds)
-set(TESSELLA_FUZZ_READERS readbmpfile readgiffile readjpgfile readpngfile readpcxfile
-  readtiffile readtgafile readepsfile readpcdfile)
-set(TESSELLA_FUZZ_READER_SEEDS bmp gif jpg png pcx tif tga eps pcd)
+
+# The codecs, read from the table itself (one "Codec(xyzCodec())," to a line), so that a codec
+# added to the table gets its harness.
+file(STRINGS ${TESSELLA_FUZZ_DIR}/../codeclib/Registry.cpp table_lines
+  REGEX "^ *Codec\\([a-z]+Codec\\(\\)\\),$")
+set(TESSELLA_FUZZ_CODECS)
+foreach(line ${table_lines})
+  string(REGEX REPLACE "^ *Codec\\(([a-z]+)Codec\\(\\)\\),$" "\\1" codec "${line}")
+  list(APPEND TESSELLA_FUZZ_CODECS ${codec})
+endforeach()
+file(STRINGS ${TESSELLA_FUZZ_DIR}/../codeclib/Registry.cpp table_size REGEX "std::array<Codec, [0-9]+>"
+  LIMIT_COUNT 1)
+string(REGEX REPLACE ".*std::array<Codec, ([0-9]+)>.*" "\\1" table_size "${table_size}")
+list(LENGTH TESSELLA_FUZZ_CODECS codec_count)
+if(NOT codec_count EQUAL table_size)
+  message(FATAL_ERROR "fuzz harnesses: ${codec_count} codec lines in codeclib/Registry.cpp for a "
+    "table of ${table_size}")
+endif()
+
+# The seed folder of a codec: its name, or the extension the program writes for it.
+function(tessella_fuzz_seeds codec out)
+  set(folder ${codec})
+  if(codec STREQUAL "jpeg")
+    set(folder jpg)
+  elseif(codec STREQUAL "tiff")
+    set(folder tif)
+  endif()
+  set(${out} ${TESSELLA_FUZZ_SEEDS}/${folder} PARENT_SCOPE)
+endfunction()
 
 # tessella_fuzz_harnesses(PREFIX p [DRIVER source]): one executable p<harness> per harness, all
-# linking the library p"input". Sets TESSELLA_FUZZ_TARGETS and, in the same order,
+# linking the library p"promises". Sets TESSELLA_FUZZ_TARGETS and, in the same order,
 # TESSELLA_FUZZ_CORPORA (the seed folder of each).
 function(tessella_fuzz_harnesses)
   cmake_parse_arguments(F "" "PREFIX;DRIVER" "" ${ARGN})
-  add_library(${F_PREFIX}input STATIC ${TESSELLA_FUZZ_DIR}/FuzzInput.cpp
-    ${TESSELLA_FUZZ_DIR}/Readers.cpp)
-  target_link_libraries(${F_PREFIX}input PUBLIC tessella_codeclib)
-  target_include_directories(${F_PREFIX}input PUBLIC ${PROJECT_SOURCE_DIR})
-  tessella_warnings(${F_PREFIX}input)
+  add_library(${F_PREFIX}promises STATIC ${TESSELLA_FUZZ_DIR}/Promises.cpp)
+  target_link_libraries(${F_PREFIX}promises PUBLIC tessella_codeclib)
+  target_include_directories(${F_PREFIX}promises PUBLIC ${PROJECT_SOURCE_DIR})
+  tessella_warnings(${F_PREFIX}promises)
 
   set(targets)
   set(corpora)
-  foreach(reader folder IN ZIP_LISTS TESSELLA_FUZZ_READERS TESSELLA_FUZZ_READER_SEEDS)
-    add_executable(${F_PREFIX}${reader} ${TESSELLA_FUZZ_DIR}/ReaderHarness.cpp ${F_DRIVER})
-    target_compile_definitions(${F_PREFIX}${reader} PRIVATE TESSELLA_FUZZ_READER="${reader}")
-    list(APPEND targets ${F_PREFIX}${reader})
-    list(APPEND corpora ${TESSELLA_FUZZ_SEEDS}/${folder})
+  foreach(codec ${TESSELLA_FUZZ_CODECS})
+    add_executable(${F_PREFIX}${codec} ${TESSELLA_FUZZ_DIR}/CodecHarness.cpp ${F_DRIVER})
+    string(TOUPPER ${codec} name)
+    target_compile_definitions(${F_PREFIX}${codec} PRIVATE TESSELLA_FUZZ_CODEC="${name}")
+    tessella_fuzz_seeds(${codec} seeds)
+    list(APPEND targets ${F_PREFIX}${codec})
+    list(APPEND corpora ${seeds})
   endforeach()
-  add_executable(${F_PREFIX}fileinfo ${TESSELLA_FUZZ_DIR}/FileInfoHarness.cpp ${F_DRIVER})
-  list(APPEND targets ${F_PREFIX}fileinfo)
+  add_executable(${F_PREFIX}describe ${TESSELLA_FUZZ_DIR}/DescribeHarness.cpp ${F_DRIVER})
+  list(APPEND targets ${F_PREFIX}describe)
   list(APPEND corpora ${TESSELLA_FUZZ_SEEDS})
+  add_executable(${F_PREFIX}gif_animation ${TESSELLA_FUZZ_DIR}/GifAnimationHarness.cpp
+    ${F_DRIVER})
+  list(APPEND targets ${F_PREFIX}gif_animation)
+  list(APPEND corpora ${TESSELLA_FUZZ_SEEDS}/gif)
 
   foreach(target ${targets})
-    target_link_libraries(${target} PRIVATE ${F_PREFIX}input)
+    target_link_libraries(${target} PRIVATE ${F_PREFIX}promises)
     tessella_warnings(${target})
   endforeach()
   set(TESSELLA_FUZZ_TARGETS ${targets} PARENT_SCOPE)

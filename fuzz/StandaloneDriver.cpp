@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzInput.h"
+#include "fuzz/Promises.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "document/Graphics.h"
+
 namespace samples {
 
 namespace {
@@ -156,10 +158,11 @@ QByteArray Chunk(const char* name, const QByteArray& data)
 void WriteWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
                      const TBridgeOptions& options)
 {
-    const TCrImage bitmap{BitmapOf(image), nullptr};
+    TBitmap bitmap;
+    bitmap.SetHandle(BitmapOf(image));
     QString errorText;
     if (!WriteImage(bitmap, path, format, options.Depth, 24, options.JPEGQuality, 0,
-                    options.PNGInterlaced, options.TIFFCompression, false, nullptr, errorText))
+                    options.PNGInterlaced, options.TIFFCompression, false, errorText))
         Fail(path, errorText);
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/CodecBridge.h"
+#include "document/Graphics.h"
+#include "platform/MappedFile.h"
 
 namespace tool {
 
@@ -194,16 +196,19 @@ int runConvert(const QCommandLineParser& parser, const QStringList& arguments)
     const QString& source = arguments[0];
     const QString& target = arguments[1];
 
-    TCrImage image;
+    const platform::MappedFile file(source);
+    TBitmap image;
     QString error;
-    if (!ReadImageForScreen(source, settings->screenDepth, image, !parser.isSet(NoDitherOption), 1,
-                            nullptr, error)) {
-        printError(QStringLiteral("%1: %2").arg(source, error));
+    if (!ReadImageForScreen(file.bytes(), settings->screenDepth, image,
+                            !parser.isSet(NoDitherOption), error) ||
+        file.changed()) {
+        printError(QStringLiteral("%1: %2").arg(
+            source, file.changed() ? platform::MappedFile::changedText() : error));
         return ExitFailure;
     }
-    if (!WriteImage(image, target, settings->format, settings->depth, FileDepth(source),
+    if (!WriteImage(image, target, settings->format, settings->depth, FileDepth(file.bytes()),
                     settings->quality, settings->smooth, parser.isSet(InterlacedOption),
-                    settings->compression, parser.isSet(AppendOption), nullptr, error)) {
+                    settings->compression, parser.isSet(AppendOption), error)) {
         printError(QStringLiteral("%1: %2").arg(target, error));
         return ExitFailure;
     }

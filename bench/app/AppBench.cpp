@@ -83,7 +83,7 @@ void writePhoto(const QString& path, int variant)
 {
     QString error;
     if (!WriteImage(*photo(variant), path, ifJPEG, dcTrueColor, 24, JpegQuality, 0, false, coNone,
-                    false, nullptr, error))
+                    false, error))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + error.toStdString());
 }
 
@@ -154,12 +154,12 @@ double secondsOf(Work work)
 double decodeSeconds(const QString& path)
 {
     return secondsOf([&] {
-        TCrImage image;
+        TBitmap image;
         QString error;
-        if (!ReadImageForScreen(path, 24, image, true, 1, nullptr, error))
+        if (!ReadImageForScreen(path, 24, image, true, error))
             throw std::runtime_error("cannot decode " + path.toStdString() + ": " +
                                      error.toStdString());
-        benchmark::DoNotOptimize(image.Handle->bits());
+        benchmark::DoNotOptimize(image.Handle()->bits());
     });
 }
 

@@ -32,6 +32,7 @@
 #include <png.h>
 
 #include "document/CodecBridge.h"
+#include "document/Graphics.h"
 
 namespace {
 
@@ -130,11 +131,11 @@ const Files& files()
 
 void decodeThroughBridge(const std::string& file)
 {
-    TCrImage image;
+    TBitmap image;
     QString error;
-    if (!ReadImageForScreen(QString::fromStdString(file), 24, image, true, 1, nullptr, error))
+    if (!ReadImageForScreen(QString::fromStdString(file), 24, image, true, error))
         throw std::runtime_error(error.toStdString());
-    benchmark::DoNotOptimize(image.Handle->bits());
+    benchmark::DoNotOptimize(image.Handle()->bits());
 }
 
 void decodeJpegRaw(const std::string& file)
@@ -175,7 +176,7 @@ void decodePngRaw(const std::string& file)
     benchmark::DoNotOptimize(pixels.get());
 }
 
-// The file information alone: the bridge asks for it twice before each read.
+// The file information alone: the bridge asks for it once per read, from the bytes it decodes.
 void describe(const std::string& file)
 {
     benchmark::DoNotOptimize(FileDepth(QString::fromStdString(file)));

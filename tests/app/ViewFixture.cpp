@@ -23,7 +23,7 @@ void writePicture(const QString& path, int width, int height, TCrImageFormat for
 {
     const TBitmap bitmap(width, height, QColor(40, 120, 200));
     QString error;
-    if (!WriteImage(bitmap, path, format, depth, 24, 80, 0, false, coLZW, false, nullptr, error))
+    if (!WriteImage(bitmap, path, format, depth, 24, 80, 0, false, coLZW, false, error))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + error.toStdString());
 }
 

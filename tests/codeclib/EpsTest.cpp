@@ -8,7 +8,6 @@
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
-using codeclib::epsCodec;
 
 namespace {
 
@@ -66,7 +65,7 @@ TEST_P(EpsRenders, TheBoundingBoxAtScreenResolution)
     ScratchFolder folder;
     const std::string path = folder.file("picture.eps");
     writeBytes(path, c.file);
-    EXPECT_TRUE(epsCodec().recognise(c.file));
+    EXPECT_TRUE(epsCodec().recognises(c.file));
     const codeclib::FileInfo info = infoWith(epsCodec(), path);
     EXPECT_EQ(info.name, "EPS");
     EXPECT_EQ(info.bitsPerPixel, 24);
@@ -91,13 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EpsRecognise, WantsTheEpsfCommentOrTheDosHeader)
 {
-    EXPECT_TRUE(epsCodec().recognise(asBytes("%!PS-Adobe-3.0 EPSF-3.0\n")));
-    EXPECT_TRUE(epsCodec().recognise(asBytes("%!PS-Adobe-2.0 EPSF-1.2\r\n")));
-    EXPECT_FALSE(epsCodec().recognise(asBytes("%!PS-Adobe-3.0\n%%Pages: 3\n EPSF-3.0\n")));
-    EXPECT_FALSE(epsCodec().recognise(asBytes("%!PS\n")));
+    EXPECT_TRUE(epsCodec().recognises(asBytes("%!PS-Adobe-3.0 EPSF-3.0\n")));
+    EXPECT_TRUE(epsCodec().recognises(asBytes("%!PS-Adobe-2.0 EPSF-1.2\r\n")));
+    EXPECT_FALSE(epsCodec().recognises(asBytes("%!PS-Adobe-3.0\n%%Pages: 3\n EPSF-3.0\n")));
+    EXPECT_FALSE(epsCodec().recognises(asBytes("%!PS\n")));
     Bytes pointsOutside = dosEps(rectangles(0, 0), false);
     put32(pointsOutside, 8, 100000);
-    EXPECT_FALSE(epsCodec().recognise(pointsOutside));
+    EXPECT_FALSE(epsCodec().recognises(pointsOutside));
 }
 
 TEST(EpsDamage, PostScriptThatFailsGivesAnError)
@@ -106,10 +105,10 @@ TEST(EpsDamage, PostScriptThatFailsGivesAnError)
     const std::string path = folder.file("broken.eps");
     writeBytes(path, asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n1 0 0 setrgbcolor "
                              "0 0 moveto (unclosed\n"));
-    EXPECT_LT(statusOf([&] { readWith(epsCodec(), path); }), 0);
+    EXPECT_TRUE(errorOf([&] { readWith(epsCodec(), path); }).has_value());
     writeBytes(path,
                asBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nundefinedoperator\n"));
-    EXPECT_LT(statusOf([&] { readWith(epsCodec(), path); }), 0);
+    EXPECT_TRUE(errorOf([&] { readWith(epsCodec(), path); }).has_value());
 }
 
 TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
@@ -119,16 +118,14 @@ TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
     for (const char* box : {"0 0 100000 100000", "0 0 1e300 inf"}) {
         writeBytes(path, asBytes(std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
                                  "\nshowpage\n"));
-        EXPECT_EQ(statusOf([&] { readWith(epsCodec(), path); }), codeclib::ErrTooLarge) << box;
-        EXPECT_EQ(statusOf([&] { infoWith(epsCodec(), path); }), codeclib::Success) << box;
+        EXPECT_EQ(errorOf([&] { readWith(epsCodec(), path); }), codeclib::ErrorCode::TooLarge) << box;
+        EXPECT_EQ(errorOf([&] { infoWith(epsCodec(), path); }), std::nullopt) << box;
     }
 }
 
 TEST(EpsDamage, ATruncatedDosWrapperGivesAnError)
 {
-    ScratchFolder folder;
-    expectTruncationsFailCleanly(epsCodec(), dosEps(rectangles(0, 0), true),
-                                 folder.file("cut.eps"));
+    expectTruncationsFailCleanly(epsCodec(), dosEps(rectangles(0, 0), true));
 }
 
 TEST(EpsRenderer, AMissingGhostscriptGivesTheExternalError)
@@ -138,9 +135,9 @@ TEST(EpsRenderer, AMissingGhostscriptGivesTheExternalError)
     writeBytes(path, asBytes(rectangles(0, 0)));
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", folder.file("").c_str(), 1);  // a folder without gs
-    const codeclib::Status status = statusOf([&] { readWith(epsCodec(), path); });
+    const auto error = errorOf([&] { readWith(epsCodec(), path); });
     ::setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(status, codeclib::ErrExternal);
+    EXPECT_EQ(error, codeclib::ErrorCode::External);
 }
 
 }  // namespace

@@ -6,7 +6,39 @@
 #include <iterator>
 #include <random>
 
+namespace codeclib {
+
+void PrintTo(ErrorCode code, std::ostream* out)
+{
+    *out << static_cast<int>(code) << " (" << errorText(static_cast<int>(code)) << ")";
+}
+
+}  // namespace codeclib
+
 namespace fixtures {
+
+namespace {
+
+struct CodecFailure {
+    codeclib::ErrorCode code;
+};
+
+template <class T>
+T valueOf(codeclib::Result<T> result)
+{
+    if (!result)
+        throw CodecFailure{result.error().code};
+    return std::move(result).value();
+}
+
+const codeclib::Codec& named(const char* name)
+{
+    const codeclib::Codec* codec = codeclib::codecNamed(name);
+    EXPECT_NE(codec, nullptr) << name;
+    return *codec;
+}
+
+}  // namespace
 
 ScratchFolder::ScratchFolder()
 {
@@ -71,36 +103,53 @@ image::SharedBitmap patternBitmap(int width, int height, int bitsPerPixel)
     return ::testing::AssertionSuccess();
 }
 
-codeclib::Status statusOf(const std::function<void()>& call)
+const codeclib::Codec& tiffCodec() { return named("TIFF"); }
+const codeclib::Codec& tgaCodec() { return named("TGA"); }
+const codeclib::Codec& pcxCodec() { return named("PCX"); }
+const codeclib::Codec& epsCodec() { return named("EPS"); }
+const codeclib::Codec& pcdCodec() { return named("PCD"); }
+
+std::optional<codeclib::ErrorCode> errorOf(const std::function<void()>& call)
 {
     try {
         call();
-    } catch (const codeclib::Failure& failure) {
-        return failure.status;
+    } catch (const CodecFailure& failure) {
+        return failure.code;
     }
-    return codeclib::Success;
+    return std::nullopt;
 }
 
-image::SharedBitmap readWith(const codeclib::FormatCodec& codec, const std::string& path)
+image::SharedBitmap readWith(const codeclib::Codec& codec, const std::string& path)
 {
-    const codeclib::InputFile file(path.c_str());
-    return codec.read(file, {});
+    return valueOf(codec.decode(readBytes(path), {}));
 }
 
-codeclib::FileInfo infoWith(const codeclib::FormatCodec& codec, const std::string& path)
+codeclib::FileInfo infoWith(const codeclib::Codec& codec, const std::string& path)
 {
-    const codeclib::InputFile file(path.c_str());
-    return codec.info(file);
+    return valueOf(codec.describe(readBytes(path)));
 }
 
-void expectTruncationsFailCleanly(const codeclib::FormatCodec& codec, const Bytes& whole,
-                                  const std::string& scratchPath)
+void writeWith(const codeclib::Codec& codec, const std::string& path, const image::Bitmap& bitmap,
+               const codeclib::EncodeOptions& options)
+{
+    writeWith(codec, path, bitmap, options, Pages::Replace);
+}
+
+void writeWith(const codeclib::Codec& codec, const std::string& path, const image::Bitmap& bitmap,
+               codeclib::EncodeOptions options, Pages pages)
+{
+    const Bytes old = pages == Pages::Append ? readBytes(path) : Bytes();
+    options.tiffAppendTo = old;
+    writeBytes(path, valueOf(codec.encode(bitmap, options)));
+}
+
+void expectTruncationsFailCleanly(const codeclib::Codec& codec, const Bytes& whole)
 {
     const std::size_t step = std::max<std::size_t>(1, whole.size() / 40);
     for (std::size_t size = 0; size < whole.size(); size += size < 64 ? 1 : step) {
-        writeBytes(scratchPath, Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
-        const codeclib::Status status = statusOf([&] { readWith(codec, scratchPath); });
-        EXPECT_LT(status, 0) << "a prefix of " << size << " of " << whole.size() << " bytes";
+        const Bytes prefix(whole.begin(), whole.begin() + static_cast<long>(size));
+        const auto decoded = codec.decode(prefix, {});
+        EXPECT_FALSE(decoded.ok()) << "a prefix of " << size << " of " << whole.size() << " bytes";
     }
 }
 

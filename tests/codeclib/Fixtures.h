@@ -1,16 +1,22 @@
 #pragma once
 // Shared helpers of the format tests: a scratch folder per test, files from bytes, pictures with
-// a recognisable pattern, and the status a codec call ends with.
+// a recognisable pattern, and the codecs of the table used on files that libtiff,
+// GraphicsMagick or the tests themselves wrote.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "codeclib/Format.h"
+#include "codeclib/Registry.h"
+
+namespace codeclib {
+void PrintTo(ErrorCode code, std::ostream* out);
+}
 
 namespace fixtures {
 
@@ -38,16 +44,29 @@ image::SharedBitmap patternBitmap(int width, int height, int bitsPerPixel);
 // Compares the colours shown, pixel by pixel.
 ::testing::AssertionResult samePixels(const image::Bitmap& expected, const image::Bitmap& actual);
 
-// The status a codec call ends with: Success when it returns, else the status of its Failure.
-codeclib::Status statusOf(const std::function<void()>& call);
+// The codecs of the table, by format.
+const codeclib::Codec& tiffCodec();
+const codeclib::Codec& tgaCodec();
+const codeclib::Codec& pcxCodec();
+const codeclib::Codec& epsCodec();
+const codeclib::Codec& pcdCodec();
 
-// Reads a file through a codec's reader and information.
-image::SharedBitmap readWith(const codeclib::FormatCodec& codec, const std::string& path);
-codeclib::FileInfo infoWith(const codeclib::FormatCodec& codec, const std::string& path);
+// What went wrong in a codec call of the helpers below; nothing when it succeeded.
+std::optional<codeclib::ErrorCode> errorOf(const std::function<void()>& call);
+
+// The codec's decode (at the file's own depth) and description of a file's bytes, and its
+// encoding into a file (appending to the file's pages when asked); each throws the error it met,
+// for errorOf.
+image::SharedBitmap readWith(const codeclib::Codec& codec, const std::string& path);
+codeclib::FileInfo infoWith(const codeclib::Codec& codec, const std::string& path);
+void writeWith(const codeclib::Codec& codec, const std::string& path, const image::Bitmap& bitmap,
+               const codeclib::EncodeOptions& options);
+enum class Pages { Replace, Append };
+void writeWith(const codeclib::Codec& codec, const std::string& path, const image::Bitmap& bitmap,
+               codeclib::EncodeOptions options, Pages pages);
 
 // Every prefix of a file that needs all its bytes (every one of the first 64, then in steps)
-// must give an error status, never a picture, a crash or a hang.
-void expectTruncationsFailCleanly(const codeclib::FormatCodec& codec, const Bytes& whole,
-                                  const std::string& scratchPath);
+// must give an error, never a picture, a crash or a hang.
+void expectTruncationsFailCleanly(const codeclib::Codec& codec, const Bytes& whole);
 
 }  // namespace fixtures

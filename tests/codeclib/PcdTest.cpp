@@ -7,7 +7,6 @@
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
-using codeclib::pcdCodec;
 
 namespace {
 
@@ -57,7 +56,7 @@ TEST(Pcd, ReadsTheBaseImageInItsColours)
     const std::string path = folder.file("photo.pcd");
     ASSERT_GT(fixture().size(), 2048u);
     writeBytes(path, fixture());
-    EXPECT_TRUE(pcdCodec().recognise(fixture()));
+    EXPECT_TRUE(pcdCodec().recognises(fixture()));
     const codeclib::FileInfo info = infoWith(pcdCodec(), path);
     EXPECT_EQ(info.name, "PCD");
     EXPECT_EQ(info.bitsPerPixel, 24);
@@ -76,10 +75,10 @@ TEST(Pcd, RecognisesTheSignatureAtItsPlaceOnly)
 {
     Bytes bytes(4096, 0);
     std::memcpy(bytes.data() + 2048, "PCD_IPI", 7);
-    EXPECT_TRUE(pcdCodec().recognise(bytes));
-    EXPECT_FALSE(pcdCodec().recognise(Bytes(bytes.begin(), bytes.begin() + 2050)));
+    EXPECT_TRUE(pcdCodec().recognises(bytes));
+    EXPECT_FALSE(pcdCodec().recognises(Bytes(bytes.begin(), bytes.begin() + 2050)));
     bytes[2048] = 'p';
-    EXPECT_FALSE(pcdCodec().recognise(bytes));
+    EXPECT_FALSE(pcdCodec().recognises(bytes));
 }
 
 TEST(Pcd, TruncatedOrEmptyImagePacsGiveErrors)
@@ -90,12 +89,12 @@ TEST(Pcd, TruncatedOrEmptyImagePacsGiveErrors)
     for (std::size_t size :
          {std::size_t{2056}, std::size_t{4096}, fixture().size() / 2, fixture().size() - 4096}) {
         writeBytes(path, Bytes(fixture().begin(), fixture().begin() + static_cast<long>(size)));
-        EXPECT_LT(statusOf([&] { readWith(pcdCodec(), path); }), 0) << size;
+        EXPECT_TRUE(errorOf([&] { readWith(pcdCodec(), path); }).has_value()) << size;
     }
     Bytes signatureOnly(4096, 0);
     std::memcpy(signatureOnly.data() + 2048, "PCD_IPI", 7);
     writeBytes(path, signatureOnly);
-    EXPECT_LT(statusOf([&] { readWith(pcdCodec(), path); }), 0);
+    EXPECT_TRUE(errorOf([&] { readWith(pcdCodec(), path); }).has_value());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
-using codeclib::pcxCodec;
 
 namespace {
 
@@ -21,11 +20,11 @@ TEST_P(PcxRoundTrip, GivesBackEveryPixelAtItsDepth)
         std::fill_n(original->rgbLine(4), 70, image::rgb(200, 201, 202));
     else
         std::fill_n(original->scanLine(4), 70, static_cast<std::uint8_t>((1 << bits) - 1));
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.bitsPerPixel = bits;
-    pcxCodec().write(path.c_str(), *original, options);
+    writeWith(pcxCodec(), path, *original, options);
 
-    EXPECT_TRUE(pcxCodec().recognise(readBytes(path)));
+    EXPECT_TRUE(pcxCodec().recognises(readBytes(path)));
     const codeclib::FileInfo info = infoWith(pcxCodec(), path);
     EXPECT_EQ(info.name, "PCX");
     EXPECT_EQ(info.bitsPerPixel, bits);
@@ -44,9 +43,9 @@ TEST(PcxWrite, AMonochromePictureWithWhiteFirstKeepsItsLook)
     const std::string path = folder.file("inverted.pcx");
     const image::SharedBitmap inverted = patternBitmap(13, 3, 1);
     inverted->setColorTable({image::rgb(255, 255, 255), image::rgb(0, 0, 0)});
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.bitsPerPixel = 1;
-    pcxCodec().write(path.c_str(), *inverted, options);
+    writeWith(pcxCodec(), path, *inverted, options);
     EXPECT_TRUE(samePixels(*inverted, *readWith(pcxCodec(), path)));
 }
 
@@ -166,15 +165,15 @@ TEST(PcxRecognise, WantsTheManufacturerAVersionAndRunLengthEncoding)
     header[2] = 1;
     for (std::uint8_t version : {0, 2, 3, 4, 5}) {
         header[1] = version;
-        EXPECT_TRUE(pcxCodec().recognise(header)) << int(version);
+        EXPECT_TRUE(pcxCodec().recognises(header)) << int(version);
     }
     header[1] = 1;
-    EXPECT_FALSE(pcxCodec().recognise(header));
+    EXPECT_FALSE(pcxCodec().recognises(header));
     header[1] = 5;
     header[2] = 0;
-    EXPECT_FALSE(pcxCodec().recognise(header));
+    EXPECT_FALSE(pcxCodec().recognises(header));
     header[2] = 1;
-    EXPECT_FALSE(pcxCodec().recognise(Bytes(header.begin(), header.begin() + 100)));
+    EXPECT_FALSE(pcxCodec().recognises(Bytes(header.begin(), header.begin() + 100)));
 }
 
 TEST(PcxDamage, TruncatedPicturesGiveErrors)
@@ -182,10 +181,10 @@ TEST(PcxDamage, TruncatedPicturesGiveErrors)
     ScratchFolder folder;
     for (int bits : {1, 4, 8, 24}) {
         const std::string path = folder.file("whole.pcx");
-        codeclib::WriteOptions options;
+        codeclib::EncodeOptions options;
         options.bitsPerPixel = bits;
-        pcxCodec().write(path.c_str(), *patternBitmap(30, 20, bits), options);
-        expectTruncationsFailCleanly(pcxCodec(), readBytes(path), folder.file("cut.pcx"));
+        writeWith(pcxCodec(), path, *patternBitmap(30, 20, bits), options);
+        expectTruncationsFailCleanly(pcxCodec(), readBytes(path));
     }
 }
 
@@ -194,7 +193,7 @@ TEST(PcxDamage, AnUnknownLayoutIsRefused)
     ScratchFolder folder;
     const std::string path = folder.file("odd.pcx");
     writeBytes(path, pcxFile({"", 8, 2, {1, 2, 3, 4}, {}, 0}, 1));
-    EXPECT_EQ(statusOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrUnsupported);
+    EXPECT_EQ(errorOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrorCode::Unsupported);
 }
 
 TEST(PcxDamage, ATinyFileClaimingAHugePictureIsRefused)
@@ -207,7 +206,7 @@ TEST(PcxDamage, ATinyFileClaimingAHugePictureIsRefused)
     bytes[66] = 0x20;
     bytes[67] = 0x4e;
     writeBytes(path, bytes);
-    EXPECT_EQ(statusOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrBadData);
+    EXPECT_EQ(errorOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrorCode::BadData);
 }
 
 TEST(PcxDamage, AVersion5PictureOf256ColoursWithoutItsPaletteGivesAnError)
@@ -215,7 +214,7 @@ TEST(PcxDamage, AVersion5PictureOf256ColoursWithoutItsPaletteGivesAnError)
     ScratchFolder folder;
     const std::string path = folder.file("nopalette.pcx");
     writeBytes(path, pcxFile({"", 8, 1, {1, 2, 3, 4}, {}, 8}, 2));
-    EXPECT_EQ(statusOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrBadData);
+    EXPECT_EQ(errorOf([&] { readWith(pcxCodec(), path); }), codeclib::ErrorCode::BadData);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Reading: file information by content, the requested depth, and BMP's header variants.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -17,51 +16,51 @@ constexpr image::Rgb Red = image::rgb(255, 0, 0), Green = image::rgb(0, 255, 0),
                      White = image::rgb(255, 255, 255);
 
 struct Info {
-    Status status = 0;
+    std::optional<ErrorCode> error;
     std::string name;
     int width = 0, height = 0, bits = 0, images = 0;
     std::string detail;
 };
 
-Info infoOf(const std::string& path)
+Info infoOf(const Bytes& bytes)
 {
-    char name[81] = {};
-    char detail[81] = {};
-    std::int16_t w = 0, h = 0, bits = 0, images = 0, reserved = 7;
+    const auto described = codeclib::describe(bytes);
     Info info;
-    info.status = fileinfo(path.c_str(), name, &w, &h, &bits, &images, &reserved, detail, 0);
-    info.name = name;
-    info.detail = detail;
-    info.width = w;
-    info.height = h;
-    info.bits = bits;
-    info.images = images;
+    info.error = errorOf(described);
+    if (!described)
+        return info;
+    info.name = described->name;
+    info.detail = described->detail;
+    info.width = described->width;
+    info.height = described->height;
+    info.bits = described->bitsPerPixel;
+    info.images = described->images;
     return info;
 }
 
-// Files written by the library's writers, described by fileinfo.
+// Files made by the library's encoders, described by the file information.
 TEST(FileInfo, DescribesEveryWritableFormat)
 {
-    Scratch scratch;
     const image::SharedBitmap picture = gradient(50, 20);
-    const std::string bmp = scratch.path("a"), gif = scratch.path("b"), png = scratch.path("c"),
-                      ipng = scratch.path("d"), jpg = scratch.path("e");
-    ASSERT_EQ(writebmpfile(bmp.c_str(), 8, picture, nullptr, nullptr, 0, 0), Success);
-    ASSERT_EQ(writegiffile(gif.c_str(), 4, picture, nullptr, nullptr, 0, 0), Success);
-    ASSERT_EQ(writepngfile(png.c_str(), 24, 0, picture, nullptr, nullptr, 0, 0), Success);
-    ASSERT_EQ(writepngfile(ipng.c_str(), 1, 1, picture, nullptr, nullptr, 0, 0), Success);
-    ASSERT_EQ(writejpgfile(jpg.c_str(), 75, 0, 24, picture, nullptr, nullptr, 0, 0), Success);
+    codeclib::EncodeOptions interlaced;
+    interlaced.pngInterlaced = true;
+    codeclib::EncodeOptions quality;
+    quality.jpegQuality = 75;
     struct Expected {
-        std::string path, name;
+        Bytes file;
+        std::string name;
         int bits;
         std::string detail;
     };
-    for (const Expected& e :
-         {Expected{bmp, "BMP", 8, "none"}, Expected{gif, "GIF", 4, "none"},
-          Expected{png, "PNG", 24, "none"}, Expected{ipng, "PNG", 1, "Interlaced"},
-          Expected{jpg, "JPEG", 24, "Baseline"}}) {
-        const Info info = infoOf(e.path);
-        EXPECT_EQ(info.status, Success) << e.name;
+    for (const Expected& e : {Expected{encoded("BMP", *picture, 8), "BMP", 8, "none"},
+                              Expected{encoded("GIF", *picture, 4), "GIF", 4, "none"},
+                              Expected{encoded("PNG", *picture, 24), "PNG", 24, "none"},
+                              Expected{encoded("PNG", *picture, 1, interlaced), "PNG", 1,
+                                       "Interlaced"},
+                              Expected{encoded("JPEG", *picture, 24, quality), "JPEG", 24,
+                                       "Baseline"}}) {
+        const Info info = infoOf(e.file);
+        EXPECT_EQ(info.error, std::nullopt) << e.name;
         EXPECT_EQ(info.name, e.name);
         EXPECT_EQ(info.width, 50) << e.name;
         EXPECT_EQ(info.height, 20) << e.name;
@@ -71,68 +70,49 @@ TEST(FileInfo, DescribesEveryWritableFormat)
     }
 }
 
-TEST(FileInfo, UnknownContentAndMissingFilesFail)
+TEST(FileInfo, UnknownContentFails)
 {
-    Scratch scratch;
-    writeBytes(scratch.path("text.bmp"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
-    writeBytes(scratch.path("empty.png"), {});
-    EXPECT_EQ(infoOf(scratch.path("text.bmp")).status, ErrUnknownFormat);
-    EXPECT_EQ(infoOf(scratch.path("empty.png")).status, ErrUnknownFormat);
-    EXPECT_EQ(infoOf(scratch.path("missing.jpg")).status, ErrOpen);
-    EXPECT_EQ(infoOf(scratch.folder().string()).status, ErrOpen);
-    // A FIFO is refused at once rather than waited on.
-    const std::string fifo = scratch.path("pipe.png");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(infoOf(fifo).status, ErrOpen);
+    EXPECT_EQ(infoOf({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}).error,
+              ErrorCode::UnknownFormat);
+    EXPECT_EQ(infoOf({}).error, ErrorCode::UnknownFormat);
 }
 
-// The name lies; the content decides (the fixture's name states the case).
-TEST(FileInfo, ContentBeatsTheName)
+// Each codec decodes only what recognition gives it.
+TEST(FileInfo, ACodecRefusesWhatAnotherFormatClaims)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("jpeg-with-bmp-extension.bmp");
-    ASSERT_EQ(writejpgfile(path.c_str(), 80, 0, 24, gradient(16, 16), nullptr, nullptr, 0, 0),
-              Success);
-    EXPECT_EQ(formatName(path), "JPEG");
-    image::SharedBitmap bitmap;
-    SharedPalette palette;
-    EXPECT_EQ(readjpgfile(path.c_str(), 24, 1, 0, &bitmap, &palette, nullptr, 0, 0), Success);
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->width(), 16);
-    image::SharedBitmap untouched;
-    EXPECT_EQ(readbmpfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
-              ErrUnknownFormat);
-    EXPECT_FALSE(untouched);
-    EXPECT_EQ(readpngfile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
-              ErrUnknownFormat);
-    // TGA has no signature to check: its reader still refuses what another format claims.
-    EXPECT_EQ(readtgafile(path.c_str(), 24, 0, &untouched, &palette, nullptr, 0, 0),
-              ErrUnknownFormat);
-    EXPECT_FALSE(untouched);
+    const Bytes jpeg = encoded("JPEG", *gradient(16, 16), 24);
+    EXPECT_EQ(formatName(jpeg), "JPEG");
+    const auto decoded = codeclib::codecNamed("JPEG")->decode(jpeg, {24, false});
+    ASSERT_TRUE(succeeds(decoded));
+    EXPECT_EQ(decoded.value()->width(), 16);
+    // TGA has no signature to check: its decoder still refuses what another format claims.
+    for (const char* other : {"BMP", "PNG", "TGA"}) {
+        EXPECT_EQ(errorOf(codeclib::codecNamed(other)->decode(jpeg, {24, false})),
+                  ErrorCode::UnknownFormat)
+            << other;
+        EXPECT_EQ(errorOf(codeclib::codecNamed(other)->describe(jpeg)), ErrorCode::UnknownFormat)
+            << other;
+    }
 }
 
 struct GifStill {
     Info info;
     image::SharedBitmap bitmap;
-    std::int16_t frames = 0;
 };
 
-GifStill readGifStill(const std::vector<unsigned char>& bytes)
+GifStill readGifStill(const Bytes& bytes)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("still.gif");
-    writeBytes(path, bytes);
     GifStill still;
-    still.info = infoOf(path);
-    EXPECT_EQ(still.info.status, Success);
-    SharedPalette palette;
-    EXPECT_EQ(
-        readgiffile(path.c_str(), 0, 0, &still.bitmap, &palette, &still.frames, nullptr, 0, 0),
-        Success);
+    still.info = infoOf(bytes);
+    EXPECT_EQ(still.info.error, std::nullopt);
+    const auto decoded = readAny(bytes, 0);
+    EXPECT_TRUE(succeeds(decoded));
+    if (decoded)
+        still.bitmap = decoded.value();
     return still;
 }
 
-TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
+TEST(FileInfo, GifCountsItsFrames)
 {
     // Two 1x1 frames, the second offset: GIF89a with a global table of two colours.
     static constexpr std::array<unsigned char, 50> twoFrames = {
@@ -147,7 +127,6 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
     EXPECT_EQ(still.info.images, 2);
     EXPECT_EQ(still.info.width, 2);
     ASSERT_TRUE(still.bitmap);
-    EXPECT_EQ(still.frames, 2);
     // The still is the first frame alone; what it leaves uncovered is white.
     EXPECT_EQ(still.bitmap->pixel(0, 0), Blue);
     EXPECT_EQ(still.bitmap->pixel(1, 0), White);
@@ -155,7 +134,7 @@ TEST(FileInfo, GifCountsItsFramesAndReaderReportsThem)
 
 TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 {
-    const std::vector<unsigned char> transparent = {
+    const Bytes transparent = {
         'G',  'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,    255,  0, 0,
         0,    0,    255,                                                            // red, blue
         0x21, 0xf9, 4,   1,   0,   0,   0, 0,                                       // index 0 clear
@@ -168,27 +147,24 @@ TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 
 TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
 {
-    const std::vector<unsigned char> noTrailer = {
-        'G', 'I', 'F',  '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0,    0,    0,
-        0,   255, 0x2c, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 2,   0x4c, 0x01, 0};
+    const Bytes noTrailer = {'G', 'I', 'F',  '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0,    0,    0,
+                             0,   255, 0x2c, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 2,   0x4c, 0x01, 0};
     const GifStill still = readGifStill(noTrailer);
     ASSERT_TRUE(still.bitmap);
-    EXPECT_EQ(still.frames, 1);
+    EXPECT_EQ(still.info.images, 1);
     EXPECT_EQ(still.bitmap->pixel(0, 0), Blue);
 }
 
-TEST(FileInfo, ManyFramesAreCountedInBoundedMemoryAndTheCountSaturates)
+TEST(FileInfo, ManyFramesAreCountedInBoundedMemory)
 {
-    std::vector<unsigned char> gif = {'G',  'I', 'F', '8', '9', 'a', 1,   0,   1,  0,
-                                      0x80, 0,   0,   0,   0,   0,   255, 255, 255};
-    const std::vector<unsigned char> frame = {0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0};
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const Bytes frame = {0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0};
     for (int i = 0; i < 40000; ++i)
         gif.insert(gif.end(), frame.begin(), frame.end());
     gif.push_back(0x3b);
     const GifStill still = readGifStill(gif);
-    EXPECT_EQ(still.info.images, 32767);
+    EXPECT_EQ(still.info.images, 40000);
     ASSERT_TRUE(still.bitmap);
-    EXPECT_EQ(still.frames, 32767);
     EXPECT_EQ(still.bitmap->pixel(0, 0), White);
 }
 
@@ -208,20 +184,17 @@ class BmpVariant : public ::testing::TestWithParam<BmpFixture> {};
 TEST_P(BmpVariant, DecodesToTheExpectedPixels)
 {
     const BmpFixture& f = GetParam();
-    Scratch scratch;
-    const std::string path = scratch.path("fixture.bmp");
-    writeBytes(path, f.bytes);
-    const Info info = infoOf(path);
-    ASSERT_EQ(info.status, Success);
+    const Info info = infoOf(f.bytes);
+    ASSERT_EQ(info.error, std::nullopt);
     EXPECT_EQ(info.bits, f.bits);
     EXPECT_EQ(info.detail, f.detail);
-    image::SharedBitmap bitmap;
-    SharedPalette palette;
-    ASSERT_EQ(readbmpfile(path.c_str(), 0, 0, &bitmap, &palette, nullptr, 0, 0), Success);
+    const auto decoded = codeclib::codecNamed("BMP")->decode(f.bytes, {});
+    ASSERT_TRUE(succeeds(decoded));
+    const image::SharedBitmap& bitmap = decoded.value();
     ASSERT_EQ(bitmap->width(), f.width);
     ASSERT_EQ(bitmap->height(), f.height);
     EXPECT_EQ(bitmap->bitsPerPixel(), f.bits);
-    EXPECT_EQ(palette != nullptr, f.bits <= 8);
+    EXPECT_EQ(!bitmap->colorTable().empty(), f.bits <= 8);
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
             EXPECT_EQ(bitmap->pixel(x, y), f.pixels[static_cast<std::size_t>(y * f.width + x)])
@@ -329,35 +302,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RequestedDepth, ManyColoursAreQuantisedToTheAskedTable)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("colour.png");
     const image::SharedBitmap source = gradient(60, 40);
-    ASSERT_EQ(writepngfile(path.c_str(), 24, 0, source, nullptr, nullptr, 0, 0), Success);
+    const Bytes png = encoded("PNG", *source, 24);
     for (const bool dither : {false, true}) {
         for (const int bits : {8, 4}) {
-            image::SharedBitmap bitmap;
-            ASSERT_EQ(readAny(path, bits, bitmap, dither), Success);
+            const auto read = readAny(png, bits, dither);
+            ASSERT_TRUE(succeeds(read));
+            const image::SharedBitmap& bitmap = read.value();
             EXPECT_EQ(bitmap->bitsPerPixel(), bits);
             EXPECT_LE(bitmap->colorTable().size(), std::size_t{1} << bits);
             EXPECT_GE(psnr(*source, *bitmap), bits == 8 ? 28 : 18) << bits << dither;
         }
-        image::SharedBitmap bw;
-        ASSERT_EQ(readAny(path, 1, bw, dither), Success);
-        EXPECT_EQ(bw->bitsPerPixel(), 1);
-        EXPECT_EQ(bw->colorTable(), (std::vector<image::Rgb>{Black, White}));
+        const auto bw = readAny(png, 1, dither);
+        ASSERT_TRUE(succeeds(bw));
+        EXPECT_EQ(bw.value()->bitsPerPixel(), 1);
+        EXPECT_EQ(bw.value()->colorTable(), (std::vector<image::Rgb>{Black, White}));
     }
 }
 
 TEST(RequestedDepth, GreyPicturesStayGreyAtFewerBits)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("grey.jpg");
-    ASSERT_EQ(writejpgfile(path.c_str(), 90, 0, 1, gradient(64, 64), nullptr, nullptr, 0, 0),
-              Success);
-    image::SharedBitmap bitmap;
-    ASSERT_EQ(readAny(path, 4, bitmap, true), Success);
-    ASSERT_EQ(bitmap->bitsPerPixel(), 4);
-    for (const image::Rgb c : bitmap->colorTable()) {
+    codeclib::EncodeOptions options;
+    options.jpegQuality = 90;
+    const auto read = readAny(encoded("JPEG", *gradient(64, 64), 1, options), 4, true);
+    ASSERT_TRUE(succeeds(read));
+    ASSERT_EQ(read.value()->bitsPerPixel(), 4);
+    for (const image::Rgb c : read.value()->colorTable()) {
         EXPECT_NEAR(int(image::red(c)), int(image::green(c)), 1);
         EXPECT_NEAR(int(image::green(c)), int(image::blue(c)), 1);
     }
@@ -365,79 +335,69 @@ TEST(RequestedDepth, GreyPicturesStayGreyAtFewerBits)
 
 TEST(RequestedDepth, DitheringChangesTheResultAndKeepsTheAverage)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("grey.bmp");
     auto grey = std::make_shared<image::Bitmap>(32, 32, 24);
     grey->fill(image::rgb(100, 100, 100));
-    ASSERT_EQ(writebmpfile(path.c_str(), 24, grey, nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap threshold, dithered;
-    ASSERT_EQ(readAny(path, 1, threshold, false), Success);
-    ASSERT_EQ(readAny(path, 1, dithered, true), Success);
+    const Bytes bmp = encoded("BMP", *grey, 24);
+    const auto threshold = readAny(bmp, 1, false);
+    const auto dithered = readAny(bmp, 1, true);
+    ASSERT_TRUE(succeeds(threshold));
+    ASSERT_TRUE(succeeds(dithered));
     int whites = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            EXPECT_EQ(threshold->pixel(x, y), Black);
-            whites += dithered->pixel(x, y) == White;
+            EXPECT_EQ(threshold.value()->pixel(x, y), Black);
+            whites += dithered.value()->pixel(x, y) == White;
         }
     EXPECT_NEAR(whites / 1024.0, 100 / 255.0, 0.05);
 }
 
 TEST(RequestedDepth, FewerBitsThanAskedKeepTheirOwnDepthAndTwentyFourExpands)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("two.png");
     const image::SharedBitmap source = indexedPattern(9, 9, 1, 2);
-    ASSERT_EQ(writepngfile(path.c_str(), 1, 0, source, nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap at8, at24;
-    ASSERT_EQ(readAny(path, 8, at8), Success);
-    EXPECT_EQ(at8->bitsPerPixel(), 1);
-    EXPECT_TRUE(samePixels(*source, *at8));
-    ASSERT_EQ(readAny(path, 24, at24), Success);
-    EXPECT_EQ(at24->bitsPerPixel(), 24);
-    EXPECT_TRUE(samePixels(*source, *at24));
+    const Bytes png = encoded("PNG", *source, 1);
+    const auto at8 = readAny(png, 8);
+    ASSERT_TRUE(succeeds(at8));
+    EXPECT_EQ(at8.value()->bitsPerPixel(), 1);
+    EXPECT_TRUE(samePixels(*source, *at8.value()));
+    const auto at24 = readAny(png, 24);
+    ASSERT_TRUE(succeeds(at24));
+    EXPECT_EQ(at24.value()->bitsPerPixel(), 24);
+    EXPECT_TRUE(samePixels(*source, *at24.value()));
 }
 
 TEST(RequestedDepth, JpegAtEightBitsUsesAColourTable)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("photo.jpg");
     const image::SharedBitmap source = gradient(48, 48);
-    ASSERT_EQ(writejpgfile(path.c_str(), 95, 0, 24, source, nullptr, nullptr, 0, 0), Success);
+    codeclib::EncodeOptions options;
+    options.jpegQuality = 95;
+    const Bytes jpeg = encoded("JPEG", *source, 24, options);
     for (const int bits : {8, 4, 1}) {
-        image::SharedBitmap bitmap;
-        ASSERT_EQ(readAny(path, bits, bitmap, true), Success);
-        EXPECT_EQ(bitmap->bitsPerPixel(), bits);
+        const auto read = readAny(jpeg, bits, true);
+        ASSERT_TRUE(succeeds(read));
+        EXPECT_EQ(read.value()->bitsPerPixel(), bits);
         if (bits > 1) {
-            EXPECT_GE(psnr(*source, *bitmap), bits == 8 ? 26 : 16);
+            EXPECT_GE(psnr(*source, *read.value()), bits == 8 ? 26 : 16);
         }
     }
 }
 
-TEST(RequestedDepth, BadDepthsAndMissingOutputsAreRefused)
+TEST(RequestedDepth, BadDepthsAreRefused)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("p.png");
-    ASSERT_EQ(writepngfile(path.c_str(), 24, 0, gradient(4, 4), nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap bitmap;
-    SharedPalette palette;
-    EXPECT_EQ(readpngfile(path.c_str(), 16, 0, &bitmap, &palette, nullptr, 0, 0), ErrBadDepth);
-    EXPECT_EQ(readpngfile(path.c_str(), 8, 0, nullptr, &palette, nullptr, 0, 0), ErrBadArgument);
-    EXPECT_EQ(readpngfile(nullptr, 8, 0, &bitmap, &palette, nullptr, 0, 0), ErrOpen);
-    EXPECT_FALSE(bitmap);
+    const Bytes png = encoded("PNG", *gradient(4, 4), 24);
+    for (const int bits : {16, 2, -1})
+        EXPECT_EQ(errorOf(readAny(png, bits)), ErrorCode::BadDepth) << bits;
 }
 
 TEST(ErrorTexts, EveryErrorNumberHasAText)
 {
-    EXPECT_STREQ(codecerrortext(Success), "");
-    for (Status s = ErrOpen; s >= ErrInternal; --s) {
-        const char* text = codecerrortext(s);
-        ASSERT_NE(text, nullptr) << s;
-        EXPECT_GT(std::strlen(text), 10u) << s;
-        EXPECT_LT(std::strlen(text), 100u) << s;
+    for (int code = int(ErrorCode::UnknownFormat); code >= int(ErrorCode::Internal); --code) {
+        const char* text = codeclib::errorText(code);
+        ASSERT_NE(text, nullptr) << code;
+        EXPECT_GT(std::strlen(text), 10u) << code;
+        EXPECT_LT(std::strlen(text), 100u) << code;
     }
-    EXPECT_EQ(codecerrortext(0), nullptr);
-    EXPECT_EQ(codecerrortext(ErrInternal - 1), nullptr);
-    EXPECT_EQ(codecerrortext(2), nullptr);
+    for (const int none : {1, 0, int(ErrorCode::Internal) - 1, 2, 100000})
+        EXPECT_EQ(codeclib::errorText(none), nullptr) << none;
 }
 
 }  // namespace

@@ -11,23 +11,24 @@ namespace {
 
 enum class Writer { Bmp, Gif, Png, PngInterlaced, Jpeg };
 
-Status write(Writer writer, const std::string& path, int bits, const image::SharedBitmap& bitmap)
+Bytes write(Writer writer, int bits, const image::Bitmap& bitmap)
 {
-    const char* file = path.c_str();
-    const auto b = static_cast<std::int16_t>(bits);
+    codeclib::EncodeOptions options;
     switch (writer) {
     case Writer::Bmp:
-        return writebmpfile(file, b, bitmap, nullptr, nullptr, 0, 0);
+        return encoded("BMP", bitmap, bits);
     case Writer::Gif:
-        return writegiffile(file, b, bitmap, nullptr, nullptr, 0, 0);
+        return encoded("GIF", bitmap, bits);
     case Writer::Png:
-        return writepngfile(file, b, 0, bitmap, nullptr, nullptr, 0, 0);
+        return encoded("PNG", bitmap, bits);
     case Writer::PngInterlaced:
-        return writepngfile(file, b, 1, bitmap, nullptr, nullptr, 0, 0);
+        options.pngInterlaced = true;
+        return encoded("PNG", bitmap, bits, options);
     case Writer::Jpeg:
-        return writejpgfile(file, 90, 0, b, bitmap, nullptr, nullptr, 0, 0);
+        options.jpegQuality = 90;
+        return encoded("JPEG", bitmap, bits, options);
     }
-    return ErrBadArgument;
+    return {};
 }
 
 struct Case {
@@ -47,15 +48,13 @@ class RoundTrip : public ::testing::TestWithParam<Case> {};
 TEST_P(RoundTrip, ReadsBackWhatWasWritten)
 {
     const Case& c = GetParam();
-    Scratch scratch;
-    const std::string path = scratch.path("picture");
     const image::SharedBitmap source = c.sourceBits == 24 ? gradient(37, 23)
                                        : c.colours == 0
                                            ? greyRamp(37, 23)
                                            : indexedPattern(37, 23, c.sourceBits, c.colours);
-    ASSERT_EQ(write(c.writer, path, c.bits, source), Success);
-    image::SharedBitmap back;
-    ASSERT_EQ(readAny(path, 0, back), Success);
+    const auto read = readAny(write(c.writer, c.bits, *source), 0);
+    ASSERT_TRUE(succeeds(read));
+    const image::SharedBitmap& back = read.value();
     EXPECT_EQ(back->bitsPerPixel(), c.readBits);
     ASSERT_EQ(back->width(), 37);
     ASSERT_EQ(back->height(), 23);
@@ -87,26 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RoundTrip, WritingAPictureOfFewColoursAtAnIndexedDepthKeepsThemExactly)
 {
-    Scratch scratch;
     auto source = std::make_shared<image::Bitmap>(20, 10, 24);
     source->fill(image::rgb(10, 200, 30));
     for (int x = 0; x < 20; ++x)
         source->rgbLine(x % 10)[x] = image::rgb(250, 5, 99);
-    const std::string path = scratch.path("few.gif");
-    ASSERT_EQ(writegiffile(path.c_str(), 4, source, nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap back;
-    ASSERT_EQ(readAny(path, 0, back), Success);
-    EXPECT_TRUE(samePixels(*source, *back));
+    const auto back = readAny(encoded("GIF", *source, 4), 0);
+    ASSERT_TRUE(succeeds(back));
+    EXPECT_TRUE(samePixels(*source, *back.value()));
 }
 
 TEST(RoundTrip, JpegGrayscaleIsWrittenAtDepthOneAndReadAsEightBitGrey)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("gray.jpg");
     const image::SharedBitmap source = gradient(40, 30);
-    ASSERT_EQ(writejpgfile(path.c_str(), 95, 0, 1, source, nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap back;
-    ASSERT_EQ(readAny(path, 0, back), Success);
+    codeclib::EncodeOptions options;
+    options.jpegQuality = 95;
+    const auto read = readAny(encoded("JPEG", *source, 1, options), 0);
+    ASSERT_TRUE(succeeds(read));
+    const image::SharedBitmap& back = read.value();
     ASSERT_EQ(back->bitsPerPixel(), 8);
     const image::Rgb p = back->pixel(20, 15);
     EXPECT_EQ(image::red(p), image::green(p));
@@ -119,41 +115,47 @@ TEST(RoundTrip, JpegGrayscaleIsWrittenAtDepthOneAndReadAsEightBitGrey)
 
 TEST(RoundTrip, JpegQualityChangesSizeAndSmoothingIsAccepted)
 {
-    Scratch scratch;
     const image::SharedBitmap source = gradient(64, 64);
-    const std::string low = scratch.path("low.jpg");
-    const std::string high = scratch.path("high.jpg");
-    ASSERT_EQ(writejpgfile(low.c_str(), 10, 0, 24, source, nullptr, nullptr, 0, 0), Success);
-    ASSERT_EQ(writejpgfile(high.c_str(), 100, 50, 24, source, nullptr, nullptr, 0, 0), Success);
-    EXPECT_LT(readBytes(low).size(), readBytes(high).size());
-    EXPECT_EQ(writejpgfile(low.c_str(), 101, 0, 24, source, nullptr, nullptr, 0, 0),
-              ErrBadArgument);
-    EXPECT_EQ(writejpgfile(low.c_str(), 50, -1, 24, source, nullptr, nullptr, 0, 0),
-              ErrBadArgument);
+    codeclib::EncodeOptions low;
+    low.jpegQuality = 10;
+    codeclib::EncodeOptions high;
+    high.jpegQuality = 100;
+    high.jpegSmoothing = 50;
+    EXPECT_LT(encoded("JPEG", *source, 24, low).size(), encoded("JPEG", *source, 24, high).size());
+    codeclib::EncodeOptions tooHigh;
+    tooHigh.jpegQuality = 101;
+    EXPECT_EQ(errorOf(encodeAs("JPEG", *source, tooHigh)), ErrorCode::BadArgument);
+    codeclib::EncodeOptions negative;
+    negative.jpegSmoothing = -1;
+    EXPECT_EQ(errorOf(encodeAs("JPEG", *source, negative)), ErrorCode::BadArgument);
 }
 
 TEST(RoundTrip, BlackAndWhiteHasABlackAndWhiteTable)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("bw.bmp");
-    ASSERT_EQ(writebmpfile(path.c_str(), 1, gradient(30, 30), nullptr, nullptr, 0, 0), Success);
-    image::SharedBitmap back;
-    ASSERT_EQ(readAny(path, 0, back), Success);
-    ASSERT_EQ(back->bitsPerPixel(), 1);
-    EXPECT_EQ(back->colorTable(),
+    const auto back = readAny(encoded("BMP", *gradient(30, 30), 1), 0);
+    ASSERT_TRUE(succeeds(back));
+    ASSERT_EQ(back.value()->bitsPerPixel(), 1);
+    EXPECT_EQ(back.value()->colorTable(),
               (std::vector<image::Rgb>{image::rgb(0, 0, 0), image::rgb(255, 255, 255)}));
 }
 
 TEST(RoundTrip, AnUnwritableDepthIsAnErrorNotASilentChange)
 {
-    Scratch scratch;
-    const std::string path = scratch.path("x");
     const image::SharedBitmap source = gradient(8, 8);
-    EXPECT_EQ(writebmpfile(path.c_str(), 16, source, nullptr, nullptr, 0, 0), ErrBadDepth);
-    EXPECT_EQ(writepngfile(path.c_str(), 2, 0, source, nullptr, nullptr, 0, 0), ErrBadDepth);
-    EXPECT_EQ(writegiffile(path.c_str(), 0, source, nullptr, nullptr, 0, 0), ErrBadDepth);
-    EXPECT_EQ(writebmpfile(path.c_str(), 24, nullptr, nullptr, nullptr, 0, 0), ErrNoBitmap);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::pair<const char*, int> cases[] = {{"BMP", 16}, {"PNG", 2}, {"GIF", 0}};
+    for (const auto& [codec, bits] : cases) {
+        codeclib::EncodeOptions options;
+        options.bitsPerPixel = bits;
+        EXPECT_EQ(errorOf(encodeAs(codec, *source, options)), ErrorCode::BadDepth) << codec;
+    }
+}
+
+TEST(RoundTrip, TheReadOnlyFormatsHaveNoEncoder)
+{
+    for (const char* codec : {"TGA", "EPS", "PCD"}) {
+        EXPECT_FALSE(codeclib::codecNamed(codec)->encodes()) << codec;
+        EXPECT_EQ(errorOf(encodeAs(codec, *gradient(4, 4), {})), ErrorCode::Unsupported) << codec;
+    }
 }
 
 }  // namespace

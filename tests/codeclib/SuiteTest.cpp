@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -68,9 +69,12 @@ TEST_F(Suites, GoFilesDecodeToTheirReferencePictures)
         {"video-001.rgb.png", "video-001.rgb.jpeg", 0, 26},
     };
     for (const Pair& p : pairs) {
-        image::SharedBitmap golden, decoded;
-        ASSERT_EQ(readAny(file("testdata/") + p.golden, 0, golden), Success) << p.golden;
-        ASSERT_EQ(readAny(file("testdata/") + p.file, 0, decoded), Success) << p.file;
+        const auto goldenRead = readFile(file("testdata/") + p.golden);
+        const auto decodedRead = readFile(file("testdata/") + p.file);
+        ASSERT_TRUE(succeeds(goldenRead)) << p.golden;
+        ASSERT_TRUE(succeeds(decodedRead)) << p.file;
+        const image::SharedBitmap& golden = goldenRead.value();
+        const image::SharedBitmap& decoded = decodedRead.value();
         ASSERT_EQ(decoded->width(), golden->width()) << p.file;
         ASSERT_EQ(decoded->height(), golden->height()) << p.file;
         if (p.tolerance > 0)
@@ -90,10 +94,11 @@ TEST_F(Suites, ProgressiveJpegsMatchTheirBaselineTwins)
         if (at == std::string::npos || name.find("truncated") != std::string::npos)
             continue;
         const std::string twin = name.substr(0, at) + ".jpeg";
-        image::SharedBitmap progressive, baseline;
-        ASSERT_EQ(readAny(entry.path().string(), 0, progressive), Success) << name;
-        ASSERT_EQ(readAny(file("testdata/") + twin, 0, baseline), Success) << twin;
-        EXPECT_TRUE(samePixels(*progressive, *baseline)) << name;
+        const auto progressive = readFile(entry.path().string());
+        const auto baseline = readFile(file("testdata/") + twin);
+        ASSERT_TRUE(succeeds(progressive)) << name;
+        ASSERT_TRUE(succeeds(baseline)) << twin;
+        EXPECT_TRUE(samePixels(*progressive.value(), *baseline.value())) << name;
         ++pairs;
     }
     EXPECT_GE(pairs, 10);
@@ -106,8 +111,7 @@ TEST_F(Suites, InvalidPngsGiveErrors)
         const std::string name = entry.path().filename().string();
         if (name.rfind("invalid-", 0) != 0)
             continue;
-        image::SharedBitmap bitmap;
-        EXPECT_NE(readAny(entry.path().string(), 0, bitmap), Success) << name;
+        EXPECT_FALSE(readFile(entry.path().string()).ok()) << name;
         ++files;
     }
     EXPECT_EQ(files, 5);
@@ -237,14 +241,14 @@ TEST_F(Suites, PngSuiteDecodesToItsReferencePixels)
         if (png.extension() != ".png")
             continue;
         const std::string name = png.filename().string();
-        image::SharedBitmap bitmap;
-        const Status status = readAny(png.string(), 0, bitmap);
+        const auto read = readFile(png.string());
         ++files;
         if (name[0] == 'x') {  // PngSuite's invalid files
-            EXPECT_NE(status, Success) << name;
+            EXPECT_FALSE(read.ok()) << name;
             continue;
         }
-        ASSERT_EQ(status, Success) << name;
+        ASSERT_TRUE(succeeds(read)) << name;
+        const image::SharedBitmap& bitmap = read.value();
         fs::path sngPath = png;
         sngPath.replace_extension(".sng");
         if (!fs::exists(sngPath))

@@ -1,28 +1,21 @@
 #include "tests/codeclib/Support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <random>
+
+namespace codeclib {
+
+void PrintTo(ErrorCode code, std::ostream* out)
+{
+    const char* text = errorText(static_cast<int>(code));
+    *out << static_cast<int>(code) << " (" << (text ? text : "no text") << ")";
+}
+
+}  // namespace codeclib
 
 namespace codeclibtest {
-
-Scratch::Scratch()
-{
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("codeclib-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-}
-
-Scratch::~Scratch()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
 
 image::SharedBitmap gradient(int width, int height)
 {
@@ -100,50 +93,44 @@ int maxDifference(const image::Bitmap& a, const image::Bitmap& b)
     return worst;
 }
 
-std::vector<unsigned char> readBytes(const std::string& path)
+Bytes readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+codeclib::Result<codeclib::EncodedBytes> encodeAs(const char* codec, const image::Bitmap& bitmap,
+                                                  const codeclib::EncodeOptions& options)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    const codeclib::Codec* named = codeclib::codecNamed(codec);
+    if (!named)
+        return codeclib::Error{codeclib::ErrorCode::Unsupported};
+    return named->encode(bitmap, options);
 }
 
-std::string formatName(const std::string& path)
+Bytes encoded(const char* codec, const image::Bitmap& bitmap, int bits,
+              codeclib::EncodeOptions options)
 {
-    char name[81] = {};
-    char detail[81] = {};
-    std::int16_t w = 0, h = 0, bits = 0, images = 0, reserved = 0;
-    if (codeclib::fileinfo(path.c_str(), name, &w, &h, &bits, &images, &reserved, detail, 0) !=
-        codeclib::Success)
-        return "";
-    return name;
+    options.bitsPerPixel = bits;
+    const auto result = encodeAs(codec, bitmap, options);
+    EXPECT_TRUE(succeeds(result)) << codec << " at " << bits << " bits";
+    return result ? result.value() : Bytes();
 }
 
-codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap,
-                         bool dither)
+std::string formatName(const Bytes& bytes)
 {
-    using namespace codeclib;
-    const std::string name = formatName(path);
-    const auto b = static_cast<std::int16_t>(bits);
-    const std::int16_t d = dither ? 1 : 0;
-    SharedPalette palette;
-    const char* file = path.c_str();
-    if (name == "BMP")
-        return readbmpfile(file, b, d, &bitmap, &palette, nullptr, 0, 0);
-    if (name == "PNG")
-        return readpngfile(file, b, d, &bitmap, &palette, nullptr, 0, 0);
-    if (name == "JPEG")
-        return readjpgfile(file, b, 1, d, &bitmap, &palette, nullptr, 0, 0);
-    if (name == "GIF") {
-        std::int16_t frames = 0;
-        return readgiffile(file, b, d, &bitmap, &palette, &frames, nullptr, 0, 0);
-    }
-    return ErrUnknownFormat;
+    const auto info = codeclib::describe(bytes);
+    return info ? info->name : "";
+}
+
+codeclib::Result<image::SharedBitmap> readAny(const Bytes& bytes, int bits, bool dither)
+{
+    return codeclib::decode(bytes, {bits, dither});
+}
+
+codeclib::Result<image::SharedBitmap> readFile(const std::string& path, int bits)
+{
+    return readAny(readBytes(path), bits);
 }
 
 }  // namespace codeclibtest

@@ -1,27 +1,22 @@
 #pragma once
-// Shared helpers of the codec library tests: a scratch folder, test pictures and comparisons.
+// Shared helpers of the codec library tests: test pictures, comparisons, and the surface of the
+// library used on bytes in memory.
 
-#include <filesystem>
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "codeclib/codeclib.h"
+#include "codeclib/Registry.h"
+
+namespace codeclib {
+void PrintTo(ErrorCode code, std::ostream* out);
+}
 
 namespace codeclibtest {
 
-// A fresh folder for one test, removed with it.
-class Scratch {
-public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
+using Bytes = std::vector<unsigned char>;
 
 // A smooth colour gradient with some texture: many colours, so indexed depths must quantise.
 image::SharedBitmap gradient(int width, int height);
@@ -37,14 +32,40 @@ double psnr(const image::Bitmap& a, const image::Bitmap& b);
 // The largest difference of any channel of any pixel.
 int maxDifference(const image::Bitmap& a, const image::Bitmap& b);
 
-std::vector<unsigned char> readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+Bytes readBytes(const std::string& path);
+
+// A file of the named codec ("BMP" ...) holding the picture at `bits`; the test fails, and the
+// bytes are empty, when the encoder refuses it.
+Bytes encoded(const char* codec, const image::Bitmap& bitmap, int bits,
+              codeclib::EncodeOptions options = {});
+// The encoder's result itself, for its errors.
+codeclib::Result<codeclib::EncodedBytes> encodeAs(const char* codec, const image::Bitmap& bitmap,
+                                                  const codeclib::EncodeOptions& options);
 
 // The file information's format name, or "" on failure.
-std::string formatName(const std::string& path);
+std::string formatName(const Bytes& bytes);
 
-// Reads with whichever reader the file information names, at `bits` (0: the file's own depth).
-codeclib::Status readAny(const std::string& path, int bits, image::SharedBitmap& bitmap,
-                         bool dither = false);
+// Decodes with whichever codec claims the bytes, at `bits` (0: the file's own depth).
+codeclib::Result<image::SharedBitmap> readAny(const Bytes& bytes, int bits, bool dither = false);
+codeclib::Result<image::SharedBitmap> readFile(const std::string& path, int bits = 0);
+
+// A result that holds a value, or the failure with the error's text.
+template <class T>
+::testing::AssertionResult succeeds(const codeclib::Result<T>& result)
+{
+    if (result)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "error " << static_cast<int>(result.error().code) << ": " << result.error().text();
+}
+
+// The error a result holds; nothing for a value.
+template <class T>
+std::optional<codeclib::ErrorCode> errorOf(const codeclib::Result<T>& result)
+{
+    if (result)
+        return std::nullopt;
+    return result.error().code;
+}
 
 }  // namespace codeclibtest

@@ -3,7 +3,6 @@
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
-using codeclib::tgaCodec;
 
 namespace {
 
@@ -146,7 +145,7 @@ TEST_P(TgaReads, ShowsEveryPixelWhereItBelongs)
     const std::string path = folder.file("picture.tga");
     const Bytes bytes = tgaFile(c);
     writeBytes(path, bytes);
-    EXPECT_TRUE(tgaCodec().recognise(bytes));
+    EXPECT_TRUE(tgaCodec().recognises(bytes));
     const codeclib::FileInfo info = infoWith(tgaCodec(), path);
     EXPECT_EQ(info.name, "TGA");
     EXPECT_EQ(info.bitsPerPixel, c.depth);
@@ -179,25 +178,24 @@ INSTANTIATE_TEST_SUITE_P(Variants, TgaReads,
 TEST(TgaRecognise, WantsAPlausibleHeader)
 {
     const Bytes good = tgaFile({"", 2, 24, Origin::BottomUp, 24});
-    EXPECT_TRUE(tgaCodec().recognise(good));
+    EXPECT_TRUE(tgaCodec().recognises(good));
     const auto changed = [&](std::size_t offset, std::uint8_t value) {
         Bytes bytes = good;
         bytes[offset] = value;
-        return tgaCodec().recognise(bytes);
+        return tgaCodec().recognises(bytes);
     };
     EXPECT_FALSE(changed(2, 4)) << "image type 4 does not exist";
     EXPECT_FALSE(changed(16, 12)) << "12 bits per pixel";
     EXPECT_FALSE(changed(17, 0xc0)) << "interleaving";
     EXPECT_FALSE(changed(12, 0)) << "width 0";
-    EXPECT_FALSE(tgaCodec().recognise(Bytes(good.begin(), good.end() - 1))) << "pixels missing";
-    EXPECT_FALSE(tgaCodec().recognise(Bytes{'G', 'I', 'F', '8', '9', 'a'}));
+    EXPECT_FALSE(tgaCodec().recognises(Bytes(good.begin(), good.end() - 1))) << "pixels missing";
+    EXPECT_FALSE(tgaCodec().recognises(Bytes{'G', 'I', 'F', '8', '9', 'a'}));
 }
 
 TEST(TgaDamage, TruncatedRunLengthDataGivesAnError)
 {
-    ScratchFolder folder;
     const Bytes whole = tgaFile({"", 10, 24, Origin::BottomUp, 24});
-    expectTruncationsFailCleanly(tgaCodec(), whole, folder.file("cut.tga"));
+    expectTruncationsFailCleanly(tgaCodec(), whole);
 }
 
 TEST(TgaDamage, AHugeDeclaredSizeIsRefused)
@@ -207,7 +205,8 @@ TEST(TgaDamage, AHugeDeclaredSizeIsRefused)
     Bytes bytes = tgaFile({"", 10, 24, Origin::BottomUp, 24});
     bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0xff;  // 65535 x 65535 run-length pixels
     writeBytes(path, bytes);
-    EXPECT_EQ(statusOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrTooLarge);
+    // A file far too short for the run-length packets of such a picture is no plausible TGA.
+    EXPECT_EQ(errorOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrorCode::UnknownFormat);
 }
 
 TEST(TgaDamage, ATinyFileClaimingAHugePictureIsNoTga)
@@ -218,8 +217,8 @@ TEST(TgaDamage, ATinyFileClaimingAHugePictureIsNoTga)
     bytes[12] = bytes[14] = 0x20;  // 20000 x 20000 run-length pixels
     bytes[13] = bytes[15] = 0x4e;
     writeBytes(path, bytes);
-    EXPECT_FALSE(tgaCodec().recognise(bytes));
-    EXPECT_EQ(statusOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrBadData);
+    EXPECT_FALSE(tgaCodec().recognises(bytes));
+    EXPECT_EQ(errorOf([&] { readWith(tgaCodec(), path); }), codeclib::ErrorCode::UnknownFormat);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
-using codeclib::tiffCodec;
 
 namespace {
 
@@ -28,10 +27,10 @@ TEST_P(TiffRoundTrip, GivesBackEveryPixelAtItsDepth)
     ScratchFolder folder;
     const std::string path = folder.file("round.tif");
     const image::SharedBitmap original = patternBitmap(37, 11, c.bits);
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.bitsPerPixel = c.bits;
     options.tiffCompression = c.compression;
-    tiffCodec().write(path.c_str(), *original, options);
+    writeWith(tiffCodec(), path, *original, options);
 
     const codeclib::FileInfo info = infoWith(tiffCodec(), path);
     EXPECT_EQ(info.name, "TIFF");
@@ -64,16 +63,16 @@ TEST(TiffWrite, KeepsGrayPicturesGrayAndLightFirstBilevelPicturesAsTheyAre)
         std::make_shared<image::Bitmap>(16, 2, 8);  // a new indexed bitmap holds a gray ramp
     for (int x = 0; x < 16; ++x)
         gray->scanLine(0)[x] = gray->scanLine(1)[x] = static_cast<std::uint8_t>(x * 16);
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.bitsPerPixel = 8;
-    tiffCodec().write(path.c_str(), *gray, options);
+    writeWith(tiffCodec(), path, *gray, options);
     EXPECT_TRUE(samePixels(*gray, *readWith(tiffCodec(), path)));
 
     auto inverted = patternBitmap(9, 3, 1);
     inverted->setColorTable({image::rgb(255, 255, 255), image::rgb(0, 0, 0)});
     options.bitsPerPixel = 1;
     options.tiffCompression = 4;
-    tiffCodec().write(path.c_str(), *inverted, options);
+    writeWith(tiffCodec(), path, *inverted, options);
     EXPECT_TRUE(samePixels(*inverted, *readWith(tiffCodec(), path)));
 }
 
@@ -83,19 +82,19 @@ TEST(TiffWrite, RefusesFaxCodingOfColourAndUnknownTags)
     const std::string path = folder.file("refused.tif");
     for (int bits : {4, 8, 24})
         for (int tag : {2, 3, 4}) {
-            codeclib::WriteOptions options;
+            codeclib::EncodeOptions options;
             options.bitsPerPixel = bits;
             options.tiffCompression = tag;
-            EXPECT_EQ(statusOf([&] {
-                          tiffCodec().write(path.c_str(), *patternBitmap(4, 4, bits), options);
+            EXPECT_EQ(errorOf([&] {
+                          writeWith(tiffCodec(), path, *patternBitmap(4, 4, bits), options);
                       }),
-                      codeclib::ErrBadCombination)
+                      codeclib::ErrorCode::BadCombination)
                 << bits << " bits, tag " << tag;
         }
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.tiffCompression = 7;
-    EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(4, 4, 24), options); }),
-              codeclib::ErrBadArgument);
+    EXPECT_EQ(errorOf([&] { writeWith(tiffCodec(), path, *patternBitmap(4, 4, 24), options); }),
+              codeclib::ErrorCode::BadArgument);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(path).parent_path()));
 }
@@ -114,21 +113,19 @@ TEST(TiffWrite, AppendAddsAPageAndCreatesAMissingFile)
 {
     ScratchFolder folder;
     const std::string path = folder.file("pages.tif");
-    codeclib::WriteOptions options;
-    options.tiffAppend = true;
+    codeclib::EncodeOptions options;
     options.tiffCompression = 5;
     const image::SharedBitmap first = patternBitmap(20, 10, 24);
-    tiffCodec().write(path.c_str(), *first, options);
+    writeWith(tiffCodec(), path, *first, options, Pages::Append);
     EXPECT_EQ(pagesOf(path), 1);
 
     options.bitsPerPixel = 8;
-    tiffCodec().write(path.c_str(), *patternBitmap(5, 6, 8), options);
+    writeWith(tiffCodec(), path, *patternBitmap(5, 6, 8), options, Pages::Append);
     EXPECT_EQ(pagesOf(path), 2);
     EXPECT_EQ(infoWith(tiffCodec(), path).images, 2);
     EXPECT_TRUE(samePixels(*first, *readWith(tiffCodec(), path)));
 
-    options.tiffAppend = false;
-    tiffCodec().write(path.c_str(), *first, options);
+    writeWith(tiffCodec(), path, *first, options, Pages::Replace);
     EXPECT_EQ(pagesOf(path), 1);
 }
 
@@ -138,18 +135,11 @@ TEST(TiffWrite, AppendToAFileThatIsNoTiffFailsAndLeavesItAlone)
     const std::string path = folder.file("text.tif");
     const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
     writeBytes(path, text);
-    codeclib::WriteOptions options;
-    options.tiffAppend = true;
-    EXPECT_LT(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), options); }),
-              0);
+    EXPECT_EQ(errorOf([&] {
+                  writeWith(tiffCodec(), path, *patternBitmap(3, 3, 24), {}, Pages::Append);
+              }),
+              codeclib::ErrorCode::BadData);
     EXPECT_EQ(readBytes(path), text);
-}
-
-TEST(TiffWrite, AFolderThatCannotBeWrittenGivesACreateError)
-{
-    const std::string path = "/proc/tessella-cannot-write-here.tif";
-    EXPECT_EQ(statusOf([&] { tiffCodec().write(path.c_str(), *patternBitmap(3, 3, 24), {}); }),
-              codeclib::ErrCreate);
 }
 
 // Files in layouts our writer never produces, written sample by sample with libtiff.
@@ -390,23 +380,23 @@ INSTANTIATE_TEST_SUITE_P(OtherWriters, TiffReadsCompression,
 
 TEST(TiffRecognise, TakesBothByteOrdersAndNothingElse)
 {
-    EXPECT_TRUE(tiffCodec().recognise(Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
-    EXPECT_TRUE(tiffCodec().recognise(Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}));
-    EXPECT_FALSE(tiffCodec().recognise(Bytes{'I', 'I', 42, 0}));
-    EXPECT_FALSE(tiffCodec().recognise(Bytes{'M', 'M', 42, 0, 0, 0, 0, 8}));
-    EXPECT_FALSE(tiffCodec().recognise(Bytes{0x0a, 5, 1, 8, 0, 0, 0, 0}));
+    EXPECT_TRUE(tiffCodec().recognises(Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
+    EXPECT_TRUE(tiffCodec().recognises(Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}));
+    EXPECT_FALSE(tiffCodec().recognises(Bytes{'I', 'I', 42, 0}));
+    EXPECT_FALSE(tiffCodec().recognises(Bytes{'M', 'M', 42, 0, 0, 0, 0, 8}));
+    EXPECT_FALSE(tiffCodec().recognises(Bytes{0x0a, 5, 1, 8, 0, 0, 0, 0}));
 }
 
 TEST(TiffDamage, TruncatedFilesGiveErrors)
 {
     ScratchFolder folder;
     const std::string path = folder.file("whole.tif");
-    codeclib::WriteOptions options;
+    codeclib::EncodeOptions options;
     options.tiffCompression = 5;
-    tiffCodec().write(path.c_str(), *patternBitmap(40, 30, 24), options);
+    writeWith(tiffCodec(), path, *patternBitmap(40, 30, 24), options);
     const Bytes whole = readBytes(path);
     // libtiff puts the directory after the pixels: every prefix loses it or the strips.
-    expectTruncationsFailCleanly(tiffCodec(), whole, folder.file("cut.tif"));
+    expectTruncationsFailCleanly(tiffCodec(), whole);
 }
 
 void writeOneRowOf(const std::string& path, std::uint32_t side)
@@ -428,7 +418,7 @@ TEST(TiffDamage, ADeclaredSizeBeyondTheLimitIsRefused)
     ScratchFolder folder;
     const std::string path = folder.file("huge.tif");
     writeOneRowOf(path, 100000);
-    EXPECT_EQ(statusOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrTooLarge);
+    EXPECT_EQ(errorOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrorCode::TooLarge);
 }
 
 TEST(TiffDamage, AFileFarTooShortForItsPixelsIsRefused)
@@ -436,7 +426,7 @@ TEST(TiffDamage, AFileFarTooShortForItsPixelsIsRefused)
     ScratchFolder folder;
     const std::string path = folder.file("short.tif");
     writeOneRowOf(path, 20000);
-    EXPECT_EQ(statusOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrBadData);
+    EXPECT_EQ(errorOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrorCode::BadData);
 }
 
 TEST(TiffDamage, GarbageAfterTheHeaderGivesAnError)
@@ -447,8 +437,8 @@ TEST(TiffDamage, GarbageAfterTheHeaderGivesAnError)
     for (int i = 0; i < 300; ++i)
         bytes.push_back(static_cast<std::uint8_t>(i * 131));
     writeBytes(path, bytes);
-    EXPECT_LT(statusOf([&] { readWith(tiffCodec(), path); }), 0);
-    EXPECT_LT(statusOf([&] { infoWith(tiffCodec(), path); }), 0);
+    EXPECT_TRUE(errorOf([&] { readWith(tiffCodec(), path); }).has_value());
+    EXPECT_TRUE(errorOf([&] { infoWith(tiffCodec(), path); }).has_value());
 }
 
 }  // namespace

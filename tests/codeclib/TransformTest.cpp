@@ -13,16 +13,16 @@ image::SharedBitmap pictureOf(int bits)
     return bits == 24 ? gradient(7, 4) : indexedPattern(7, 4, bits, bits == 1 ? 2 : 1 << bits);
 }
 
-using Transform = Status (*)(std::int16_t, SharedBitmap*, SharedPalette*, std::int32_t);
+using Transform = Result<image::SharedBitmap> (*)(const image::Bitmap&, int);
 
-image::SharedBitmap applied(Transform transform, image::SharedBitmap bitmap)
+image::SharedBitmap applied(Transform transform, const image::SharedBitmap& bitmap)
 {
-    SharedPalette palette;
-    const Status status =
-        transform(static_cast<std::int16_t>(bitmap->bitsPerPixel()), &bitmap, &palette, 0);
-    EXPECT_EQ(status, Success);
-    EXPECT_EQ(palette != nullptr, bitmap->indexed());
-    return bitmap;
+    const auto turned = transform(*bitmap, bitmap->bitsPerPixel());
+    EXPECT_TRUE(succeeds(turned));
+    if (!turned)
+        return bitmap;
+    EXPECT_EQ(turned.value()->colorTable(), bitmap->colorTable());
+    return turned.value();
 }
 
 class Transforms : public ::testing::TestWithParam<int> {};
@@ -30,51 +30,42 @@ class Transforms : public ::testing::TestWithParam<int> {};
 TEST_P(Transforms, QuarterTurnIsClockwiseAndTwiceIsAHalfTurn)
 {
     const image::SharedBitmap source = pictureOf(GetParam());
-    const image::SharedBitmap quarter = applied(RotateDdb90, source);
+    const image::SharedBitmap quarter = applied(rotate90Clockwise, source);
     ASSERT_EQ(quarter->width(), source->height());
     ASSERT_EQ(quarter->height(), source->width());
     EXPECT_EQ(quarter->bitsPerPixel(), source->bitsPerPixel());
     // Clockwise: the top-left pixel goes to the top-right corner, the bottom-left to the top-left.
     EXPECT_EQ(quarter->pixel(quarter->width() - 1, 0), source->pixel(0, 0));
     EXPECT_EQ(quarter->pixel(0, 0), source->pixel(0, source->height() - 1));
-    EXPECT_TRUE(samePixels(*applied(RotateDdb90, quarter), *applied(RotateDdb180, source)));
+    EXPECT_TRUE(samePixels(*applied(rotate90Clockwise, quarter), *applied(rotate180, source)));
 }
 
 TEST_P(Transforms, HalfTurnAndFlipAreTheirOwnInverse)
 {
     const image::SharedBitmap source = pictureOf(GetParam());
-    const image::SharedBitmap half = applied(RotateDdb180, source);
+    const image::SharedBitmap half = applied(rotate180, source);
     EXPECT_EQ(half->pixel(0, 0), source->pixel(6, 3));
-    EXPECT_TRUE(samePixels(*applied(RotateDdb180, half), *source));
-    const image::SharedBitmap flipped = applied(FlipDdb, source);
+    EXPECT_TRUE(samePixels(*applied(rotate180, half), *source));
+    const image::SharedBitmap flipped = applied(flipVertical, source);
     EXPECT_EQ(flipped->pixel(2, 0), source->pixel(2, 3));
-    EXPECT_TRUE(samePixels(*applied(FlipDdb, flipped), *source));
+    EXPECT_TRUE(samePixels(*applied(flipVertical, flipped), *source));
 }
 
-TEST_P(Transforms, TheSourceHandleIsLeftAlone)
+TEST_P(Transforms, TheSourceIsLeftAlone)
 {
     const image::SharedBitmap source = pictureOf(GetParam());
     const auto copy = source->clone();
-    image::SharedBitmap handle = source;
-    SharedPalette palette;
-    ASSERT_EQ(RotateDdb90(static_cast<std::int16_t>(source->bitsPerPixel()), &handle, &palette, 0),
-              Success);
-    EXPECT_NE(handle, source);
+    EXPECT_NE(applied(rotate90Clockwise, source), source);
     EXPECT_TRUE(samePixels(*copy, *source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Transforms, ::testing::Values(1, 4, 8, 24));
 
-TEST(Transforms, AMissingBitmapOrAWrongDepthIsRefused)
+TEST(Transforms, AWrongDepthIsRefused)
 {
-    image::SharedBitmap none;
-    SharedPalette palette;
-    EXPECT_EQ(RotateDdb90(24, &none, &palette, 0), ErrNoBitmap);
-    image::SharedBitmap bitmap = pictureOf(8);
-    const image::SharedBitmap before = bitmap;
-    EXPECT_EQ(FlipDdb(24, &bitmap, &palette, 0), ErrBadDepth);
-    EXPECT_EQ(bitmap, before);
-    EXPECT_EQ(RotateDdb180(8, nullptr, &palette, 0), ErrBadArgument);
+    const image::SharedBitmap bitmap = pictureOf(8);
+    for (const Transform transform : {rotate90Clockwise, rotate180, flipVertical})
+        EXPECT_EQ(errorOf(transform(*bitmap, 24)), ErrorCode::BadDepth);
 }
 
 }  // namespace

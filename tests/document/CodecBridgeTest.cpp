@@ -8,29 +8,41 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <tiffio.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "codeclib/codeclib.h"
+#include "codeclib/Result.h"
 #include "document/Graphics.h"
 
 namespace {
 
+TBitmap bitmapOf(image::SharedBitmap handle)
+{
+    TBitmap bitmap;
+    bitmap.SetHandle(std::move(handle));
+    return bitmap;
+}
+
 // A 24-bit picture with a different colour in every pixel.
-TCrImage gradient(int width, int height)
+TBitmap gradient(int width, int height)
 {
     auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
             bitmap->rgbLine(y)[x] = image::rgb(x * 255 / width, y * 255 / height, (x + y) * 4);
     }
-    return {bitmap, nullptr};
+    return bitmapOf(bitmap);
 }
 
 // A 1-bit picture of stripes.
-TCrImage stripes(int width, int height)
+TBitmap stripes(int width, int height)
 {
     auto bitmap = std::make_shared<image::Bitmap>(width, height, 1);
     bitmap->setColorTable(image::grayTable(1));
@@ -38,8 +50,59 @@ TCrImage stripes(int width, int height)
         for (int x = 0; x < width; ++x)
             bitmap->scanLine(y)[x] = static_cast<std::uint8_t>((x / 3) % 2);
     }
-    return {bitmap, nullptr};
+    return bitmapOf(bitmap);
 }
+
+// Makes target hold source's very picture and palette (a copy of a bitmap copies its pixels).
+void share(TBitmap& target, const TBitmap& source)
+{
+    target.SetHandle(source.Handle());
+    target.SetPalette(source.Palette());
+}
+
+QByteArray contentsOf(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+// Counts the opens of one file while it lives, through inotify: what the file itself sees.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& file)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_OPEN))
+    {}
+    ~OpenCounter() { ::close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool watching() const { return watch_ >= 0; }
+    int opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return opens_;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens_ += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    int watch_;
+    int opens_ = 0;
+};
 
 QString seed(const char* relative)
 {
@@ -66,13 +129,13 @@ protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     // Writes the image and fails the test when the writer does.
-    QString write(const QString& name, const TCrImage& image, TCrImageFormat format,
+    QString write(const QString& name, const TBitmap& image, TCrImageFormat format,
                   TCrDepthChoice choice, TCrTIFFCompression compression = coLZW)
     {
         QString error = QStringLiteral("unset");
         const QString file = path(name);
-        EXPECT_TRUE(WriteImage(image, file, format, choice, image::bitmapDepth(image.Handle), 90, 0,
-                               false, compression, false, nullptr, error))
+        EXPECT_TRUE(WriteImage(image, file, format, choice, BitmapDepth(image.Handle()), 90, 0,
+                               false, compression, false, error))
             << name.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(error, QString());
         return file;
@@ -169,10 +232,11 @@ TEST(CodecErrors, TextsOfStatuses)
     EXPECT_EQ(CodecErrorText(1), QString());
     EXPECT_EQ(CodecErrorText(12345), "Reading bad image");
     EXPECT_EQ(CodecErrorText(0), "Reading bad image");
-    const QString open = CodecErrorText(codeclib::ErrOpen);
-    EXPECT_EQ(open, QString::fromUtf8(codeclib::codecerrortext(codeclib::ErrOpen)));
-    EXPECT_FALSE(open.isEmpty());
-    EXPECT_NE(open, "Reading bad image");
+    const int damaged = int(codeclib::ErrorCode::BadData);
+    const QString text = CodecErrorText(damaged);
+    EXPECT_EQ(text, QString::fromUtf8(codeclib::errorText(damaged)));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_NE(text, "Reading bad image");
 }
 
 TEST(CodecErrors, LongLibraryTextsAreCutToNinetyNineCharacters)
@@ -213,7 +277,7 @@ TEST_F(CodecFiles, FileInformationOfEveryWrittenFormat)
         {ifPCX, dcBlackWhite, "PCX", 1},   {ifTIFF, dcTrueColor, "TIFF", 24},
         {ifTIFF, dcBlackWhite, "TIFF", 1},
     };
-    const TCrImage image = gradient(40, 30);
+    const TBitmap image = gradient(40, 30);
     int n = 0;
     for (const Case& c : cases) {
         const QString file =
@@ -263,7 +327,7 @@ TEST_F(CodecFiles, FailedFileInformationSetsOnlyTheFormat)
 
 TEST_F(CodecFiles, ReadImageChoosesTheReaderByContent)
 {
-    const TCrImage image = gradient(40, 30);
+    const TBitmap image = gradient(40, 30);
     const QString jpeg = write(QStringLiteral("photo.jpg"), image, ifJPEG, dcTrueColor);
     const QString lying = path("photo.bmp");
     ASSERT_TRUE(QFile::rename(jpeg, lying));
@@ -272,15 +336,15 @@ TEST_F(CodecFiles, ReadImageChoosesTheReaderByContent)
     ASSERT_TRUE(QFile::rename(png, pngAsGif));
 
     for (const QString& file : {lying, pngAsGif}) {
-        TCrImage target;
+        TBitmap target;
         QString error = QStringLiteral("unset");
-        ASSERT_TRUE(ReadImageForScreen(file, 24, target, true, 1, nullptr, error))
-            << error.toStdString();
+        ASSERT_TRUE(ReadImageForScreen(file, 24, target, true, error)) << error.toStdString();
         EXPECT_EQ(error, QString());
-        ASSERT_NE(target.Handle, nullptr);
-        EXPECT_EQ(target.Handle->width(), 40);
-        EXPECT_EQ(target.Handle->height(), 30);
-        EXPECT_EQ(BitmapDepth(target.Handle), 24);
+        ASSERT_NE(target.Handle(), nullptr);
+        EXPECT_EQ(target.Width(), 40);
+        EXPECT_EQ(target.Height(), 30);
+        EXPECT_EQ(BitmapDepth(target.Handle()), 24);
+        EXPECT_EQ(target.Palette(), nullptr);
     }
     EXPECT_EQ(FileFormat(lying), ifJPEG);
     EXPECT_EQ(FileFormat(pngAsGif), ifPNG);
@@ -299,16 +363,22 @@ TEST_F(CodecFiles, ReadImageTakesTheSmallerOfScreenAndFileDepth)
     const Case cases[] = {
         {colour, 24, 24}, {colour, 8, 8}, {colour, 4, 4}, {mono, 24, 1}, {mono, 8, 1}};
     for (const Case& c : cases) {
-        TCrImage target;
+        TBitmap target;
         QString error;
-        ASSERT_TRUE(ReadImageForScreen(c.file, c.screen, target, true, 1, nullptr, error))
+        ASSERT_TRUE(ReadImageForScreen(c.file, c.screen, target, true, error))
             << error.toStdString();
-        EXPECT_EQ(BitmapDepth(target.Handle), c.bits) << c.file.toStdString() << " " << c.screen;
+        EXPECT_EQ(BitmapDepth(target.Handle()), c.bits)
+            << c.file.toStdString() << " " << c.screen;
+        // An indexed picture travels with its colour table as the palette.
+        EXPECT_EQ(target.Palette() != nullptr, c.bits <= 8);
+        if (target.Palette()) {
+            EXPECT_EQ(target.Palette()->entries(), target.Handle()->colorTable());
+        }
     }
-    TCrImage onScreen;
+    TBitmap onScreen;
     QString error;
-    ASSERT_TRUE(ReadImage(colour, onScreen, true, 1, nullptr, error));
-    EXPECT_EQ(BitmapDepth(onScreen.Handle), std::min(ScreenDepth(), 24));
+    ASSERT_TRUE(ReadImage(colour, onScreen, true, error));
+    EXPECT_EQ(BitmapDepth(onScreen.Handle()), std::min(ScreenDepth(), 24));
 }
 
 TEST_F(CodecFiles, FailedReadLeavesTheTargetAsItWas)
@@ -325,7 +395,7 @@ TEST_F(CodecFiles, FailedReadLeavesTheTargetAsItWas)
     cut.write(whole.read(whole.size() / 3));
     cut.close();
 
-    const TCrImage before = gradient(5, 5);
+    const TBitmap before = gradient(5, 5);
     struct Case {
         QString file;
         QString error;
@@ -334,11 +404,12 @@ TEST_F(CodecFiles, FailedReadLeavesTheTargetAsItWas)
                           {path("missing.png"), CodecErrorText(0)},
                           {cut.fileName(), QString()}};
     for (const Case& c : cases) {
-        TCrImage target = before;
+        TBitmap target;
+        share(target, before);
         QString error;
-        EXPECT_FALSE(ReadImage(c.file, target, true, 1, nullptr, error)) << c.file.toStdString();
-        EXPECT_EQ(target.Handle, before.Handle);
-        EXPECT_EQ(target.Palette, before.Palette);
+        EXPECT_FALSE(ReadImage(c.file, target, true, error)) << c.file.toStdString();
+        EXPECT_EQ(target.Handle(), before.Handle());
+        EXPECT_EQ(target.Palette(), before.Palette());
         EXPECT_FALSE(error.isEmpty());
         if (!c.error.isEmpty()) {
             EXPECT_EQ(error, c.error);
@@ -372,22 +443,22 @@ TEST_F(CodecFiles, TIFFWriterGetsTheCompressionTag)
 
 TEST_F(CodecFiles, WriteImageAutomaticDepthFollowsTheSource)
 {
-    const TCrImage image = gradient(40, 30);
+    const TBitmap image = gradient(40, 30);
     QString error;
     ASSERT_TRUE(WriteImage(image, path("auto.gif"), ifGIF, dcAutomatic, 24, 80, 0, false, coLZW,
-                           false, nullptr, error));
+                           false, error));
     EXPECT_EQ(FileDepth(path("auto.gif")), 8);
     ASSERT_TRUE(WriteImage(image, path("auto.png"), ifPNG, dcAutomatic, 24, 80, 0, false, coLZW,
-                           false, nullptr, error));
+                           false, error));
     EXPECT_EQ(FileDepth(path("auto.png")), 24);
     ASSERT_TRUE(WriteImage(stripes(8, 8), path("auto1.gif"), ifGIF, dcAutomatic, 1, 80, 0, false,
-                           coLZW, false, nullptr, error));
+                           coLZW, false, error));
     EXPECT_EQ(FileDepth(path("auto1.gif")), 4);
 }
 
 TEST_F(CodecFiles, WriteImageFailuresGiveTheirText)
 {
-    const TCrImage image = gradient(8, 8);
+    const TBitmap image = gradient(8, 8);
     struct Case {
         QString file;
         TCrImageFormat format;
@@ -405,7 +476,7 @@ TEST_F(CodecFiles, WriteImageFailuresGiveTheirText)
     for (const Case& c : cases) {
         QString error;
         EXPECT_FALSE(WriteImage(image, c.file, c.format, c.choice, c.source, 80, 0, false, coLZW,
-                                false, nullptr, error))
+                                false, error))
             << c.file.toStdString();
         EXPECT_FALSE(error.isEmpty());
         if (!c.expected.isEmpty()) {
@@ -414,51 +485,54 @@ TEST_F(CodecFiles, WriteImageFailuresGiveTheirText)
         EXPECT_FALSE(QFile::exists(c.file));
     }
     QString error;
-    EXPECT_FALSE(WriteImage(TCrImage{}, path("empty.bmp"), ifBMP, dcTrueColor, 24, 80, 0, false,
-                            coLZW, false, nullptr, error));
-    EXPECT_EQ(error, CodecErrorText(codeclib::ErrNoBitmap));
+    EXPECT_FALSE(WriteImage(TBitmap(), path("empty.bmp"), ifBMP, dcTrueColor, 24, 80, 0, false,
+                            coLZW, false, error));
+    EXPECT_EQ(error, CodecErrorText(int(codeclib::ErrorCode::NoBitmap)));
 }
 
-TEST(CodecTransforms, RotateAndFlipAdoptTheNewHandles)
+TEST(CodecTransforms, RotateAndFlipAdoptTheNewPictures)
 {
-    const TCrImage original = gradient(3, 2);
-    TCrImage rotated = original;
-    ASSERT_EQ(RotateBitmap90(rotated, 24), 1);
-    ASSERT_NE(rotated.Handle, original.Handle);
-    EXPECT_EQ(rotated.Handle->width(), 2);
-    EXPECT_EQ(rotated.Handle->height(), 3);
+    const TBitmap original = gradient(3, 2);
+    const image::Bitmap& before = *original.Handle();
+    TBitmap rotated;
+    share(rotated, original);
+    ASSERT_TRUE(RotateBitmap90(rotated, 24));
+    ASSERT_NE(rotated.Handle(), original.Handle());
+    EXPECT_EQ(rotated.Width(), 2);
+    EXPECT_EQ(rotated.Height(), 3);
     // Clockwise: the bottom-left corner comes to the top-left.
-    EXPECT_EQ(rotated.Handle->pixel(0, 0), original.Handle->pixel(0, 1));
-    EXPECT_EQ(rotated.Handle->pixel(1, 2), original.Handle->pixel(2, 0));
+    EXPECT_EQ(rotated.Handle()->pixel(0, 0), before.pixel(0, 1));
+    EXPECT_EQ(rotated.Handle()->pixel(1, 2), before.pixel(2, 0));
 
-    ASSERT_EQ(RotateBitmap90(rotated, 24), 1);
-    TCrImage halfTurn = original;
-    ASSERT_EQ(RotateBitmap180(halfTurn, 24), 1);
+    ASSERT_TRUE(RotateBitmap90(rotated, 24));
+    TBitmap halfTurn(original);
+    ASSERT_TRUE(RotateBitmap180(halfTurn, 24));
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
-            EXPECT_EQ(rotated.Handle->pixel(x, y), halfTurn.Handle->pixel(x, y));
-            EXPECT_EQ(halfTurn.Handle->pixel(x, y), original.Handle->pixel(2 - x, 1 - y));
+            EXPECT_EQ(rotated.Handle()->pixel(x, y), halfTurn.Handle()->pixel(x, y));
+            EXPECT_EQ(halfTurn.Handle()->pixel(x, y), before.pixel(2 - x, 1 - y));
         }
     }
 
-    TCrImage flipped = original;
-    ASSERT_EQ(FlipBitmap(flipped, 24), 1);
-    ASSERT_EQ(FlipBitmap(flipped, 24), 1);
+    TBitmap flipped(original);
+    ASSERT_TRUE(FlipBitmap(flipped, 24));
+    ASSERT_TRUE(FlipBitmap(flipped, 24));
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(flipped.Handle->pixel(x, y), original.Handle->pixel(x, y));
+            EXPECT_EQ(flipped.Handle()->pixel(x, y), before.pixel(x, y));
     }
 }
 
 TEST(CodecTransforms, FailedTransformLeavesTheImage)
 {
-    TCrImage empty;
-    EXPECT_NE(RotateBitmap90(empty, 24), 1);
-    EXPECT_EQ(empty.Handle, nullptr);
-    const TCrImage original = gradient(3, 2);
-    TCrImage image = original;
-    EXPECT_NE(FlipBitmap(image, 16), 1);
-    EXPECT_EQ(image.Handle, original.Handle);
+    TBitmap empty;
+    EXPECT_FALSE(RotateBitmap90(empty, 24));
+    EXPECT_EQ(empty.Handle(), nullptr);
+    const TBitmap original = gradient(3, 2);
+    TBitmap image;
+    share(image, original);
+    EXPECT_FALSE(FlipBitmap(image, 16));
+    EXPECT_EQ(image.Handle(), original.Handle());
 }
 
 TEST_F(CodecFiles, BitmapObjectAdoptsWhatSucceeds)
@@ -469,7 +543,7 @@ TEST_F(CodecFiles, BitmapObjectAdoptsWhatSucceeds)
     const QString gif = write(QStringLiteral("pal.gif"), gradient(12, 9), ifGIF, dc256Colors);
 
     QString error;
-    ASSERT_TRUE(ReadImage(gif, bitmap, true, 1, nullptr, error)) << error.toStdString();
+    ASSERT_TRUE(ReadImage(gif, bitmap, true, error)) << error.toStdString();
     ASSERT_NE(bitmap.Handle(), nullptr);
     EXPECT_EQ(bitmap.Width(), 12);
     EXPECT_EQ(BitmapDepth(bitmap.Handle()), 8);
@@ -478,22 +552,22 @@ TEST_F(CodecFiles, BitmapObjectAdoptsWhatSucceeds)
     const image::SharedBitmap loaded = bitmap.Handle();
     const image::SharedPalette palette = bitmap.Palette();
     changes = 0;
-    EXPECT_FALSE(ReadImage(path("missing.png"), bitmap, true, 1, nullptr, error));
+    EXPECT_FALSE(ReadImage(path("missing.png"), bitmap, true, error));
     EXPECT_EQ(error, CodecErrorText(0));
     EXPECT_EQ(bitmap.Handle(), loaded);
     EXPECT_EQ(bitmap.Palette(), palette);
     EXPECT_EQ(changes, 0);
 
-    ASSERT_EQ(RotateBitmap90(bitmap, 8), 1);
+    ASSERT_TRUE(RotateBitmap90(bitmap, 8));
     EXPECT_EQ(bitmap.Width(), 9);
     EXPECT_EQ(bitmap.Height(), 12);
     EXPECT_GT(changes, 0);
-    ASSERT_EQ(RotateBitmap180(bitmap, 8), 1);
-    ASSERT_EQ(FlipBitmap(bitmap, 8), 1);
+    ASSERT_TRUE(RotateBitmap180(bitmap, 8));
+    ASSERT_TRUE(FlipBitmap(bitmap, 8));
     EXPECT_EQ(bitmap.Width(), 9);
 
     ASSERT_TRUE(WriteImage(bitmap, path("back.png"), ifPNG, dcAutomatic, 8, 80, 0, false, coLZW,
-                           false, nullptr, error))
+                           false, error))
         << error.toStdString();
     const Info info = infoOf(path("back.png"));
     EXPECT_EQ(info.format, ifPNG);
@@ -502,7 +576,131 @@ TEST_F(CodecFiles, BitmapObjectAdoptsWhatSucceeds)
     TBitmap empty;
     changes = 0;
     empty.OnChange = [&](TGraphic&) { ++changes; };
-    EXPECT_NE(FlipBitmap(empty, 24), 1);
+    EXPECT_FALSE(FlipBitmap(empty, 24));
     EXPECT_EQ(empty.Handle(), nullptr);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(CodecFiles, TheBytesServeRecognitionInformationAndDecodingWithoutAFile)
+{
+    const QByteArray jpeg =
+        contentsOf(write(QStringLiteral("photo.bmp"), gradient(40, 30), ifJPEG, dcTrueColor));
+    TCrImageFormat format = ifUnknown;
+    QString name;
+    QString detail;
+    int bits = 0;
+    ASSERT_TRUE(GetImageFileInfo(bytesOf(jpeg), format, name, detail, bits));
+    EXPECT_EQ(format, ifJPEG);
+    EXPECT_EQ(name, "JPEG");
+    EXPECT_EQ(detail, "Baseline");
+    EXPECT_EQ(bits, 24);
+    EXPECT_EQ(FileFormat(bytesOf(jpeg)), ifJPEG);
+    EXPECT_EQ(FileDepth(bytesOf(jpeg)), 24);
+    TBitmap target;
+    QString error;
+    ASSERT_TRUE(ReadImageForScreen(bytesOf(jpeg), 8, target, true, error)) << error.toStdString();
+    EXPECT_EQ(BitmapDepth(target.Handle()), 8);
+
+    const QByteArray text("no picture at all");
+    EXPECT_FALSE(GetImageFileInfo(bytesOf(text), format, name, detail, bits, error));
+    EXPECT_EQ(format, ifUnknown);
+    EXPECT_EQ(error, CodecErrorText(int(codeclib::ErrorCode::UnknownFormat)));
+    EXPECT_FALSE(ReadImage(bytesOf(text), target, true, error));
+    EXPECT_EQ(error, CodecErrorText(0));
+}
+
+// A load opens its file once: the file information and the decode share one mapping (the
+// library once read a JPEG four times per load).
+TEST_F(CodecFiles, AFileIsOpenedOncePerReadAndPerFileInformation)
+{
+    const QString jpeg = write(QStringLiteral("photo.jpg"), gradient(64, 48), ifJPEG, dcTrueColor);
+    const QString tiff = write(QStringLiteral("pages.tif"), gradient(16, 8), ifTIFF, dcTrueColor);
+    {
+        OpenCounter counter(jpeg);
+        ASSERT_TRUE(counter.watching());
+        TBitmap target;
+        QString error;
+        ASSERT_TRUE(ReadImage(jpeg, target, true, error)) << error.toStdString();
+        EXPECT_EQ(counter.opens(), 1);
+        TCrImageFormat format = ifUnknown;
+        QString name;
+        QString detail;
+        int bits = 0;
+        ASSERT_TRUE(GetImageFileInfo(jpeg, format, name, detail, bits));
+        EXPECT_EQ(counter.opens(), 2);
+    }
+    // Appending a page reads the old file once and writes the new one beside it.
+    OpenCounter counter(tiff);
+    ASSERT_TRUE(counter.watching());
+    QString error;
+    ASSERT_TRUE(WriteImage(gradient(5, 5), tiff, ifTIFF, dcTrueColor, 24, 80, 0, false, coLZW,
+                           true, error))
+        << error.toStdString();
+    EXPECT_EQ(counter.opens(), 1);
+    TIFF* pages = TIFFOpen(tiff.toUtf8().constData(), "r");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(TIFFNumberOfDirectories(pages), 2);
+    TIFFClose(pages);
+}
+
+TEST_F(CodecFiles, AFailedWriteLeavesTheOldFileWhole)
+{
+    const QString file = write(QStringLiteral("keep.tif"), gradient(10, 10), ifTIFF, dcTrueColor);
+    const QByteArray before = contentsOf(file);
+    QString error;
+    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifBMP, dcNone, 24, 80, 0, false, coLZW, false,
+                            error));
+    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifJPEG, dcTrueColor, 24, 200, 0, false, coLZW,
+                            false, error));
+    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifTIFF, dcTrueColor, 24, 80, 0, false,
+                            coCCITT, true, error));
+    EXPECT_EQ(contentsOf(file), before);
+
+    // Appending to a file that is no TIFF refuses it and leaves it as it was.
+    QFile text(path("text.tif"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello\n");
+    text.close();
+    EXPECT_FALSE(WriteImage(gradient(3, 3), text.fileName(), ifTIFF, dcTrueColor, 24, 80, 0,
+                            false, coLZW, true, error));
+    EXPECT_EQ(error, CodecErrorText(int(codeclib::ErrorCode::BadData)));
+    EXPECT_EQ(contentsOf(text.fileName()), "hello\n");
+}
+
+TEST_F(CodecFiles, AWriteReplacesTheFileWholeKeepingItsPermissionsAndLinks)
+{
+    const QString file = write(QStringLiteral("target.png"), gradient(4, 4), ifPNG, dcTrueColor);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString link = path("link.png");
+    ASSERT_TRUE(QFile::link(file, link));
+    QString error;
+    ASSERT_TRUE(WriteImage(gradient(9, 7), link, ifPNG, dcTrueColor, 24, 80, 0, false, coLZW,
+                           false, error))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(FileDepth(file), 24);
+    TBitmap back;
+    ASSERT_TRUE(ReadImage(file, back, false, error));
+    EXPECT_EQ(back.Width(), 9);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+TEST_F(CodecFiles, AWriteIntoAMissingFolderOrOverAFolderLeavesNothingBehind)
+{
+    QString error;
+    EXPECT_FALSE(WriteImage(gradient(4, 4), path("no/such/folder/x.png"), ifPNG, dcTrueColor, 24,
+                            80, 0, false, coLZW, false, error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("a-folder/inside")));
+    EXPECT_FALSE(WriteImage(gradient(4, 4), path("a-folder"), ifPNG, dcTrueColor, 24, 80, 0, false,
+                            coLZW, false, error));
+    EXPECT_TRUE(QFileInfo(path("a-folder/inside")).isDir());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                           QDir::Hidden)
+                  .size(),
+              1)
+        << "a temporary file was left behind";
 }

@@ -18,6 +18,7 @@
 
 #include "document/CodecBridge.h"
 #include "document/CursorFile.h"
+#include "document/Graphics.h"
 #include "document/Icon.h"
 #include "document/Metafile.h"
 
@@ -128,13 +129,12 @@ TEST_F(SamplesTest, EveryCodecSampleReadsBackWithItsFormatDepthAndSize)
         EXPECT_EQ(bits, sample.bitsPerPixel);
         EXPECT_EQ(detail, QLatin1String(sample.detail));
 
-        TCrImage image{nullptr, nullptr};
-        ASSERT_TRUE(
-            ReadImageForScreen(PathOf(sample.name), 24, image, false, 0, nullptr, errorText))
+        TBitmap image;
+        ASSERT_TRUE(ReadImageForScreen(PathOf(sample.name), 24, image, false, errorText))
             << errorText.toStdString();
-        ASSERT_TRUE(image.Handle);
+        ASSERT_TRUE(image.Handle());
         if (sample.size.isValid()) {
-            EXPECT_EQ(QSize(image.Handle->width(), image.Handle->height()), sample.size);
+            EXPECT_EQ(QSize(image.Width(), image.Height()), sample.size);
         }
     }
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <span>
 
-#include "codeclib/Format.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
-class Bytes {
+class ByteReader {
 public:
-    explicit Bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t size() const { return bytes_.size(); }
     bool has(std::size_t offset, std::size_t count) const
@@ -21,7 +21,7 @@ public:
     std::span<const std::uint8_t> range(std::size_t offset, std::size_t count) const
     {
         if (!has(offset, count))
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         return bytes_.subspan(offset, count);
     }
     std::uint8_t u8(std::size_t offset) const { return range(offset, 1)[0]; }

@@ -1,6 +1,6 @@
 // Bringing a picture to another bit depth: expansion to 24 bits, an exact colour table when the
 // picture's colours fit, libimagequant when they do not, and black and white for 1 bit.
-#include "codeclib/Depth.h"
+#include "codeclib/DepthConversion.h"
 
 #include <libimagequant.h>
 
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codeclib/Format.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib {
 
@@ -166,7 +166,7 @@ void check(liq_error error)
 {
     if (error == LIQ_OK)
         return;
-    fail(error == LIQ_OUT_OF_MEMORY ? ErrNoMemory : ErrQuantise);
+    fail(error == LIQ_OUT_OF_MEMORY ? ErrorCode::NoMemory : ErrorCode::Quantise);
 }
 
 // libimagequant's speed 1-10 trades table quality for time; its default (4) takes seconds on a
@@ -181,14 +181,14 @@ image::SharedBitmap quantise(const image::Bitmap& rgb, int bits, bool dither)
 {
     std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr)
-        fail(ErrNoMemory);
+        fail(ErrorCode::NoMemory);
     check(liq_set_max_colors(attr.get(), 1 << bits));
     check(liq_set_speed(attr.get(), speedFor(rgb)));
     // liq reads the rows through the callback only; it never writes them.
     std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
         attr.get(), rgbaRow, const_cast<image::Bitmap*>(&rgb), rgb.width(), rgb.height(), 0));
     if (!image)
-        fail(ErrNoMemory);
+        fail(ErrorCode::NoMemory);
     liq_result* raw = nullptr;
     check(liq_image_quantize(image.get(), attr.get(), &raw));
     std::unique_ptr<liq_result, ResultDeleter> result(raw);
@@ -243,13 +243,6 @@ bool validDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits =
 
 }  // namespace
 
-image::SharedPalette paletteOf(const image::Bitmap& bitmap)
-{
-    if (!bitmap.indexed())
-        return nullptr;
-    return std::make_shared<image::Palette>(bitmap.colorTable());
-}
-
 bool isGrayTable(const std::vector<image::Rgb>& table)
 {
     return std::all_of(table.begin(), table.end(), [](image::Rgb c) {
@@ -257,27 +250,23 @@ bool isGrayTable(const std::vector<image::Rgb>& table)
     });
 }
 
-image::SharedBitmap convertDepth(const image::SharedBitmap& bitmap, int bitsPerPixel, bool dither,
+image::SharedBitmap convertDepth(const image::Bitmap& bitmap, int bitsPerPixel, bool dither,
                                  bool keepSmaller)
 {
-    if (!bitmap)
-        fail(ErrNoBitmap);
     if (!validDepth(bitsPerPixel))
-        fail(ErrBadDepth);
-    const int own = bitmap->bitsPerPixel();
-    if (own == bitsPerPixel)
-        return bitmap;
+        fail(ErrorCode::BadDepth);
+    const int own = bitmap.bitsPerPixel();
+    if (own == bitsPerPixel || (keepSmaller && own < bitsPerPixel && bitsPerPixel != 24))
+        return nullptr;
     if (bitsPerPixel == 24)
-        return toRgb(*bitmap);
-    if (keepSmaller && own < bitsPerPixel)
-        return bitmap;
+        return toRgb(bitmap);
     if (bitsPerPixel == 1)
-        return blackAndWhite(*bitmap, dither);
+        return blackAndWhite(bitmap, dither);
     ColourIndex colours;
-    if (collectColours(*bitmap, std::size_t{1} << bitsPerPixel, colours))
-        return exactIndexed(*bitmap, bitsPerPixel, colours);
-    return bitmap->indexed() ? quantise(*toRgb(*bitmap), bitsPerPixel, dither)
-                             : quantise(*bitmap, bitsPerPixel, dither);
+    if (collectColours(bitmap, std::size_t{1} << bitsPerPixel, colours))
+        return exactIndexed(bitmap, bitsPerPixel, colours);
+    return bitmap.indexed() ? quantise(*toRgb(bitmap), bitsPerPixel, dither)
+                            : quantise(bitmap, bitsPerPixel, dither);
 }
 
 }  // namespace codeclib

@@ -1,4 +1,4 @@
-#include "codeclib/Magick.h"
+#include "codeclib/GraphicsMagick.h"
 
 #include <magick/api.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "codeclib/Format.h"
+#include "codeclib/FormatCodec.h"
 
 namespace codeclib::magick {
 
@@ -60,7 +60,7 @@ public:
 
     [[noreturn]] void raise() const
     {
-        fail(info_.severity == ResourceLimitError ? ErrTooLarge : ErrBadData);
+        fail(info_.severity == ResourceLimitError ? ErrorCode::TooLarge : ErrorCode::BadData);
     }
     bool isError() const { return info_.severity >= ErrorException; }
 
@@ -74,7 +74,7 @@ ImageInfoPtr infoFor(const char* format)
     setUp();
     ImageInfoPtr info(CloneImageInfo(nullptr));
     if (!info)
-        fail(ErrNoMemory);
+        fail(ErrorCode::NoMemory);
     std::snprintf(info->filename, sizeof info->filename, "%s:", format);
     std::snprintf(info->magick, sizeof info->magick, "%s", format);
     info->affirm = MagickTrue;
@@ -105,7 +105,7 @@ image::SharedBitmap indexedCopy(const Image& image, Exception& exception, int bi
             exception.raise();
         const IndexPacket* indexes = AccessImmutableIndexes(&image);
         if (!indexes)
-            fail(ErrBadData);
+            fail(ErrorCode::BadData);
         std::uint8_t* line = bitmap->scanLine(y);
         for (int x = 0; x < width; ++x)
             line[x] = indexes[x] < image.colors ? static_cast<std::uint8_t>(indexes[x]) : 0;
@@ -132,11 +132,11 @@ image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
     return bitmap;
 }
 
-ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool pingOnly,
+ImagePtr load(ByteView bytes, const char* format, bool pingOnly,
               bool firstSceneOnly, Exception& exception)
 {
     if (bytes.empty())
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     ImageInfoPtr info = infoFor(format);
     if (firstSceneOnly) {
         info->subimage = 0;
@@ -148,14 +148,14 @@ ImagePtr load(std::span<const std::uint8_t> bytes, const char* format, bool ping
     if (!image || exception.isError())
         exception.raise();
     if (image->columns < 1 || image->rows < 1)
-        fail(ErrBadData);
+        fail(ErrorCode::BadData);
     checkSize(static_cast<std::int64_t>(image->columns), static_cast<std::int64_t>(image->rows));
     return image;
 }
 
 }  // namespace
 
-image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
+image::SharedBitmap decode(ByteView bytes, const char* format, int indexedBits,
                            bool firstSceneOnly)
 {
     Exception exception;
@@ -167,7 +167,7 @@ image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* form
     return rgbCopy(*image, exception);
 }
 
-Dimensions ping(std::span<const std::uint8_t> bytes, const char* format)
+Dimensions ping(ByteView bytes, const char* format)
 {
     Exception exception;
     ImagePtr image = load(bytes, format, true, false, exception);
