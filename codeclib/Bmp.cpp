@@ -177,7 +177,6 @@ FileInfo describeBmp(ByteView bytes)
 {
     const Header h = parseHeader(ByteReader(bytes));
     FileInfo info;
-    info.name = "BMP";
     info.bitsPerPixel = pictureBits(h.bits);
     info.detail = detailOf(h.compression);
     info.width = h.width;
@@ -419,7 +418,8 @@ EncodedBytes encodeBmp(const image::Bitmap& bitmap, const EncodeOptions&)
 
 const FormatCodec& bmpCodec()
 {
-    static const FormatCodec codec{"BMP", recogniseBmp, describeBmp, decodeBmp, encodeBmp, plainDepth};
+    static const FormatCodec codec{"BMP",     recogniseBmp, describeBmp,
+                                   decodeBmp, encodeBmp,    plainDepth};
     return codec;
 }
 

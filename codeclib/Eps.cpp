@@ -125,11 +125,10 @@ FileInfo describeEps(ByteView bytes)
     if (!recogniseEps(bytes))
         fail(ErrorCode::BadData);
     FileInfo info;
-    info.name = "EPS";
     info.bitsPerPixel = 24;
     info.detail = !isDosEps(bytes)    ? "PostScript"
                   : hasPreview(bytes) ? "DOS EPS with preview"
-                                             : "DOS EPS";
+                                      : "DOS EPS";
     BoundingBox box;
     if (boundingBoxOf(asText(postScript(bytes)), box)) {
         info.width = static_cast<int>(box.width());

@@ -19,7 +19,7 @@ struct FormatCodec {
     const char* name;
     // By content only; bytes is the whole file.
     bool (*recognise)(ByteView bytes);
-    FileInfo (*describe)(ByteView bytes);
+    FileInfo (*describe)(ByteView bytes);  // the surface fills in the name
     // Returns the picture at the file's own depth or already at the requested one; the surface
     // brings it to the requested depth afterwards (convertDepth).
     image::SharedBitmap (*decode)(ByteView bytes, const DecodeRequest& request);

@@ -292,7 +292,7 @@ EncodedBytes encodeGif(const image::Bitmap& bitmap, const EncodeOptions&)
     putU16(out, 0);
     putU16(out, bitmap.width());
     putU16(out, bitmap.height());
-    out.push_back(0);  // no local table, not interlaced
+    out.push_back(0);                        // no local table, not interlaced
     const int rootBits = std::max(bits, 2);  // the smallest code size GIF allows is 2
     out.push_back(static_cast<std::uint8_t>(rootBits));
     compress(bitmap, rootBits, out);

@@ -437,7 +437,7 @@ private:
 
 }  // namespace
 
-Result<Contents> read(ByteView bytes, Decode decode, const Limits& limits)
+Result<Contents> read(ByteView bytes, Decode decode, const Limits& limits) noexcept
 {
     return guarded([&] { return Parser(bytes, decode, limits).run(); });
 }

@@ -67,6 +67,6 @@ struct Limits {
 // frame's data is BadData, as is a file with no frame at all; damage after it ends the file there
 // (truncated). A frame cut short keeps the rows decoded before the damage when it has at least
 // one; the frames after it are not read.
-Result<Contents> read(ByteView bytes, Decode decode, const Limits& limits = {});
+Result<Contents> read(ByteView bytes, Decode decode, const Limits& limits = {}) noexcept;
 
 }  // namespace codeclib::gif

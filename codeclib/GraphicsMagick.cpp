@@ -132,8 +132,8 @@ image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
     return bitmap;
 }
 
-ImagePtr load(ByteView bytes, const char* format, bool pingOnly,
-              bool firstSceneOnly, Exception& exception)
+ImagePtr load(ByteView bytes, const char* format, bool pingOnly, bool firstSceneOnly,
+              Exception& exception)
 {
     if (bytes.empty())
         fail(ErrorCode::BadData);
@@ -155,8 +155,7 @@ ImagePtr load(ByteView bytes, const char* format, bool pingOnly,
 
 }  // namespace
 
-image::SharedBitmap decode(ByteView bytes, const char* format, int indexedBits,
-                           bool firstSceneOnly)
+image::SharedBitmap decode(ByteView bytes, const char* format, int indexedBits, bool firstSceneOnly)
 {
     Exception exception;
     ImagePtr image = load(bytes, format, false, firstSceneOnly, exception);

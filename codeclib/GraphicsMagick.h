@@ -15,8 +15,8 @@ namespace codeclib::magick {
 // table; everything else comes back at 24 bits. `firstSceneOnly` stops a coder that reads
 // pictures one after another (TGA) after the first, so the bytes behind it, whatever header they
 // hold, are never decoded; coders that use the scene selection otherwise (PCD: the resolution)
-// pass false. Throws Failure: ErrorCode::TooLarge when a resource limit stops the decoder, ErrorCode::BadData
-// for any other decoder error.
+// pass false. Throws Failure: ErrorCode::TooLarge when a resource limit stops the decoder,
+// ErrorCode::BadData for any other decoder error.
 image::SharedBitmap decode(std::span<const std::uint8_t> bytes, const char* format, int indexedBits,
                            bool firstSceneOnly);
 

@@ -157,7 +157,6 @@ FileInfo describeJpeg(ByteView bytes)
     d.open(bytes);
     const jpeg_decompress_struct& c = d.cinfo();
     FileInfo info;
-    info.name = "JPEG";
     info.width = static_cast<int>(c.image_width);
     info.height = static_cast<int>(c.image_height);
     info.bitsPerPixel = isGray(c) ? 8 : 24;

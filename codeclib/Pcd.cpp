@@ -27,7 +27,6 @@ FileInfo describePcd(ByteView bytes)
         fail(ErrorCode::BadData);
     const magick::Dimensions size = magick::ping(bytes, "PCD");
     FileInfo info;
-    info.name = "PCD";
     info.bitsPerPixel = 24;
     info.detail = "Photo CD";
     info.width = size.width;

@@ -92,7 +92,6 @@ FileInfo describePcx(ByteView bytes)
 {
     const PcxHeader h = checkedHeader(bytes);
     FileInfo info;
-    info.name = "PCX";
     info.bitsPerPixel = h.depth();
     info.detail = "RLE";
     info.width = h.width;
@@ -366,7 +365,8 @@ EncodedBytes encodePcx(const image::Bitmap& bitmap, const EncodeOptions&)
 
 const FormatCodec& pcxCodec()
 {
-    static const FormatCodec codec{"PCX", recognisePcx, describePcx, decodePcx, encodePcx, plainDepth};
+    static const FormatCodec codec{"PCX",     recognisePcx, describePcx,
+                                   decodePcx, encodePcx,    plainDepth};
     return codec;
 }
 

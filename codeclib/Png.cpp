@@ -52,7 +52,6 @@ FileInfo describePng(ByteView bytes)
     if (!std::equal(ihdr.begin(), ihdr.begin() + 4, "IHDR"))
         fail(ErrorCode::BadData);
     FileInfo info;
-    info.name = "PNG";
     info.width = static_cast<int>(std::min<std::uint32_t>(u32be(b, 16), 0x7fffffff));
     info.height = static_cast<int>(std::min<std::uint32_t>(u32be(b, 20), 0x7fffffff));
     checkSize(info.width, info.height);
@@ -266,8 +265,7 @@ image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
                 const image::Rgb c = line[x];
                 const unsigned a = c >> 24;
                 if (a != 255)
-                    line[x] = image::rgb(overWhite(image::red(c), a),
-                                         overWhite(image::green(c), a),
+                    line[x] = image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
                                          overWhite(image::blue(c), a));
             }
         }
@@ -378,7 +376,8 @@ EncodedBytes encodePng(const image::Bitmap& bitmap, const EncodeOptions& options
 
 const FormatCodec& pngCodec()
 {
-    static const FormatCodec codec{"PNG", recognisePng, describePng, decodePng, encodePng, plainDepth};
+    static const FormatCodec codec{"PNG",     recognisePng, describePng,
+                                   decodePng, encodePng,    plainDepth};
     return codec;
 }
 

@@ -15,15 +15,9 @@ namespace {
 const std::array<Codec, 9>& table()
 {
     static const std::array<Codec, 9> codecs = {
-        Codec(bmpCodec()),
-        Codec(gifCodec()),
-        Codec(jpegCodec()),
-        Codec(pngCodec()),
-        Codec(pcxCodec()),
-        Codec(tiffCodec()),
-        Codec(tgaCodec()),
-        Codec(epsCodec()),
-        Codec(pcdCodec()),
+        Codec(bmpCodec()), Codec(gifCodec()), Codec(jpegCodec()),
+        Codec(pngCodec()), Codec(pcxCodec()), Codec(tiffCodec()),
+        Codec(tgaCodec()), Codec(epsCodec()), Codec(pcdCodec()),
     };
     return codecs;
 }
@@ -65,7 +59,8 @@ Result<FileInfo> Codec::describe(ByteView bytes) const noexcept
     });
 }
 
-Result<image::SharedBitmap> Codec::decode(ByteView bytes, const DecodeRequest& request) const noexcept
+Result<image::SharedBitmap> Codec::decode(ByteView bytes,
+                                          const DecodeRequest& request) const noexcept
 {
     return guarded([&] {
         if (!validRequest(request.bitsPerPixel))
@@ -100,17 +95,17 @@ Result<EncodedBytes> Codec::encode(const image::Bitmap& bitmap,
     });
 }
 
-std::span<const Codec> codecs() { return table(); }
+std::span<const Codec> codecs() noexcept { return table(); }
 
-const Codec* codecNamed(std::string_view name)
+const Codec* codecNamed(std::string_view name) noexcept
 {
     const auto& all = table();
-    const auto found =
-        std::find_if(all.begin(), all.end(), [&](const Codec& codec) { return codec.name() == name; });
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [&](const Codec& codec) { return codec.name() == name; });
     return found == all.end() ? nullptr : &*found;
 }
 
-const Codec* recognise(ByteView bytes)
+const Codec* recognise(ByteView bytes) noexcept
 {
     const auto& all = table();
     for (const bool weak : {false, true}) {
@@ -123,7 +118,7 @@ const Codec* recognise(ByteView bytes)
     return nullptr;
 }
 
-Result<FileInfo> describe(ByteView bytes)
+Result<FileInfo> describe(ByteView bytes) noexcept
 {
     const Codec* codec = recognise(bytes);
     if (!codec)
@@ -131,7 +126,7 @@ Result<FileInfo> describe(ByteView bytes)
     return codec->describe(bytes);
 }
 
-Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request)
+Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request) noexcept
 {
     const Codec* codec = recognise(bytes);
     if (!codec)

@@ -20,8 +20,8 @@ using ByteView = std::span<const std::uint8_t>;
 using EncodedBytes = std::vector<std::uint8_t>;
 
 struct FileInfo {
-    std::string name;             // "BMP", "GIF", "JPEG", "PNG", "PCX", "TIFF", "TGA", "EPS", "PCD"
-    int width = 0;                // of the picture a decode at depth 0 gives
+    std::string name;  // "BMP", "GIF", "JPEG", "PNG", "PCX", "TIFF", "TGA", "EPS", "PCD"
+    int width = 0;     // of the picture a decode at depth 0 gives
     int height = 0;
     int bitsPerPixel = 0;         // 1, 4, 8 or 24: what a decode at depth 0 gives
     int images = 1;               // frames or pages
@@ -71,21 +71,22 @@ private:
 
 // The nine codecs in the order of the program's format codes: BMP, GIF, JPEG, PNG, PCX, TIFF,
 // TGA, EPS, PCD.
-std::span<const Codec> codecs();
+std::span<const Codec> codecs() noexcept;
 // The codec of a file-information name; nullptr for another name.
-const Codec* codecNamed(std::string_view name);
+const Codec* codecNamed(std::string_view name) noexcept;
 // The codec whose signature the bytes carry; formats with a strong signature are asked first and
 // those with a weak one (TGA has none at its start) last. nullptr when none claims them.
-const Codec* recognise(ByteView bytes);
+const Codec* recognise(ByteView bytes) noexcept;
 
 // Recognition and then the codec's describe or decode; UnknownFormat when no codec claims them.
-Result<FileInfo> describe(ByteView bytes);
-Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request);
+Result<FileInfo> describe(ByteView bytes) noexcept;
+Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request) noexcept;
 
 // Transforms: a new picture of the same depth and colour table; the source is left alone. The
 // depth given must be the picture's own (BadDepth otherwise).
-Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap, int bitsPerPixel);
-Result<image::SharedBitmap> rotate180(const image::Bitmap& bitmap, int bitsPerPixel);
-Result<image::SharedBitmap> flipVertical(const image::Bitmap& bitmap, int bitsPerPixel);
+Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap,
+                                              int bitsPerPixel) noexcept;
+Result<image::SharedBitmap> rotate180(const image::Bitmap& bitmap, int bitsPerPixel) noexcept;
+Result<image::SharedBitmap> flipVertical(const image::Bitmap& bitmap, int bitsPerPixel) noexcept;
 
 }  // namespace codeclib

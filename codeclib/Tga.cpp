@@ -115,7 +115,6 @@ FileInfo describeTga(ByteView bytes)
 {
     const TgaHeader h = checkedHeader(bytes);
     FileInfo info;
-    info.name = "TGA";
     info.bitsPerPixel = depthOf(h);
     info.detail = h.runLength() ? "RLE" : "none";
     info.width = h.width;

@@ -263,7 +263,6 @@ FileInfo describeTiff(ByteView bytes)
     Handle handle = openMemory(memory);
     const Layout layout = layoutOf(handle.get());
     FileInfo info;
-    info.name = "TIFF";
     info.bitsPerPixel = layout.bitsPerPixel();
     info.detail = compressionText(layout.compression);
     info.width = static_cast<int>(layout.width);

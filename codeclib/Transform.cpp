@@ -69,17 +69,18 @@ image::SharedBitmap transform(const image::Bitmap& from, int bitsPerPixel, Turn 
 
 }  // namespace
 
-Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap, int bitsPerPixel)
+Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap,
+                                              int bitsPerPixel) noexcept
 {
     return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::Clockwise90); });
 }
 
-Result<image::SharedBitmap> rotate180(const image::Bitmap& bitmap, int bitsPerPixel)
+Result<image::SharedBitmap> rotate180(const image::Bitmap& bitmap, int bitsPerPixel) noexcept
 {
     return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::HalfTurn); });
 }
 
-Result<image::SharedBitmap> flipVertical(const image::Bitmap& bitmap, int bitsPerPixel)
+Result<image::SharedBitmap> flipVertical(const image::Bitmap& bitmap, int bitsPerPixel) noexcept
 {
     return guarded([&] { return transform(bitmap, bitsPerPixel, Turn::FlipVertical); });
 }

@@ -377,8 +377,8 @@ bool EncodeImage(const TBitmap& bitmap, TCrImageFormat format, TCrDepthChoice de
                  std::span<const std::uint8_t> existingFile, QByteArray& encoded,
                  QString& errorText)
 {
-    const Encoding encoding{format,        depthChoice, sourceBitsPerPixel, jpegQuality,
-                            jpegSmooth,    pngInterlaced, tiffCompression, tiffAppend};
+    const Encoding encoding{format,     depthChoice,   sourceBitsPerPixel, jpegQuality,
+                            jpegSmooth, pngInterlaced, tiffCompression,    tiffAppend};
     const std::optional<codeclib::EncodedBytes> bytes =
         encode(bitmap, encoding, existingFile, errorText);
     if (!bytes)
@@ -392,8 +392,8 @@ bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat f
                 TCrJPEGSmooth jpegSmooth, bool pngInterlaced, TCrTIFFCompression tiffCompression,
                 bool tiffAppend, QString& errorText)
 {
-    const Encoding encoding{format,        depthChoice, sourceBitsPerPixel, jpegQuality,
-                            jpegSmooth,    pngInterlaced, tiffCompression, tiffAppend};
+    const Encoding encoding{format,     depthChoice,   sourceBitsPerPixel, jpegQuality,
+                            jpegSmooth, pngInterlaced, tiffCompression,    tiffAppend};
     // A page is appended to what the file holds now; a missing file simply gets its first page.
     std::optional<platform::MappedFile> old;
     if (tiffAppend && format == ifTIFF && QFileInfo::exists(fileName)) {

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int bits = info->bitsPerPixel;
     fuzz::check(codeclib::codecNamed(info->name) != nullptr, "the name is one of the table");
-    fuzz::check(bits == 1 || bits == 4 || bits == 8 || bits == 24, "the depth is one a decode gives");
+    fuzz::check(bits == 1 || bits == 4 || bits == 8 || bits == 24,
+                "the depth is one a decode gives");
     fuzz::check(!info->detail.empty(), "the detail text says something");
     return 0;
 }

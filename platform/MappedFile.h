@@ -57,7 +57,7 @@ private:
     std::size_t size_ = 0;
     void* mapping_ = nullptr;
     std::size_t mappingSize_ = 0;
-    int slot_ = -1;                // in the registry of live mappings the SIGBUS handler reads
+    int slot_ = -1;                   // in the registry of live mappings the SIGBUS handler reads
     std::vector<std::uint8_t> copy_;  // the bytes when the file was read, not mapped
     // What the file was when opened: another size or modification time means it was rewritten.
     off_t openedSize_ = 0;

@@ -118,7 +118,8 @@ TEST(EpsDamage, AHugeBoundingBoxIsRefusedBeforeRendering)
     for (const char* box : {"0 0 100000 100000", "0 0 1e300 inf"}) {
         writeBytes(path, asBytes(std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
                                  "\nshowpage\n"));
-        EXPECT_EQ(errorOf([&] { readWith(epsCodec(), path); }), codeclib::ErrorCode::TooLarge) << box;
+        EXPECT_EQ(errorOf([&] { readWith(epsCodec(), path); }), codeclib::ErrorCode::TooLarge)
+            << box;
         EXPECT_EQ(errorOf([&] { infoWith(epsCodec(), path); }), std::nullopt) << box;
     }
 }

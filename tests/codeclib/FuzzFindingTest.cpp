@@ -56,12 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"tga/tga-24x16-gm-asks-2.3GB.tga", "TGA", std::nullopt, 24, 16},
         // 261 bytes of progressive data for 65304 x 3831 pixels: refused before the decoder
         // takes memory for the coefficients or the picture.
-        Finding{"jpg/jpeg-261-bytes-declaring-65304x3831.jpg", "JPEG", ErrorCode::BadData, 0,
-                0},
+        Finding{"jpg/jpeg-261-bytes-declaring-65304x3831.jpg", "JPEG", ErrorCode::BadData, 0, 0},
         // Run-length data for 26 x 12,256,272 pixels that stops long before its last row:
         // truncated, found before the picture is allocated.
-        Finding{"bmp/bmp-rle-163-bytes-declaring-318-megapixels.bmp", "BMP", ErrorCode::BadData,
-                0, 0}));
+        Finding{"bmp/bmp-rle-163-bytes-declaring-318-megapixels.bmp", "BMP", ErrorCode::BadData, 0,
+                0}));
 
 // A flat picture compresses best of all; progressive files code its blocks in the fewest bits.
 Bytes flatJpeg(int width, int height, bool gray, bool progressive)
@@ -121,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlatJpeg,
 // A 4 x 2 RLE8 bitmap with one colour (black) and the given run-length data.
 Bytes rleBmp(const Bytes& data)
 {
-    Bytes bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40,
-                                        0,   0,   0, 4, 0, 0, 0, 2, 0, 0, 0,  1, 0, 8, 0,
-                                        1,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,
-                                        0,   1,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0};
+    Bytes bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0, 4, 0,
+                   0,   0,   2, 0, 0, 0, 1, 0, 8, 0, 1,  0, 0, 0, 0,  0, 0, 0, 0, 0,
+                   0,   0,   0, 0, 0, 0, 1, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -148,12 +146,13 @@ TEST_P(RleEnd, IsJudgedByTheRowItReaches)
     EXPECT_EQ(errorOf(readAny(rleBmp(r.data), 0)), r.error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, RleEnd,
-                         ::testing::Values(Rle{"StopsInTheFirstRow", {4, 0}, ErrorCode::BadData},
-                                           Rle{"StopsAfterTheFirstRowsEnd", {4, 0, 0, 0}, std::nullopt},
-                                           Rle{"StopsInTheLastRow", {4, 0, 0, 0, 2, 0}, std::nullopt},
-                                           Rle{"EndMarkerInTheFirstRow", {2, 0, 0, 1}, std::nullopt},
-                                           Rle{"JumpPastTheLastRow", {0, 2, 0, 5}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Endings, RleEnd,
+    ::testing::Values(Rle{"StopsInTheFirstRow", {4, 0}, ErrorCode::BadData},
+                      Rle{"StopsAfterTheFirstRowsEnd", {4, 0, 0, 0}, std::nullopt},
+                      Rle{"StopsInTheLastRow", {4, 0, 0, 0, 2, 0}, std::nullopt},
+                      Rle{"EndMarkerInTheFirstRow", {2, 0, 0, 1}, std::nullopt},
+                      Rle{"JumpPastTheLastRow", {0, 2, 0, 5}, std::nullopt}));
 
 // More rows than libpng's default limit of a million, within image::MaxPixels: written and read.
 TEST(TallPng, WritesAndReadsBack)

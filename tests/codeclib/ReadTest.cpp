@@ -52,13 +52,12 @@ TEST(FileInfo, DescribesEveryWritableFormat)
         int bits;
         std::string detail;
     };
-    for (const Expected& e : {Expected{encoded("BMP", *picture, 8), "BMP", 8, "none"},
-                              Expected{encoded("GIF", *picture, 4), "GIF", 4, "none"},
-                              Expected{encoded("PNG", *picture, 24), "PNG", 24, "none"},
-                              Expected{encoded("PNG", *picture, 1, interlaced), "PNG", 1,
-                                       "Interlaced"},
-                              Expected{encoded("JPEG", *picture, 24, quality), "JPEG", 24,
-                                       "Baseline"}}) {
+    for (const Expected& e :
+         {Expected{encoded("BMP", *picture, 8), "BMP", 8, "none"},
+          Expected{encoded("GIF", *picture, 4), "GIF", 4, "none"},
+          Expected{encoded("PNG", *picture, 24), "PNG", 24, "none"},
+          Expected{encoded("PNG", *picture, 1, interlaced), "PNG", 1, "Interlaced"},
+          Expected{encoded("JPEG", *picture, 24, quality), "JPEG", 24, "Baseline"}}) {
         const Info info = infoOf(e.file);
         EXPECT_EQ(info.error, std::nullopt) << e.name;
         EXPECT_EQ(info.name, e.name);
@@ -134,11 +133,11 @@ TEST(FileInfo, GifCountsItsFrames)
 
 TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 {
-    const Bytes transparent = {
-        'G',  'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,    255,  0, 0,
-        0,    0,    255,                                                            // red, blue
-        0x21, 0xf9, 4,   1,   0,   0,   0, 0,                                       // index 0 clear
-        0x2c, 0,    0,   0,   0,   2,   0, 1, 0, 0, 2,    2, 0x44, 0x0a, 0, 0x3b};  // indexes 0, 1
+    const Bytes transparent = {'G',  'I',  'F',  '8',  '9', 'a', 2, 0, 1,   0,
+                               0x80, 0,    0,    255,  0,   0,   0, 0, 255,  // red, blue
+                               0x21, 0xf9, 4,    1,    0,   0,   0, 0,       // index 0 clear
+                               0x2c, 0,    0,    0,    0,   2,   0, 1, 0,   0,
+                               2,    2,    0x44, 0x0a, 0,   0x3b};  // indexes 0, 1
     const GifStill still = readGifStill(transparent);
     ASSERT_TRUE(still.bitmap);
     EXPECT_EQ(still.bitmap->pixel(0, 0), White);
@@ -147,8 +146,9 @@ TEST(FileInfo, AGifsTransparentIndexShowsWhite)
 
 TEST(FileInfo, AGifWithoutItsTrailerIsReadWhole)
 {
-    const Bytes noTrailer = {'G', 'I', 'F',  '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0,    0,    0,
-                             0,   255, 0x2c, 0,   0,   0,   0, 1, 0, 1, 0,    0, 2, 2,   0x4c, 0x01, 0};
+    const Bytes noTrailer = {'G', 'I', 'F', '8', '7', 'a', 1,   0,    1,    0, 0x80, 0,
+                             0,   255, 0,   0,   0,   0,   255, 0x2c, 0,    0, 0,    0,
+                             1,   0,   1,   0,   0,   2,   2,   0x4c, 0x01, 0};
     const GifStill still = readGifStill(noTrailer);
     ASSERT_TRUE(still.bitmap);
     EXPECT_EQ(still.info.images, 1);

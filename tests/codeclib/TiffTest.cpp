@@ -85,10 +85,9 @@ TEST(TiffWrite, RefusesFaxCodingOfColourAndUnknownTags)
             codeclib::EncodeOptions options;
             options.bitsPerPixel = bits;
             options.tiffCompression = tag;
-            EXPECT_EQ(errorOf([&] {
-                          writeWith(tiffCodec(), path, *patternBitmap(4, 4, bits), options);
-                      }),
-                      codeclib::ErrorCode::BadCombination)
+            EXPECT_EQ(
+                errorOf([&] { writeWith(tiffCodec(), path, *patternBitmap(4, 4, bits), options); }),
+                codeclib::ErrorCode::BadCombination)
                 << bits << " bits, tag " << tag;
         }
     codeclib::EncodeOptions options;
@@ -135,10 +134,9 @@ TEST(TiffWrite, AppendToAFileThatIsNoTiffFailsAndLeavesItAlone)
     const std::string path = folder.file("text.tif");
     const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
     writeBytes(path, text);
-    EXPECT_EQ(errorOf([&] {
-                  writeWith(tiffCodec(), path, *patternBitmap(3, 3, 24), {}, Pages::Append);
-              }),
-              codeclib::ErrorCode::BadData);
+    EXPECT_EQ(
+        errorOf([&] { writeWith(tiffCodec(), path, *patternBitmap(3, 3, 24), {}, Pages::Append); }),
+        codeclib::ErrorCode::BadData);
     EXPECT_EQ(readBytes(path), text);
 }
 

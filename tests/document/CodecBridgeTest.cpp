@@ -367,8 +367,7 @@ TEST_F(CodecFiles, ReadImageTakesTheSmallerOfScreenAndFileDepth)
         QString error;
         ASSERT_TRUE(ReadImageForScreen(c.file, c.screen, target, true, error))
             << error.toStdString();
-        EXPECT_EQ(BitmapDepth(target.Handle()), c.bits)
-            << c.file.toStdString() << " " << c.screen;
+        EXPECT_EQ(BitmapDepth(target.Handle()), c.bits) << c.file.toStdString() << " " << c.screen;
         // An indexed picture travels with its colour table as the palette.
         EXPECT_EQ(target.Palette() != nullptr, c.bits <= 8);
         if (target.Palette()) {
@@ -633,8 +632,8 @@ TEST_F(CodecFiles, AFileIsOpenedOncePerReadAndPerFileInformation)
     OpenCounter counter(tiff);
     ASSERT_TRUE(counter.watching());
     QString error;
-    ASSERT_TRUE(WriteImage(gradient(5, 5), tiff, ifTIFF, dcTrueColor, 24, 80, 0, false, coLZW,
-                           true, error))
+    ASSERT_TRUE(
+        WriteImage(gradient(5, 5), tiff, ifTIFF, dcTrueColor, 24, 80, 0, false, coLZW, true, error))
         << error.toStdString();
     EXPECT_EQ(counter.opens(), 1);
     TIFF* pages = TIFFOpen(tiff.toUtf8().constData(), "r");
@@ -648,12 +647,12 @@ TEST_F(CodecFiles, AFailedWriteLeavesTheOldFileWhole)
     const QString file = write(QStringLiteral("keep.tif"), gradient(10, 10), ifTIFF, dcTrueColor);
     const QByteArray before = contentsOf(file);
     QString error;
-    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifBMP, dcNone, 24, 80, 0, false, coLZW, false,
-                            error));
+    EXPECT_FALSE(
+        WriteImage(gradient(10, 10), file, ifBMP, dcNone, 24, 80, 0, false, coLZW, false, error));
     EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifJPEG, dcTrueColor, 24, 200, 0, false, coLZW,
                             false, error));
-    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifTIFF, dcTrueColor, 24, 80, 0, false,
-                            coCCITT, true, error));
+    EXPECT_FALSE(WriteImage(gradient(10, 10), file, ifTIFF, dcTrueColor, 24, 80, 0, false, coCCITT,
+                            true, error));
     EXPECT_EQ(contentsOf(file), before);
 
     // Appending to a file that is no TIFF refuses it and leaves it as it was.
@@ -661,8 +660,8 @@ TEST_F(CodecFiles, AFailedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("hello\n");
     text.close();
-    EXPECT_FALSE(WriteImage(gradient(3, 3), text.fileName(), ifTIFF, dcTrueColor, 24, 80, 0,
-                            false, coLZW, true, error));
+    EXPECT_FALSE(WriteImage(gradient(3, 3), text.fileName(), ifTIFF, dcTrueColor, 24, 80, 0, false,
+                            coLZW, true, error));
     EXPECT_EQ(error, CodecErrorText(int(codeclib::ErrorCode::BadData)));
     EXPECT_EQ(contentsOf(text.fileName()), "hello\n");
 }
@@ -674,8 +673,8 @@ TEST_F(CodecFiles, AWriteReplacesTheFileWholeKeepingItsPermissionsAndLinks)
     const QString link = path("link.png");
     ASSERT_TRUE(QFile::link(file, link));
     QString error;
-    ASSERT_TRUE(WriteImage(gradient(9, 7), link, ifPNG, dcTrueColor, 24, 80, 0, false, coLZW,
-                           false, error))
+    ASSERT_TRUE(
+        WriteImage(gradient(9, 7), link, ifPNG, dcTrueColor, 24, 80, 0, false, coLZW, false, error))
         << error.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(FileDepth(file), 24);
@@ -698,8 +697,8 @@ TEST_F(CodecFiles, AWriteIntoAMissingFolderOrOverAFolderLeavesNothingBehind)
     EXPECT_FALSE(WriteImage(gradient(4, 4), path("a-folder"), ifPNG, dcTrueColor, 24, 80, 0, false,
                             coLZW, false, error));
     EXPECT_TRUE(QFileInfo(path("a-folder/inside")).isDir());
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
-                                           QDir::Hidden)
+    EXPECT_EQ(QDir(dir_.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
                   .size(),
               1)
         << "a temporary file was left behind";

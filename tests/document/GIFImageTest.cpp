@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "tests/support/GifWriter.h"
 
 namespace {
@@ -298,4 +300,70 @@ TEST(GifImage, WithoutAGlobalTableCountsTheFirstFramesOwnColours)
     EXPECT_EQ(image.BackgroundColor(), clNone);
     EXPECT_FALSE(image.HasTransparency());
     EXPECT_EQ(image.CurrentFrameBitmap()->Image().pixel(1, 1), Green);
+}
+
+// Frames of many shapes giflib's encoder writes (interlacing, frames reaching beyond the screen,
+// a local table of 256 colours, noise that fills the code table many times), read back pixel
+// for pixel.
+TEST(GifImage, DecodesEveryFrameGiflibEncodes)
+{
+    std::mt19937 random(11);
+    GifLayout layout{40, 30, FourColors, 1, true, {}};
+    for (int i = 0; i < 12; ++i) {
+        GifFrameLayout frame;
+        const int width = 1 + int(random() % 60);
+        const int height = 1 + int(random() % 45);
+        frame.bounds = QRect(int(random() % 30), int(random() % 20), width, height);
+        frame.interlaced = i % 3 == 1;
+        frame.delay = i;
+        frame.disposal = i % 4;
+        // giflib's encoder leaks a local table that another image follows: only the last has one.
+        if (i == 11) {
+            for (int c = 0; c < 256; ++c)
+                frame.localTable.push_back(image::rgb(c, 255 - c, c / 2));
+        }
+        const unsigned colours = frame.localTable.empty() ? 4 : 256;
+        for (int p = 0; p < width * height; ++p)
+            frame.pixels.push_back(std::uint8_t(p % 7 == 0 ? 1 : random() % colours));
+        layout.frames.push_back(frame);
+    }
+    const TGIFImage image = load(writeGif(layout));
+    ASSERT_EQ(image.FrameCount(), 12);
+    EXPECT_EQ(image.BitsPerPixel(), 8);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const GifFrameLayout& written = layout.frames[std::size_t(i)];
+        EXPECT_EQ(image.Frame(i).Bounds(), written.bounds);
+        EXPECT_EQ(image.Frame(i).DelayTime(), written.delay * 10);
+        EXPECT_EQ(image.Frame(i).Disposal(), written.disposal);
+        EXPECT_EQ(image.Frame(i).Interlaced(), written.interlaced);
+        EXPECT_EQ(image.Frame(i).LocalColorTable(), !written.localTable.empty());
+        EXPECT_EQ(image.Frame(i).Pixels(), written.pixels);
+    }
+}
+
+TEST(GifImage, PassesOverAnImageWithoutPixels)
+{
+    // A 0 x 3 image, with its code size and one block of data, between the two frames.
+    QByteArray bytes = writeGif(twoFrames());
+    const QByteArray empty("\x2c\x00\x00\x00\x00\x00\x00\x03\x00\x00\x02\x02\x4c\x01\x00", 15);
+    const qsizetype second = bytes.indexOf("\x21\xf9", bytes.indexOf("\x21\xf9") + 1);
+    ASSERT_GT(second, 0);
+    bytes.insert(second, empty);
+    const TGIFImage image = load(bytes);
+    ASSERT_EQ(image.FrameCount(), 2);
+    EXPECT_FALSE(image.Truncated());
+    EXPECT_EQ(image.Frame(1).Bounds(), QRect(5, 1, 2, 3));
+    EXPECT_EQ(image.Frame(1).Pixels(), (std::vector<std::uint8_t>{0, 1, 0, 0, 0, 0}));
+}
+
+TEST(GifImage, KeepsItsOwnCopyOfTheBytes)
+{
+    QByteArray bytes = writeGif(twoFrames());
+    const QByteArray original = bytes;
+    TGIFImage image;
+    image.LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  std::size_t(bytes.size())));
+    bytes.fill('\0');
+    EXPECT_EQ(image.Bytes(), original);
 }
