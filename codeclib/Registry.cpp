@@ -10,8 +10,8 @@ namespace codeclib {
 
 namespace {
 
-// The table in the order of the format codes. fuzz/Harnesses.cmake makes one fuzz harness per
-// line of it: keep one codec to a line.
+// The table in the order of the format codes. fuzz/Harnesses.cmake reads it to make one fuzz
+// harness per codec: keep its entries in the form Codec(nameCodec()).
 const std::array<Codec, 9>& table()
 {
     static const std::array<Codec, 9> codecs = {

@@ -32,16 +32,16 @@ std::int64_t pixelsOf(int width, int height) { return std::int64_t(width) * std:
 
 // The decoded contents of a file.
 struct TGIFImage::Contents {
-    int ScreenWidth = 0;
-    int ScreenHeight = 0;
-    TGIFVersion Version = gvUnknown;
-    std::vector<image::Rgb> GlobalColorTable;
-    int BackgroundIndex = -1;  // -1 when the file has no global table
-    int ColorResolution = 1;   // bits per pixel of the largest colour table
-    bool Truncated = false;    // the file ended or broke after its first frame began
-    std::vector<TGIFFrame> Frames;
-    image::SharedPalette Palette;  // the global table, or none
-    QByteArray Bytes;              // the file as read
+    int screenWidth = 0;
+    int screenHeight = 0;
+    TGIFVersion version = gvUnknown;
+    std::vector<image::Rgb> globalColorTable;
+    int backgroundIndex = -1;  // -1 when the file has no global table
+    int colorResolution = 1;   // bits per pixel of the largest colour table
+    bool truncated = false;    // the file ended or broke after its first frame began
+    std::vector<TGIFFrame> frames;
+    image::SharedPalette palette;  // the global table, or none
+    QByteArray bytes;              // the file as read
 };
 
 // ---- TGIFFrame ----
@@ -84,11 +84,25 @@ TGIFImage::TGIFImage(const TGIFImage& other)
       frameIndex_(other.frameIndex_)
 {}
 
-int TGIFImage::Width() const { return data_ ? data_->ScreenWidth : 0; }
-int TGIFImage::Height() const { return data_ ? data_->ScreenHeight : 0; }
-bool TGIFImage::Empty() const { return !data_ || data_->Frames.empty(); }
+int TGIFImage::Width() const { return data_ ? data_->screenWidth : 0; }
+int TGIFImage::Height() const { return data_ ? data_->screenHeight : 0; }
+bool TGIFImage::Empty() const { return !data_ || data_->frames.empty(); }
 
-image::SharedPalette TGIFImage::Palette() const { return data_ ? data_->Palette : nullptr; }
+image::SharedPalette TGIFImage::Palette() const { return data_ ? data_->palette : nullptr; }
+
+TGIFFrame TGIFImage::frameOf(codeclib::gif::Frame&& decoded)
+{
+    TGIFFrame frame;
+    frame.bounds_ = QRect(decoded.left, decoded.top, decoded.width, decoded.height);
+    frame.colorTable_ = std::move(decoded.colorTable);
+    frame.localColorTable_ = decoded.localColorTable;
+    frame.pixels_ = std::move(decoded.pixels);
+    frame.delayTime_ = decoded.delay * 10;
+    frame.disposal_ = decoded.disposal;
+    frame.transparentIndex_ = decoded.transparentIndex;
+    frame.interlaced_ = decoded.interlaced;
+    return frame;
+}
 
 std::shared_ptr<const TGIFImage::Contents> TGIFImage::decode(std::span<const std::uint8_t> bytes)
 {
@@ -103,30 +117,21 @@ std::shared_ptr<const TGIFImage::Contents> TGIFImage::decode(std::span<const std
     if (pixelsOf(file.screenWidth, file.screenHeight) > image::MaxPixels)
         throw EInvalidGraphic(QStringLiteral("GIF image too large"));
     auto data = std::make_shared<Contents>();
-    data->ScreenWidth = file.screenWidth;
-    data->ScreenHeight = file.screenHeight;
-    data->Version = versionOf(file.version);
-    data->GlobalColorTable = std::move(file.globalColorTable);
-    data->BackgroundIndex = file.backgroundIndex;
-    data->ColorResolution = std::max(file.globalTableBits, 1);
-    data->Truncated = file.truncated;
-    if (!data->GlobalColorTable.empty())
-        data->Palette = std::make_shared<image::Palette>(data->GlobalColorTable);
-    data->Frames.reserve(file.frames.size());
+    data->screenWidth = file.screenWidth;
+    data->screenHeight = file.screenHeight;
+    data->version = versionOf(file.version);
+    data->globalColorTable = std::move(file.globalColorTable);
+    data->backgroundIndex = file.backgroundIndex;
+    data->colorResolution = std::max(file.globalTableBits, 1);
+    data->truncated = file.truncated;
+    if (!data->globalColorTable.empty())
+        data->palette = std::make_shared<image::Palette>(data->globalColorTable);
+    data->frames.reserve(file.frames.size());
     for (gif::Frame& decoded : file.frames) {
-        data->ColorResolution = std::max(data->ColorResolution, decoded.localTableBits);
-        TGIFFrame frame;
-        frame.bounds_ = QRect(decoded.left, decoded.top, decoded.width, decoded.height);
-        frame.colorTable_ = std::move(decoded.colorTable);
-        frame.localColorTable_ = decoded.localColorTable;
-        frame.pixels_ = std::move(decoded.pixels);
-        frame.delayTime_ = decoded.delay * 10;
-        frame.disposal_ = decoded.disposal;
-        frame.transparentIndex_ = decoded.transparentIndex;
-        frame.interlaced_ = decoded.interlaced;
-        data->Frames.push_back(std::move(frame));
+        data->colorResolution = std::max(data->colorResolution, decoded.localTableBits);
+        data->frames.push_back(frameOf(std::move(decoded)));
     }
-    data->Bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    data->bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     return data;
 }
 
@@ -157,34 +162,34 @@ void TGIFImage::adopt(std::shared_ptr<const Contents> data)
     drawn_.reset();
     drawnIndex_ = -1;
     SetTransparent(HasTransparency(), TNotify::nyQuiet);
-    SetPaletteModified(data_->Palette != nullptr);
+    SetPaletteModified(data_->palette != nullptr);
     Changed();
 }
 
-int TGIFImage::FrameCount() const { return data_ ? int(data_->Frames.size()) : 0; }
+int TGIFImage::FrameCount() const { return data_ ? int(data_->frames.size()) : 0; }
 
-const TGIFFrame& TGIFImage::Frame(int index) const { return data_->Frames.at(std::size_t(index)); }
+const TGIFFrame& TGIFImage::Frame(int index) const { return data_->frames.at(std::size_t(index)); }
 
-TGIFVersion TGIFImage::Version() const { return data_ ? data_->Version : gvUnknown; }
+TGIFVersion TGIFImage::Version() const { return data_ ? data_->version : gvUnknown; }
 
-int TGIFImage::BitsPerPixel() const { return data_ ? data_->ColorResolution : 0; }
+int TGIFImage::BitsPerPixel() const { return data_ ? data_->colorResolution : 0; }
 
-bool TGIFImage::Truncated() const { return data_ && data_->Truncated; }
+bool TGIFImage::Truncated() const { return data_ && data_->truncated; }
 
-QByteArray TGIFImage::Bytes() const { return data_ ? data_->Bytes : QByteArray(); }
+QByteArray TGIFImage::Bytes() const { return data_ ? data_->bytes : QByteArray(); }
 
 const std::vector<image::Rgb>& TGIFImage::GlobalColorTable() const
 {
     static const std::vector<image::Rgb> none;
-    return data_ ? data_->GlobalColorTable : none;
+    return data_ ? data_->globalColorTable : none;
 }
 
 TColor TGIFImage::BackgroundColor() const
 {
     const std::vector<image::Rgb>& table = GlobalColorTable();
-    if (!data_ || data_->BackgroundIndex < 0 || std::size_t(data_->BackgroundIndex) >= table.size())
+    if (!data_ || data_->backgroundIndex < 0 || std::size_t(data_->backgroundIndex) >= table.size())
         return clNone;
-    return ColorFromRGB(colorOf(table[std::size_t(data_->BackgroundIndex)]));
+    return ColorFromRGB(colorOf(table[std::size_t(data_->backgroundIndex)]));
 }
 
 int TGIFImage::ColorCount() const
@@ -197,7 +202,7 @@ int TGIFImage::ColorCount() const
 bool TGIFImage::HasTransparency() const
 {
     return data_ &&
-           std::any_of(data_->Frames.begin(), data_->Frames.end(),
+           std::any_of(data_->frames.begin(), data_->frames.end(),
                        [](const TGIFFrame& frame) { return frame.TransparentIndex() >= 0; });
 }
 

@@ -15,6 +15,10 @@
 #include <span>
 #include <vector>
 
+namespace codeclib::gif {
+struct Frame;
+}
+
 enum TGIFVersion { gvUnknown, gv87a, gv89a };
 
 // One image of a GIF file with the control block that precedes it. Pixels are colour indices,
@@ -127,6 +131,7 @@ public:
 
 private:
     struct Contents;
+    static TGIFFrame frameOf(codeclib::gif::Frame&& decoded);
     static std::shared_ptr<const Contents> decode(std::span<const std::uint8_t> bytes);
     void adopt(std::shared_ptr<const Contents> data);
 

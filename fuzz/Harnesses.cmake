@@ -5,22 +5,20 @@
 set(TESSELLA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TESSELLA_FUZZ_SEEDS ${TESSELLA_FUZZ_DIR}/seeds)
 
-# The codecs, read from the table itself (one "Codec(xyzCodec())," to a line), so that a codec
-# added to the table gets its harness.
-file(STRINGS ${TESSELLA_FUZZ_DIR}/../codeclib/Registry.cpp table_lines
-  REGEX "^ *Codec\\([a-z]+Codec\\(\\)\\),$")
+# The codecs, read from the table itself, so that a codec added to the table gets its harness.
+file(READ ${TESSELLA_FUZZ_DIR}/../codeclib/Registry.cpp registry)
+string(REGEX MATCH "std::array<Codec, ([0-9]+)> codecs = {([^}]*)}" table "${registry}")
+set(table_size ${CMAKE_MATCH_1})
+string(REGEX MATCHALL "Codec\\([a-z]+Codec\\(\\)\\)" entries "${CMAKE_MATCH_2}")
 set(TESSELLA_FUZZ_CODECS)
-foreach(line ${table_lines})
-  string(REGEX REPLACE "^ *Codec\\(([a-z]+)Codec\\(\\)\\),$" "\\1" codec "${line}")
+foreach(entry ${entries})
+  string(REGEX REPLACE "Codec\\(([a-z]+)Codec\\(\\)\\)" "\\1" codec "${entry}")
   list(APPEND TESSELLA_FUZZ_CODECS ${codec})
 endforeach()
-file(STRINGS ${TESSELLA_FUZZ_DIR}/../codeclib/Registry.cpp table_size REGEX "std::array<Codec, [0-9]+>"
-  LIMIT_COUNT 1)
-string(REGEX REPLACE ".*std::array<Codec, ([0-9]+)>.*" "\\1" table_size "${table_size}")
 list(LENGTH TESSELLA_FUZZ_CODECS codec_count)
-if(NOT codec_count EQUAL table_size)
-  message(FATAL_ERROR "fuzz harnesses: ${codec_count} codec lines in codeclib/Registry.cpp for a "
-    "table of ${table_size}")
+if(NOT table_size OR NOT codec_count EQUAL table_size)
+  message(FATAL_ERROR "fuzz harnesses: ${codec_count} codecs found in the table of "
+    "codeclib/Registry.cpp, which holds '${table_size}'")
 endif()
 
 # The seed folder of a codec: its name, or the extension the program writes for it.

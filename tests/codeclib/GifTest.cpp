@@ -50,7 +50,8 @@ public:
         for (std::size_t at = 0; at < data_.size(); at += 255) {
             const std::size_t length = std::min<std::size_t>(255, data_.size() - at);
             blocks.push_back(static_cast<unsigned char>(length));
-            blocks.insert(blocks.end(), data_.begin() + long(at), data_.begin() + long(at + length));
+            blocks.insert(blocks.end(), data_.begin() + long(at),
+                          data_.begin() + long(at + length));
         }
         blocks.push_back(0);
         return blocks;
@@ -184,9 +185,9 @@ TEST(GifDecoder, AnImageWithoutPixelsContributesNothingAndIsNoError)
     EXPECT_EQ(still.value()->pixel(1, 0), image::rgb(0, 0, 255));
 
     // Images without pixels alone are no picture.
-    EXPECT_EQ(errorOf(gif::read(gifFile(2, 1, {imageOf(0, 0, 0, 0, empty)}),
-                                gif::Decode::AllFrames)),
-              ErrorCode::BadData);
+    EXPECT_EQ(
+        errorOf(gif::read(gifFile(2, 1, {imageOf(0, 0, 0, 0, empty)}), gif::Decode::AllFrames)),
+        ErrorCode::BadData);
 }
 
 TEST(GifDecoder, DamageInsideTheLzwDataKeepsTheRowsBeforeIt)
@@ -228,7 +229,8 @@ Bytes pixelsByGiflib(const EncodedBytes& file, int& width, int& height)
     } source{file};
     const auto read = [](GifFileType* gif, GifByteType* out, int count) {
         auto* from = static_cast<Source*>(gif->UserData);
-        const std::size_t n = std::min<std::size_t>(std::size_t(count), from->bytes.size() - from->at);
+        const std::size_t n =
+            std::min<std::size_t>(std::size_t(count), from->bytes.size() - from->at);
         std::memcpy(out, from->bytes.data() + from->at, n);
         from->at += n;
         return int(n);
