@@ -12,15 +12,9 @@
 #include "app/ViewerPanel.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
+#include "document/PictureReaders.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/ScreenCursors.h"
-
-namespace {
-
-// Files the view loads itself; any other starts as a copy of the main window's picture.
-const QStringList OwnLoadExtensions = QStringLiteral(".ico|.wmf|.emf|.cur|.ani").split(u'|');
-
-}  // namespace
 
 TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
 {
@@ -187,8 +181,9 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
 
     const bool current = index >= 0 && index < names.size();
     const QString path = current ? folder + names[index] : QString();
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (!extension.isEmpty() && OwnLoadExtensions.contains(QLatin1Char('.') + extension))
+    // Pictures drawn on the panel's colour are loaded again; any other starts as a copy of the
+    // main window's picture.
+    if (document::drawnOnPanelColor(FormatOfExtension(QFileInfo(path).suffix())))
         form.ShowCurrent();
     else
         form.ImgPanel->SetPicture(*mainPanel.Picture());

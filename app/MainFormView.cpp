@@ -287,7 +287,7 @@ void TMainForm::UpdateImageStatus()
         font.setBold(false);
         texts[0] = QStringLiteral("%1x%2").arg(picture->Width()).arg(picture->Height());
         const bool cursor = FFileInfo->Format == ifCUR || FFileInfo->Format == ifANI;
-        if (!cursor && picture->Holds(TGraphicKind::gkBitmap)) {
+        if (!cursor && picture->holds(document::GraphicKind::Bitmap)) {
             texts[0] += QStringLiteral(", ") + ColorCountText(FFileInfo->ColorCount());
             texts[1] = FFileInfo->FormatName;
             if (FFileInfo->DetailText.trimmed().toLower() != QLatin1String("none"))

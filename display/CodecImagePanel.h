@@ -1,15 +1,17 @@
 #pragma once
-// The image panel the windows place: the animated GIF panel plus loading any supported file
-// (GIF, icons, metafiles and cursors through the picture layer, everything else through the codec
-// bridge) and saving the shown picture through the codec bridge.
+// The image panel the windows place: the animated GIF panel with the reader and writer options
+// the codec bridge takes, loading a file into the document it shows and saving what it shows.
+// Loading and saving are the document's; the panel supplies what depends on how it shows the
+// picture: its colour (cursors, icons and metafiles are drawn on it) and a metafile's laid-out
+// size.
 
-#include <QSize>
 #include <QString>
 
 #include <algorithm>
 
 #include "display/GifImagePanel.h"
 #include "document/CodecBridge.h"
+#include "document/Document.h"
 #include "document/ImageFileInfo.h"
 
 class TCrImagePanel : public TgImagePanel {
@@ -18,53 +20,45 @@ class TCrImagePanel : public TgImagePanel {
 public:
     using TgImagePanel::TgImagePanel;
 
-    // The writer options; quality and smoothing are kept within 0..100.
+    // The reader and writer options; quality and smoothing are kept within 0..100.
     bool Dither() const { return FDither; }
     void SetDither(bool value) { FDither = value; }
-    TCrJPEGQuality JPEGQuality() const { return FJPEGQuality; }
-    void SetJPEGQuality(TCrJPEGQuality value) { FJPEGQuality = std::clamp(value, 0, 100); }
-    TCrJPEGSmooth JPEGSmooth() const { return FJPEGSmooth; }
-    void SetJPEGSmooth(TCrJPEGSmooth value) { FJPEGSmooth = std::clamp(value, 0, 100); }
-    bool PNGInterlaced() const { return FPNGInterlaced; }
-    void SetPNGInterlaced(bool value) { FPNGInterlaced = value; }
-    TCrTIFFCompression TIFFCompression() const { return FTIFFCompression; }
-    void SetTIFFCompression(TCrTIFFCompression value) { FTIFFCompression = value; }
-    bool TIFFAppend() const { return FTIFFAppend; }
-    void SetTIFFAppend(bool value) { FTIFFAppend = value; }
+    TCrJPEGQuality JPEGQuality() const { return FWriterOptions.JPEGQuality; }
+    void SetJPEGQuality(TCrJPEGQuality value) { FWriterOptions.JPEGQuality = clampPercent(value); }
+    TCrJPEGSmooth JPEGSmooth() const { return FWriterOptions.JPEGSmooth; }
+    void SetJPEGSmooth(TCrJPEGSmooth value) { FWriterOptions.JPEGSmooth = clampPercent(value); }
+    bool PNGInterlaced() const { return FWriterOptions.PNGInterlaced; }
+    void SetPNGInterlaced(bool value) { FWriterOptions.PNGInterlaced = value; }
+    TCrTIFFCompression TIFFCompression() const { return FWriterOptions.TIFFCompression; }
+    void SetTIFFCompression(TCrTIFFCompression value) { FWriterOptions.TIFFCompression = value; }
+    bool TIFFAppend() const { return FWriterOptions.TIFFAppend; }
+    void SetTIFFAppend(bool value) { FWriterOptions.TIFFAppend = value; }
 
-    // Loads by extension and fills info; throws ECrException, ECurException or EInvalidGraphic
-    // (all std::exception) on failure, leaving info IsEmpty with FileName set.
-    void LoadFromFile(const QString& fileName, TImageFileInfo& info);
+    // How this panel has its document read a file: with its Dither, for the screen's depth, a
+    // cursor drawn on its colour.
+    document::LoadOptions loadOptions() const;
+    const document::WriterOptions& writerOptions() const { return FWriterOptions; }
+
     // Writes the shown picture (an icon or metafile as shown, a GIF's own current frame, a bitmap
-    // as it is), stretched to width x height when both are non-zero. Nothing happens for an empty
-    // picture. Throws ECrException with the codec's text when the writer fails.
-    // Stretching needs both sides above 0; otherwise the picture keeps its own size.
+    // as it is), stretched to width x height when both are above 0; info gives the source's bits
+    // per pixel. Nothing happens for an empty picture. Throws ECrException with the codec's text
+    // when the writer fails.
     void SaveToFile(const TImageFileInfo& info, const QString& fileName, TCrImageFormat format,
-                    TCrDepthChoice depthChoice, int width, int height);
+                    TCrDepthChoice depthChoice, int width, int height) const;
 
 private:
-    void ReadCodecImage(const QString& fileName);
-    std::unique_ptr<TBitmap> RenderedSource() const;
+    static int clampPercent(int value) { return std::clamp(value, 0, 100); }
 
     bool FDither = true;
-    TCrJPEGQuality FJPEGQuality = 80;
-    TCrJPEGSmooth FJPEGSmooth = 0;
-    bool FPNGInterlaced = false;
-    TCrTIFFCompression FTIFFCompression = coLZW;
-    bool FTIFFAppend = false;
+    document::WriterOptions FWriterOptions;
 };
 
-// The guarded load both windows use: false for an empty name or a missing file (picture and info
-// untouched) and for any failure of the load; the hourglass shows for files above 30000 bytes.
-// Never raises.
+// The guarded load both windows use, into the document the panel shows: false for an empty name
+// or a missing file (picture and info untouched) and for any failure of the load; the hourglass
+// shows for files above 30000 bytes. Never raises. Unless the name was refused, info receives
+// the document's file information.
 bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info);
 // The same; after a failed load errorText receives the reason ("File not found" for a refused
 // name).
 bool LoadImageFile(TCrImagePanel& panel, const QString& fileName, TImageFileInfo& info,
                    QString& errorText);
-
-// The size a conversion writes a width x height picture at for a percentage of its size: each
-// side times percent / 100, rounded with halves to the even neighbour. (0, 0), the picture's own
-// size, when the percentage is 100 or more, when the sides would not change, or when one of them
-// rounds to 0.
-QSize ConversionSize(int width, int height, int percent);

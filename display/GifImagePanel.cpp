@@ -23,49 +23,34 @@ void fillArea(QImage& image, const QRect& rect, QRgb color)
 
 }  // namespace
 
-TgImagePanel::TgImagePanel(QWidget* parent) : TSpecImagePanel(parent), FFrameTimer(new TTimer(this))
+TgImagePanel::TgImagePanel(QWidget* parent) : TSpecImagePanel(parent), FFrameTimer(new QTimer(this))
 {
-    // The timer has nothing to do until playback attaches its handler.
-    FFrameTimer->SetEnabled(false);
+    connect(FFrameTimer, &QTimer::timeout, this, [this] { TimerTick(); });
 }
 
-TgImagePanel::~TgImagePanel()
-{
-    OnChange = nullptr;
-    OnFrameChanged = nullptr;
-    OnStart = nullptr;
-    OnStop = nullptr;
-    FFrameTimer->SetEnabled(false);
-    disconnect(FTickConnection);
-}
-
-TGIFImage* TgImagePanel::GIFImage() const { return dynamic_cast<TGIFImage*>(Picture()->Graphic()); }
+TGIFImage* TgImagePanel::gifImage() const { return dynamic_cast<TGIFImage*>(Picture()->Graphic()); }
 
 void TgImagePanel::SetAnimate(bool value)
 {
     if (value == FAnimate)
         return;
+    FAnimate = value;
+    updateTimer();
     if (value) {
-        FTickConnection = connect(FFrameTimer, &TTimer::OnTimer, this, [this] { TimerTick(); });
-        FFrameTimer->SetEnabled(true);
-        FAnimate = FFrameTimer->Enabled();
         Start();
         return;
     }
-    FFrameTimer->SetEnabled(false);
-    disconnect(FTickConnection);
-    FAnimate = false;
     Stop();
     PictureChanged();
 }
 
 void TgImagePanel::SetFrameIndex(int value)
 {
-    const TGIFImage* image = GIFImage();
+    const TGIFImage* image = gifImage();
     if (!image || value == FFrameIndex || value < 0 || value >= image->FrameCount())
         return;
     FFrameIndex = value;
-    FFrameTimer->SetInterval(FrameDelay());
+    updateTimer();
     FrameChanged();
     // The plain panel's reaction, so the frame just chosen is kept.
     TCustomSpecImagePanel::PictureChanged();
@@ -81,36 +66,39 @@ void TgImagePanel::SetGifTransparent(bool value)
 
 int TgImagePanel::FrameDelay() const
 {
-    const TGIFImage* image = GIFImage();
+    const TGIFImage* image = gifImage();
     if (!image || image->FrameCount() <= 1 || FFrameIndex < 0 || FFrameIndex >= image->FrameCount())
         return 0;
     // A zero delay would stop the timer, so an animation never stalls on one.
     return std::max(image->Frame(FFrameIndex).DelayTime(), 1);
 }
 
-void TgImagePanel::UpdateInterval()
+// A QTimer with an interval of 0 would fire on every pass of the event loop, so one is never
+// started: a still picture, or no GIF at all, leaves the timer stopped.
+void TgImagePanel::updateTimer()
 {
-    const TGIFImage* image = GIFImage();
-    if (image && FFrameIndex >= 0 && FFrameIndex < image->FrameCount())
-        FFrameTimer->SetInterval(FrameDelay());
+    FFrameTimer->setInterval(FrameDelay());
+    if (FAnimate && FFrameTimer->interval() > 0)
+        FFrameTimer->start();
+    else
+        FFrameTimer->stop();
 }
 
 void TgImagePanel::PictureChanged()
 {
-    if (Destroying())
+    if (destroying())
         return;
-    if (const TGIFImage* image = GIFImage()) {
+    if (const TGIFImage* image = gifImage())
         FFrameIndex = image->FrameIndex();
-        if (FFrameIndex >= 0 && image->FrameCount() >= 1)
-            FFrameTimer->SetInterval(FrameDelay());
+    updateTimer();
+    if (gifImage())
         Change();
-    }
     TCustomSpecImagePanel::PictureChanged();
 }
 
 void TgImagePanel::TimerTick()
 {
-    const TGIFImage* image = GIFImage();
+    const TGIFImage* image = gifImage();
     if (!image || !isVisible() || image->FrameCount() < 2)
         return;
     FFrameIndex = FFrameIndex < image->FrameCount() - 1 ? FFrameIndex + 1 : 0;
@@ -118,24 +106,24 @@ void TgImagePanel::TimerTick()
         FrameChanged();
         repaint();
     } catch (...) {
-        UpdateInterval();
+        updateTimer();
         throw;
     }
-    UpdateInterval();
+    updateTimer();
     if (!FLoop && FFrameIndex == 0)
         SetAnimate(false);
 }
 
 image::SharedPalette TgImagePanel::GetPalette() const
 {
-    if (const TGIFImage* image = GIFImage())
+    if (const TGIFImage* image = gifImage())
         return image->Empty() ? nullptr : image->Palette();
     return TCustomSpecImagePanel::GetPalette();
 }
 
 // Only a still image that shows no transparency is drawn as it stands; an animation is always
 // composed, since the image object itself shows only its own current frame.
-bool TgImagePanel::NeedsComposition(const TGIFImage& image) const
+bool TgImagePanel::needsComposition(const TGIFImage& image) const
 {
     if (image.Empty())
         return false;
@@ -147,20 +135,20 @@ bool TgImagePanel::NeedsComposition(const TGIFImage& image) const
 
 TGraphic* TgImagePanel::GetDrawGraphic()
 {
-    TGIFImage* image = GIFImage();
+    TGIFImage* image = gifImage();
     if (!image)
         return TCustomSpecImagePanel::GetDrawGraphic();
     FFrameBitmap.reset();
-    if (!NeedsComposition(*image))
+    if (!needsComposition(*image))
         return image;
-    FFrameBitmap = std::make_unique<TBitmap>(image->Width(), image->Height(), PaintColor());
-    ComposeOnto(*FFrameBitmap, *image);
+    FFrameBitmap = std::make_unique<TBitmap>(image->Width(), image->Height(), paintColor());
+    composeOnto(*FFrameBitmap, *image);
     return FFrameBitmap.get();
 }
 
 void TgImagePanel::ReleaseDrawGraphic()
 {
-    if (GIFImage())
+    if (gifImage())
         FFrameBitmap.reset();
     else
         TCustomSpecImagePanel::ReleaseDrawGraphic();
@@ -168,11 +156,11 @@ void TgImagePanel::ReleaseDrawGraphic()
 
 // The composed frame goes onto the panel colour: where nothing was painted the panel colour
 // stays while GifTransparent is on, the transparent colour shows while it is off.
-void TgImagePanel::ComposeOnto(TBitmap& target, const TGIFImage& image) const
+void TgImagePanel::composeOnto(TBitmap& target, const TGIFImage& image) const
 {
     if (image.Empty() || image.ScreenWidth() <= 0 || image.ScreenHeight() <= 0)
         return;
-    const TRenderedFrame composed = RenderFrame(FFrameIndex);
+    const display::RenderedFrame composed = RenderFrame(FFrameIndex);
     const bool keyed = composed.TransparentColor != clNone && FGifTransparent;
     image::Bitmap& pixels = *target.Handle();
     const int width = std::min(pixels.width(), composed.Image.width());
@@ -189,7 +177,7 @@ void TgImagePanel::ComposeOnto(TBitmap& target, const TGIFImage& image) const
 
 // The composition background: the current frame's transparent colour (marked unpainted), else
 // the file's background colour when the image is transparent, else the window colour.
-QColor TgImagePanel::BackgroundColor(const TGIFImage& image, TColor& transparentColor) const
+QColor TgImagePanel::backgroundColor(const TGIFImage& image, TColor& transparentColor) const
 {
     const TGIFFrame& current = image.Frame(image.FrameIndex());
     if (current.TransparentIndex() >= 0) {
@@ -203,16 +191,16 @@ QColor TgImagePanel::BackgroundColor(const TGIFImage& image, TColor& transparent
     return ColorToRGB(clWindow, palette());
 }
 
-TRenderedFrame TgImagePanel::RenderFrame(int n) const
+display::RenderedFrame TgImagePanel::RenderFrame(int n) const
 {
-    const TGIFImage* image = GIFImage();
+    const TGIFImage* image = gifImage();
     if (!image || image->Empty())
         throw std::logic_error("only a GIF image with frames can be composed");
-    TRenderedFrame result;
+    display::RenderedFrame result;
     result.Image = QImage(image->Width(), image->Height(), QImage::Format_ARGB32);
     if (result.Image.isNull())
         throw std::bad_alloc();
-    const QRgb background = BackgroundColor(*image, result.TransparentColor).rgba();
+    const QRgb background = backgroundColor(*image, result.TransparentColor).rgba();
     result.Image.fill(background);
 
     const int last = std::clamp(n, 0, image->FrameCount() - 1);
@@ -239,26 +227,10 @@ TRenderedFrame TgImagePanel::RenderFrame(int n) const
     return result;
 }
 
-void TgImagePanel::Change()
-{
-    if (OnChange)
-        OnChange(*this);
-}
+void TgImagePanel::Change() { emit OnChange(this); }
 
-void TgImagePanel::FrameChanged()
-{
-    if (OnFrameChanged)
-        OnFrameChanged(*this);
-}
+void TgImagePanel::FrameChanged() { emit OnFrameChanged(this); }
 
-void TgImagePanel::Start()
-{
-    if (OnStart)
-        OnStart(*this);
-}
+void TgImagePanel::Start() { emit OnStart(this); }
 
-void TgImagePanel::Stop()
-{
-    if (OnStop)
-        OnStop(*this);
-}
+void TgImagePanel::Stop() { emit OnStop(this); }

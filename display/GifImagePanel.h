@@ -4,16 +4,17 @@
 // that steps on each frame's own delay. Any other picture shows as the plain panel shows it.
 
 #include <QImage>
+#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 #include "display/ImagePanel.h"
 #include "document/GIFImage.h"
-#include "platform/Timer.h"
+
+namespace display {
 
 // A frame composed over the frames below it, and the colour that stands for "nothing painted".
-struct TRenderedFrame {
+struct RenderedFrame {
     // ARGB32 of the image's size: pixels left at the background have alpha 0 when the
     // background is the transparent colour, every painted pixel alpha 255.
     QImage Image;
@@ -22,12 +23,13 @@ struct TRenderedFrame {
     TColor TransparentColor = clNone;
 };
 
+}  // namespace display
+
 class TgImagePanel : public TSpecImagePanel {
     Q_OBJECT
 
 public:
     explicit TgImagePanel(QWidget* parent = nullptr);
-    ~TgImagePanel() override;
 
     bool Animate() const { return FAnimate; }
     void SetAnimate(bool value);
@@ -43,25 +45,32 @@ public:
     void SetGifTransparent(bool value);
 
     // The timer interval for the frame shown: its delay (at least 1 ms) for an animated GIF, 0
-    // (never fires) otherwise.
+    // otherwise.
     int FrameDelay() const;
-    TTimer* FrameTimer() const { return FFrameTimer; }
+    // Runs while Animate is on and the frame shown has a delay (an interval of 0 is never
+    // started), with FrameDelay as its interval.
+    const QTimer* frameTimer() const { return FFrameTimer; }
     // The picture's GIF image, or none.
-    TGIFImage* GIFImage() const;
+    TGIFImage* gifImage() const;
 
     // Frame n composed from the last full-screen frame that restores to background before it.
     // Throws what drawing throws; needs a GIF picture.
-    TRenderedFrame RenderFrame(int n) const;
+    display::RenderedFrame RenderFrame(int n) const;
 
     // The frame timer's handler while Animate is on: one step of playback.
     void TimerTick();
 
     image::SharedPalette GetPalette() const override;
 
-    std::function<void(TgImagePanel& sender)> OnChange;
-    std::function<void(TgImagePanel& sender)> OnFrameChanged;
-    std::function<void(TgImagePanel& sender)> OnStart;
-    std::function<void(TgImagePanel& sender)> OnStop;
+signals:
+    // After every picture change with a GIF picture.
+    void OnChange(TgImagePanel* sender);
+    // After every frame step and every accepted write of FrameIndex.
+    void OnFrameChanged(TgImagePanel* sender);
+    // When playback is switched on.
+    void OnStart(TgImagePanel* sender);
+    // When playback is switched off, also at the end of a run that does not loop.
+    void OnStop(TgImagePanel* sender);
 
 protected:
     void PictureChanged() override;
@@ -74,13 +83,12 @@ protected:
     virtual void Stop();
 
 private:
-    bool NeedsComposition(const TGIFImage& image) const;
-    QColor BackgroundColor(const TGIFImage& image, TColor& transparentColor) const;
-    void ComposeOnto(TBitmap& target, const TGIFImage& image) const;
-    void UpdateInterval();
+    bool needsComposition(const TGIFImage& image) const;
+    QColor backgroundColor(const TGIFImage& image, TColor& transparentColor) const;
+    void composeOnto(TBitmap& target, const TGIFImage& image) const;
+    void updateTimer();
 
-    TTimer* FFrameTimer;
-    QMetaObject::Connection FTickConnection;
+    QTimer* FFrameTimer;
     std::unique_ptr<TBitmap> FFrameBitmap;
     bool FAnimate = false;
     int FFrameIndex = 0;

@@ -1,7 +1,5 @@
 #include "display/ImagePanel.h"
 
-#include "document/CursorFile.h"
-
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -12,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+
+#include "document/PictureBitmap.h"
 
 namespace {
 
@@ -60,17 +60,18 @@ bool isArrowKey(int key)
 
 // ---- TSpecScrollBar ----
 
-TSpecScrollBar::TSpecScrollBar(TCustomSpecImagePanel& panel, TScrollBarKind kind)
+TSpecScrollBar::TSpecScrollBar(TCustomSpecImagePanel& panel, display::ScrollBarKind kind)
     : FPanel(panel),
       FKind(kind),
-      FControl(new QScrollBar(kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, &panel))
+      FControl(new QScrollBar(
+          kind == display::ScrollBarKind::Horizontal ? Qt::Horizontal : Qt::Vertical, &panel))
 {
     FControl->setFocusPolicy(Qt::NoFocus);
     FControl->setTracking(FTracking);
     FControl->setRange(0, 0);
     FControl->hide();
     QObject::connect(FControl, &QAbstractSlider::actionTriggered, FControl,
-                     [this](int action) { ControlAction(action); });
+                     [this](int action) { controlAction(action); });
 }
 
 void TSpecScrollBar::SetIncrement(int value)
@@ -112,13 +113,14 @@ void TSpecScrollBar::SetTracking(bool value)
 
 int TSpecScrollBar::PageSize() const
 {
-    return FKind == sbVertical ? FPanel.AvailableHeight() : FPanel.AvailableWidth();
+    return FKind == display::ScrollBarKind::Vertical ? FPanel.AvailableHeight()
+                                                     : FPanel.AvailableWidth();
 }
 
 int TSpecScrollBar::ContentSize() const
 {
-    const TScrollBarsNeed need = FPanel.CalcScrollBars();
-    if (FKind == sbVertical)
+    const display::ScrollBarsNeed need = FPanel.CalcScrollBars();
+    if (FKind == display::ScrollBarKind::Vertical)
         return need.Vertical ? FPanel.ScaledHeight() : 0;
     return need.Horizontal ? FPanel.ScaledWidth() : 0;
 }
@@ -136,50 +138,50 @@ void TSpecScrollBar::UpdateBar()
     const int page = PageSize();
     if (FVisible)
         FMaxPosition = std::max(FRange - page, 0);
-    HandToControl(page);
+    handToControl(page);
     SetPosition(FPosition);
 }
 
 // The Qt bar scrolls over exactly MaxPosition and hides when there is nothing to scroll.
-void TSpecScrollBar::HandToControl(int page)
+void TSpecScrollBar::handToControl(int page)
 {
     FControl->setRange(0, FMaxPosition);
     FControl->setPageStep(std::max(page, 1));
     FControl->setSingleStep(FIncrement);
     FControl->setValue(FPosition);
     const bool show = FMaxPosition > 0;
-    if (show != Shown()) {
+    if (show != shown()) {
         FControl->setVisible(show);
-        FPanel.ScrollBarShownChanged();
+        FPanel.scrollBarShownChanged();
     }
 }
 
 void TSpecScrollBar::ScrollMessage(int code, int thumbPosition)
 {
     switch (code) {
-    case SB_LINEUP:
+    case display::SB_LINEUP:
         SetPosition(FPosition - FIncrement);
         break;
-    case SB_LINEDOWN:
+    case display::SB_LINEDOWN:
         SetPosition(FPosition + FIncrement);
         break;
-    case SB_PAGEUP:
+    case display::SB_PAGEUP:
         SetPosition(FPosition - PageSize());
         break;
-    case SB_PAGEDOWN:
+    case display::SB_PAGEDOWN:
         SetPosition(FPosition + PageSize());
         break;
-    case SB_THUMBPOSITION:
+    case display::SB_THUMBPOSITION:
         SetPosition(thumbPosition);
         break;
-    case SB_THUMBTRACK:
+    case display::SB_THUMBTRACK:
         if (FTracking)
             SetPosition(thumbPosition);
         break;
-    case SB_TOP:
+    case display::SB_TOP:
         SetPosition(0);
         break;
-    case SB_BOTTOM:
+    case display::SB_BOTTOM:
         SetPosition(FMaxPosition);
         break;
     default:
@@ -189,30 +191,30 @@ void TSpecScrollBar::ScrollMessage(int code, int thumbPosition)
 
 // A user action on the Qt bar becomes the scroll request it stands for; Qt's own idea of the new
 // value is then replaced by Position.
-void TSpecScrollBar::ControlAction(int action)
+void TSpecScrollBar::controlAction(int action)
 {
-    int code = SB_ENDSCROLL;
+    int code = display::SB_ENDSCROLL;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        code = SB_LINEUP;
+        code = display::SB_LINEUP;
         break;
     case QAbstractSlider::SliderSingleStepAdd:
-        code = SB_LINEDOWN;
+        code = display::SB_LINEDOWN;
         break;
     case QAbstractSlider::SliderPageStepSub:
-        code = SB_PAGEUP;
+        code = display::SB_PAGEUP;
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        code = SB_PAGEDOWN;
+        code = display::SB_PAGEDOWN;
         break;
     case QAbstractSlider::SliderToMinimum:
-        code = SB_TOP;
+        code = display::SB_TOP;
         break;
     case QAbstractSlider::SliderToMaximum:
-        code = SB_BOTTOM;
+        code = display::SB_BOTTOM;
         break;
     case QAbstractSlider::SliderMove:
-        code = FControl->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
+        code = FControl->isSliderDown() ? display::SB_THUMBTRACK : display::SB_THUMBPOSITION;
         break;
     default:
         break;
@@ -237,22 +239,30 @@ void TSpecScrollBar::Assign(const TSpecScrollBar& source)
 
 TCustomSpecImagePanel::TCustomSpecImagePanel(QWidget* parent)
     : QWidget(parent),
-      FPicture(std::make_unique<TPicture>()),
-      FHorzScrollBar(std::make_unique<TSpecScrollBar>(*this, sbHorizontal)),
-      FVertScrollBar(std::make_unique<TSpecScrollBar>(*this, sbVertical))
+      FHorzScrollBar(std::make_unique<TSpecScrollBar>(*this, display::ScrollBarKind::Horizontal)),
+      FVertScrollBar(std::make_unique<TSpecScrollBar>(*this, display::ScrollBarKind::Vertical))
 {
     // The panel paints every pixel itself: no background erase before its paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
     resize(185, 100);
-    FPicture->OnChange = [this](TPicture&) { PictureChanged(); };
+    showDocument(std::make_shared<document::Document>());
 }
 
 TCustomSpecImagePanel::~TCustomSpecImagePanel()
 {
     FDestroying = true;
-    FPicture->OnChange = nullptr;
+    disconnect(FPictureConnection);
+}
+
+void TCustomSpecImagePanel::showDocument(std::shared_ptr<document::Document> document)
+{
+    disconnect(FPictureConnection);
+    FDocument = std::move(document);
+    FPictureConnection =
+        connect(Picture(), &TPicture::OnChange, this, [this] { PictureChanged(); });
+    PictureChanged();
 }
 
 void TCustomSpecImagePanel::SetBorderStyle(TBorderStyle value)
@@ -260,7 +270,7 @@ void TCustomSpecImagePanel::SetBorderStyle(TBorderStyle value)
     if (value == FBorderStyle)
         return;
     FBorderStyle = value;
-    BorderChanged();
+    borderChanged();
 }
 
 void TCustomSpecImagePanel::SetCtl3D(bool value)
@@ -269,14 +279,14 @@ void TCustomSpecImagePanel::SetCtl3D(bool value)
         return;
     FCtl3D = value;
     if (FBorderStyle == bsSingle)
-        BorderChanged();
+        borderChanged();
 }
 
 // A new border takes the place of the window re-creation: the client area changes.
-void TCustomSpecImagePanel::BorderChanged()
+void TCustomSpecImagePanel::borderChanged()
 {
-    LayoutScrollBars();
-    ClientResized();
+    layoutScrollBars();
+    clientResized();
 }
 
 void TCustomSpecImagePanel::SetColor(TColor value)
@@ -298,7 +308,7 @@ void TCustomSpecImagePanel::SetAutoSize(bool value)
     PictureChanged();
 }
 
-void TCustomSpecImagePanel::SetDisplayMode(bool& field, bool value)
+void TCustomSpecImagePanel::setDisplayMode(bool& field, bool value)
 {
     if (field == value)
         return;
@@ -306,10 +316,10 @@ void TCustomSpecImagePanel::SetDisplayMode(bool& field, bool value)
     PictureChanged();
 }
 
-void TCustomSpecImagePanel::SetStretch(bool value) { SetDisplayMode(FStretch, value); }
-void TCustomSpecImagePanel::SetCenter(bool value) { SetDisplayMode(FCenter, value); }
-void TCustomSpecImagePanel::SetTile(bool value) { SetDisplayMode(FTile, value); }
-void TCustomSpecImagePanel::SetFit(bool value) { SetDisplayMode(FFit, value); }
+void TCustomSpecImagePanel::SetStretch(bool value) { setDisplayMode(FStretch, value); }
+void TCustomSpecImagePanel::SetCenter(bool value) { setDisplayMode(FCenter, value); }
+void TCustomSpecImagePanel::SetTile(bool value) { setDisplayMode(FTile, value); }
+void TCustomSpecImagePanel::SetFit(bool value) { setDisplayMode(FFit, value); }
 
 void TCustomSpecImagePanel::SetScale(int value)
 {
@@ -329,12 +339,12 @@ void TCustomSpecImagePanel::SetAutoScroll(bool value)
 
 // ---- layout ----
 
-int TCustomSpecImagePanel::ScrollBarExtent() const
+int TCustomSpecImagePanel::scrollBarExtent() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
-int TCustomSpecImagePanel::FrameWidth() const
+int TCustomSpecImagePanel::frameWidth() const
 {
     if (FBorderStyle != bsSingle)
         return 0;
@@ -342,53 +352,53 @@ int TCustomSpecImagePanel::FrameWidth() const
 }
 
 // A one-pixel line border is shared with the scroll bars: they cover it on their outer side.
-int TCustomSpecImagePanel::BorderOverlap() const
+int TCustomSpecImagePanel::borderOverlap() const
 {
     return FBorderStyle == bsSingle && !FCtl3D ? 1 : 0;
 }
 
 QRect TCustomSpecImagePanel::ClientRect() const
 {
-    const int f = FrameWidth();
-    const int bar = ScrollBarExtent() - BorderOverlap();
-    const int w = width() - 2 * f - (FVertScrollBar->Shown() ? bar : 0);
-    const int h = height() - 2 * f - (FHorzScrollBar->Shown() ? bar : 0);
+    const int f = frameWidth();
+    const int bar = scrollBarExtent() - borderOverlap();
+    const int w = width() - 2 * f - (FVertScrollBar->shown() ? bar : 0);
+    const int h = height() - 2 * f - (FHorzScrollBar->shown() ? bar : 0);
     return QRect(f, f, std::max(w, 0), std::max(h, 0));
 }
 
-int TCustomSpecImagePanel::FullWidth() const
+int TCustomSpecImagePanel::fullWidth() const
 {
     return ClientRect().width() +
-           (FVertScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
+           (FVertScrollBar->shown() ? scrollBarExtent() - borderOverlap() : 0);
 }
 
-int TCustomSpecImagePanel::FullHeight() const
+int TCustomSpecImagePanel::fullHeight() const
 {
     return ClientRect().height() +
-           (FHorzScrollBar->Shown() ? ScrollBarExtent() - BorderOverlap() : 0);
+           (FHorzScrollBar->shown() ? scrollBarExtent() - borderOverlap() : 0);
 }
 
-void TCustomSpecImagePanel::LayoutScrollBars()
+void TCustomSpecImagePanel::layoutScrollBars()
 {
     const QRect client = ClientRect();
-    const int e = ScrollBarExtent();
+    const int e = scrollBarExtent();
     const int right = client.x() + client.width();
     const int bottom = client.y() + client.height();
-    FHorzScrollBar->Control()->setGeometry(client.x(), bottom, client.width(), e);
-    FVertScrollBar->Control()->setGeometry(right, client.y(), e, client.height());
+    FHorzScrollBar->control()->setGeometry(client.x(), bottom, client.width(), e);
+    FVertScrollBar->control()->setGeometry(right, client.y(), e, client.height());
 }
 
-int TCustomSpecImagePanel::ScaledWidth() const { return scaled(FPicture->Width(), FScale); }
-int TCustomSpecImagePanel::ScaledHeight() const { return scaled(FPicture->Height(), FScale); }
+int TCustomSpecImagePanel::ScaledWidth() const { return scaled(Picture()->Width(), FScale); }
+int TCustomSpecImagePanel::ScaledHeight() const { return scaled(Picture()->Height(), FScale); }
 
-TScrollBarsNeed TCustomSpecImagePanel::CalcScrollBars() const
+display::ScrollBarsNeed TCustomSpecImagePanel::CalcScrollBars() const
 {
-    TScrollBarsNeed need{false, false, FullWidth(), FullHeight()};
+    display::ScrollBarsNeed need{false, false, fullWidth(), fullHeight()};
     if (!FAutoScroll || FStretch || FFit || FTile)
         return need;
     const int sw = ScaledWidth();
     const int sh = ScaledHeight();
-    const int cx = ScrollBarExtent();
+    const int cx = scrollBarExtent();
     const int cy = cx;
     if (need.AvailableWidth < sw && FHorzScrollBar->Visible()) {
         need.Horizontal = true;
@@ -409,7 +419,7 @@ QRect TCustomSpecImagePanel::ImageRect() const
 {
     int w = ScaledWidth();
     int h = ScaledHeight();
-    const TScrollBarsNeed need = CalcScrollBars();
+    const display::ScrollBarsNeed need = CalcScrollBars();
     const int aw = need.AvailableWidth;
     const int ah = need.AvailableHeight;
     if ((FStretch && !FFit) || FTile)
@@ -477,14 +487,14 @@ void TCustomSpecImagePanel::ResetScroll()
 
 void TCustomSpecImagePanel::AdjustSize()
 {
-    const TGraphic* graphic = FPicture->Graphic();
+    const TGraphic* graphic = Picture()->Graphic();
     if (!FAutoSize || !graphic || graphic->Empty())
         return;
     const int e = FBorderStyle == bsSingle ? 4 : 0;
     resize(ScaledWidth() + e, ScaledHeight() + e);
 }
 
-void TCustomSpecImagePanel::ClientResized()
+void TCustomSpecImagePanel::clientResized()
 {
     AdjustSize();
     update();
@@ -493,10 +503,10 @@ void TCustomSpecImagePanel::ClientResized()
 }
 
 // Showing or hiding a bar changes the client area as a resize would.
-void TCustomSpecImagePanel::ScrollBarShownChanged()
+void TCustomSpecImagePanel::scrollBarShownChanged()
 {
-    LayoutScrollBars();
-    ClientResized();
+    layoutScrollBars();
+    clientResized();
 }
 
 void TCustomSpecImagePanel::PictureChanged()
@@ -505,40 +515,18 @@ void TCustomSpecImagePanel::PictureChanged()
         return;
     AdjustSize();
     ResetScroll();
-    // A realised palette would repaint at once during a paint; true-colour screens realise none,
-    // but the palette flags still follow the picture.
-    if (FPicture->Graphic())
-        DoPaletteChange();
+    // A realised palette would repaint at once during a paint; true-colour screens realise none.
     if (!FDrawing)
         update();
 }
 
 image::SharedPalette TCustomSpecImagePanel::GetPalette() const
 {
-    const TGraphic* graphic = FPicture->Graphic();
+    const TGraphic* graphic = Picture()->Graphic();
     return graphic ? graphic->Palette() : nullptr;
 }
 
-bool TCustomSpecImagePanel::DoPaletteChange()
-{
-    if (!isVisible())
-        return false;
-    TGraphic* graphic = FPicture->Graphic();
-    if (!graphic || !graphic->PaletteModified())
-        return false;
-    if (!graphic->Palette()) {
-        graphic->SetPaletteModified(false);
-        return false;
-    }
-    // Palette realisation exists only on palette screens: the flag stays set.
-    return false;
-}
-
-void TCustomSpecImagePanel::Resize()
-{
-    if (OnResize)
-        OnResize(*this);
-}
+void TCustomSpecImagePanel::Resize() { emit OnResize(this); }
 
 // ---- painting ----
 
@@ -557,7 +545,7 @@ void TCustomSpecImagePanel::Paint()
     DrawPicture();
 }
 
-void TCustomSpecImagePanel::FillBand(int left, int top, int right, int bottom)
+void TCustomSpecImagePanel::fillBand(int left, int top, int right, int bottom)
 {
     if (right > left && bottom > top)
         Canvas().fillRect(QRect(left, top, right - left, bottom - top), Canvas().brush());
@@ -566,11 +554,11 @@ void TCustomSpecImagePanel::FillBand(int left, int top, int right, int bottom)
 void TCustomSpecImagePanel::DrawPicture()
 {
     QPainter& canvas = Canvas();
-    canvas.setBrush(QBrush(PaintColor(), Qt::SolidPattern));
+    canvas.setBrush(QBrush(paintColor(), Qt::SolidPattern));
     const int sw = ScaledWidth();
     const int sh = ScaledHeight();
     if (sw < 1 || sh < 1) {
-        FillBand(0, 0, width(), height());
+        fillBand(0, 0, width(), height());
         return;
     }
     const QRect client = ClientRect();
@@ -580,10 +568,10 @@ void TCustomSpecImagePanel::DrawPicture()
     TGraphic* graphic = GetDrawGraphic();
     const Finally release([this] { ReleaseDrawGraphic(); });
     if (!graphic) {
-        FillBand(0, 0, cw, ch);
+        fillBand(0, 0, cw, ch);
         return;
     }
-    const bool partial = graphic->IsBitmap() && !FFit && !FStretch && sw > cw && sh > ch;
+    const bool partial = graphic->isBitmap() && !FFit && !FStretch && sw > cw && sh > ch;
     if (FTile) {
         for (int y = 0; y < ch; y += sh)
             for (int x = 0; x < cw; x += sw)
@@ -596,12 +584,12 @@ void TCustomSpecImagePanel::DrawPicture()
     const int right = r.x() + r.width();
     const int bottom = r.y() + r.height();
     if (FCenter) {
-        FillBand(0, 0, cw, top);
-        FillBand(0, top, left, bottom);
+        fillBand(0, 0, cw, top);
+        fillBand(0, top, left, bottom);
     }
     DrawGraphic(r, *graphic, partial);
-    FillBand(right, top, cw, bottom);
-    FillBand(0, bottom, cw, ch);
+    fillBand(right, top, cw, bottom);
+    fillBand(0, bottom, cw, ch);
 }
 
 TGraphic* TCustomSpecImagePanel::GetDrawGraphic()
@@ -614,9 +602,9 @@ TGraphic* TCustomSpecImagePanel::GetDrawGraphic()
         if (!FDrawBitmap)
             FDrawBitmap = std::make_unique<TBitmap>();
         FDrawBitmap->SetSize(20, 20);
-        FDrawBitmap->Fill(PaintColor());
+        FDrawBitmap->fill(paintColor());
     }
-    return FDrawBitmap ? FDrawBitmap.get() : FPicture->Graphic();
+    return FDrawBitmap ? FDrawBitmap.get() : Picture()->Graphic();
 }
 
 void TCustomSpecImagePanel::ReleaseDrawGraphic() { FDrawBitmap.reset(); }
@@ -624,7 +612,7 @@ void TCustomSpecImagePanel::ReleaseDrawGraphic() { FDrawBitmap.reset(); }
 void TCustomSpecImagePanel::DrawGraphic(const QRect& rect, TGraphic& graphic, bool partial)
 {
     // Pictures are drawn opaque; the bands paint the panel colour around them.
-    graphic.SetTransparent(false, TNotify::nyQuiet);
+    graphic.SetTransparent(false, document::Notify::Quiet);
     const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
     if (partial && bitmap)
         DrawVisiblePart(rect, *bitmap);
@@ -635,49 +623,25 @@ void TCustomSpecImagePanel::DrawGraphic(const QRect& rect, TGraphic& graphic, bo
 // Only the part of the bitmap under the client area is transferred, by nearest neighbour.
 void TCustomSpecImagePanel::DrawVisiblePart(const QRect& rect, const TBitmap& bitmap)
 {
-    const TScrollBarsNeed need = CalcScrollBars();
+    const display::ScrollBarsNeed need = CalcScrollBars();
     const QRect source(std::abs(unscaled(rect.x(), FScale)), std::abs(unscaled(rect.y(), FScale)),
                        std::max(unscaled(need.AvailableWidth, FScale), 1),
                        std::max(unscaled(need.AvailableHeight, FScale), 1));
     const QRect client = ClientRect();
-    bitmap.DrawPart(Canvas(), QRect(0, 0, client.width(), client.height()), source);
+    bitmap.drawPart(Canvas(), QRect(0, 0, client.width(), client.height()), source);
 }
 
 std::unique_ptr<TBitmap> TCustomSpecImagePanel::CreatePictureBitmap() const
 {
-    const TGraphic* graphic = FPicture->Graphic();
-    if (!graphic || !(graphic->IsIcon() || graphic->IsMetafile()))
-        return nullptr;
-    const QSize size =
-        graphic->IsIcon() ? QSize(graphic->Width(), graphic->Height()) : ImageRect().size();
-    auto bitmap = std::make_unique<TBitmap>(size.width(), size.height(), PaintColor());
-    bitmap->Paint([&](QPainter& painter) { graphic->Draw(painter, QRect(QPoint(0, 0), size)); });
-    bitmap->SetTransparentColor(FColor);
-    bitmap->SetTransparent(false);
-    return bitmap;
+    return ::CreatePictureBitmap(Picture()->Graphic(), paintColor(), ImageRect().size());
 }
 
-void TCustomSpecImagePanel::LoadCursorFile(const QString& fileName)
-{
-    TIconImage cursor;
-    try {
-        cursor = ReadCursorFile(fileName);
-    } catch (const std::exception&) {
-        throw ECurException(QStringLiteral("Error loading cursor!"));
-    }
-    auto bitmap = std::make_unique<TBitmap>(cursor.Width(), cursor.Height(), PaintColor());
-    bitmap->Paint([&](QPainter& painter) {
-        cursor.Draw(painter, QRect(0, 0, cursor.Width(), cursor.Height()));
-    });
-    FPicture->AdoptGraphic(std::move(bitmap));
-}
-
-void TCustomSpecImagePanel::PaintFrame(QPainter& painter) const
+void TCustomSpecImagePanel::paintFrame(QPainter& painter) const
 {
     const QRect client = ClientRect();
-    const bool both = FHorzScrollBar->Shown() && FVertScrollBar->Shown();
+    const bool both = FHorzScrollBar->shown() && FVertScrollBar->shown();
     if (both) {
-        const int e = ScrollBarExtent();
+        const int e = scrollBarExtent();
         painter.fillRect(QRect(client.x() + client.width(), client.y() + client.height(), e, e),
                          palette().color(QPalette::Window));
     }
@@ -695,7 +659,7 @@ void TCustomSpecImagePanel::PaintFrame(QPainter& painter) const
 void TCustomSpecImagePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintFrame(painter);
+    paintFrame(painter);
     const QRect client = ClientRect();
     painter.setClipRect(client);
     painter.translate(client.topLeft());
@@ -706,15 +670,15 @@ void TCustomSpecImagePanel::paintEvent(QPaintEvent*)
     try {
         Paint();
     } catch (const std::exception&) {
-        painter.fillRect(QRect(QPoint(0, 0), client.size()), PaintColor());
+        painter.fillRect(QRect(QPoint(0, 0), client.size()), paintColor());
     }
 }
 
 void TCustomSpecImagePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    LayoutScrollBars();
-    ClientResized();
+    layoutScrollBars();
+    clientResized();
     Resize();
 }
 
@@ -730,7 +694,7 @@ void TCustomSpecImagePanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         update();
     else if (event->type() == QEvent::StyleChange)
-        BorderChanged();
+        borderChanged();
     QWidget::changeEvent(event);
 }
 

@@ -1,30 +1,25 @@
 #pragma once
-// The scrollable image panel: one picture laid out in a display mode (natural size, scaled,
-// centred, stretched, fitted, tiled), its own two scroll bars when the laid-out picture is larger
-// than the panel, and a paint that covers every client pixel once.
+// The scrollable image panel: it shows a document's picture laid out in a display mode (natural
+// size, scaled, centred, stretched, fitted, tiled), with its own two scroll bars when the laid-out
+// picture is larger than the panel, and a paint that covers every client pixel once. The picture
+// belongs to the document; several panels may show one document, each with its own layout.
 
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <stdexcept>
 
 #include "document/Color.h"
-#include "document/Graphics.h"
+#include "document/Document.h"
 #include "widgets/BorderStyle.h"
 
-class ECurException : public std::runtime_error {
-public:
-    explicit ECurException(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromStdString(what()); }
-};
+namespace display {
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
+enum class ScrollBarKind { Horizontal, Vertical };
 
 // Scroll requests, numbered as the scroll bar messages number them.
-enum TScrollCode {
+enum ScrollCode {
     SB_LINEUP = 0,
     SB_LINEDOWN = 1,
     SB_PAGEUP = 2,
@@ -36,16 +31,26 @@ enum TScrollCode {
     SB_ENDSCROLL = 8,
 };
 
+// What CalcScrollBars finds: which bars the picture needs and the area left for it.
+struct ScrollBarsNeed {
+    bool Horizontal = false;
+    bool Vertical = false;
+    int AvailableWidth = 0;
+    int AvailableHeight = 0;
+};
+
+}  // namespace display
+
 class TCustomSpecImagePanel;
 
 // The settings of one of the panel's scroll bars and the Qt scroll bar that shows them.
 class TSpecScrollBar {
 public:
-    TSpecScrollBar(TCustomSpecImagePanel& panel, TScrollBarKind kind);
+    TSpecScrollBar(TCustomSpecImagePanel& panel, display::ScrollBarKind kind);
     TSpecScrollBar(const TSpecScrollBar&) = delete;
     TSpecScrollBar& operator=(const TSpecScrollBar&) = delete;
 
-    TScrollBarKind Kind() const { return FKind; }
+    display::ScrollBarKind kind() const { return FKind; }
     int Increment() const { return FIncrement; }
     void SetIncrement(int value);  // kept within 1..32767
     int Position() const { return FPosition; }
@@ -70,18 +75,18 @@ public:
     // Copies Visible, Range, Position (through their setters) and Increment.
     void Assign(const TSpecScrollBar& source);
 
-    QScrollBar* Control() const { return FControl; }
+    QScrollBar* control() const { return FControl; }
     // The Qt bar is on screen (it shows only while there is something to scroll).
-    bool Shown() const { return !FControl->isHidden(); }
+    bool shown() const { return !FControl->isHidden(); }
 
 private:
     friend class TCustomSpecImagePanel;
 
-    void ControlAction(int action);
-    void HandToControl(int page);
+    void controlAction(int action);
+    void handToControl(int page);
 
     TCustomSpecImagePanel& FPanel;
-    TScrollBarKind FKind;
+    display::ScrollBarKind FKind;
     QScrollBar* FControl;  // a child of the panel
     int FIncrement = 8;
     int FPosition = 0;
@@ -92,23 +97,22 @@ private:
     bool FTracking = false;
 };
 
-// What CalcScrollBars finds: which bars the picture needs and the area left for it.
-struct TScrollBarsNeed {
-    bool Horizontal = false;
-    bool Vertical = false;
-    int AvailableWidth = 0;
-    int AvailableHeight = 0;
-};
-
 class TCustomSpecImagePanel : public QWidget {
     Q_OBJECT
 
 public:
+    // Shows a new, empty document until showDocument gives it another.
     explicit TCustomSpecImagePanel(QWidget* parent = nullptr);
     ~TCustomSpecImagePanel() override;
 
-    TPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(const TPicture& picture) { FPicture->Assign(picture); }
+    // The document shown; the panel shares it with whoever else holds it.
+    const std::shared_ptr<document::Document>& shownDocument() const { return FDocument; }
+    // Shows document (a picture change to it): laid out afresh, scrolled to the top-left corner.
+    void showDocument(std::shared_ptr<document::Document> document);
+
+    // The shown document's picture; writing it copies the given picture into the document's.
+    TPicture* Picture() const { return &FDocument->picture(); }
+    void SetPicture(const TPicture& picture) { Picture()->Assign(picture); }
     TSpecScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
     void SetHorzScrollBar(const TSpecScrollBar& bar) { FHorzScrollBar->Assign(bar); }
     TSpecScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
@@ -142,12 +146,10 @@ public:
     bool Drawing() const { return FDrawing; }
     bool UpdatingBars() const { return FUpdatingBars; }
 
-    std::function<void(TCustomSpecImagePanel& sender)> OnResize;
-
     void UpdateScrollBars();
     void ResetScroll();
     void AdjustSize();
-    TScrollBarsNeed CalcScrollBars() const;
+    display::ScrollBarsNeed CalcScrollBars() const;
     int AvailableWidth() const { return CalcScrollBars().AvailableWidth; }
     int AvailableHeight() const { return CalcScrollBars().AvailableHeight; }
     int ScaledWidth() const;
@@ -157,21 +159,21 @@ public:
     // The client area in widget coordinates: inside the border, without the shown scroll bars.
     QRect ClientRect() const;
     // The panel colour as painted (system colours resolved against the panel's palette).
-    QColor PaintColor() const { return ColorToRGB(FColor, palette()); }
+    QColor paintColor() const { return ColorToRGB(FColor, palette()); }
 
-    // An icon or metafile picture rendered opaque on the panel colour as it is shown; none for any
-    // other picture. Errors while drawing pass on.
+    // An icon or metafile picture rendered opaque on the panel colour as it is shown (the
+    // metafile at the size of ImageRect); none for any other picture. Errors while drawing pass
+    // on.
     std::unique_ptr<TBitmap> CreatePictureBitmap() const;
-    // Makes the picture a bitmap of a .cur or .ani file's image (an animated cursor's first
-    // frame) at the cursor's own size, drawn on the panel colour as the screen shows it: pixels
-    // the mask hides show the colour, inverting ones the colour inverted. Throws ECurException
-    // "Error loading cursor!" (the picture unchanged) when the file cannot be read.
-    void LoadCursorFile(const QString& fileName);
-    // The palette to realise for the picture, or none.
+    // The palette the picture would realise, or none.
     virtual image::SharedPalette GetPalette() const;
-    // Realises a modified picture palette; true when one was realised. Qt screens are true colour
-    // and realise none.
-    bool DoPaletteChange();
+    // Palettes are realised only on palette screens; Qt's screens are true colour, so nothing is
+    // ever realised.
+    bool DoPaletteChange() const { return false; }
+
+signals:
+    // After every change of the panel's position or size.
+    void OnResize(TCustomSpecImagePanel* sender);
 
 protected:
     virtual void PictureChanged();
@@ -185,7 +187,7 @@ protected:
     // The painter of the paint in progress, in client coordinates.
     QPainter& Canvas() const;
     void DrawVisiblePart(const QRect& rect, const TBitmap& bitmap);
-    bool Destroying() const { return FDestroying; }
+    bool destroying() const { return FDestroying; }
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -196,20 +198,21 @@ protected:
 private:
     friend class TSpecScrollBar;
 
-    int ScrollBarExtent() const;
-    int FrameWidth() const;
-    int BorderOverlap() const;
-    int FullWidth() const;
-    int FullHeight() const;
-    void LayoutScrollBars();
-    void BorderChanged();
-    void ClientResized();
-    void ScrollBarShownChanged();
-    void SetDisplayMode(bool& field, bool value);
-    void PaintFrame(QPainter& painter) const;
-    void FillBand(int left, int top, int right, int bottom);
+    int scrollBarExtent() const;
+    int frameWidth() const;
+    int borderOverlap() const;
+    int fullWidth() const;
+    int fullHeight() const;
+    void layoutScrollBars();
+    void borderChanged();
+    void clientResized();
+    void scrollBarShownChanged();
+    void setDisplayMode(bool& field, bool value);
+    void paintFrame(QPainter& painter) const;
+    void fillBand(int left, int top, int right, int bottom);
 
-    std::unique_ptr<TPicture> FPicture;
+    std::shared_ptr<document::Document> FDocument;
+    QMetaObject::Connection FPictureConnection;
     std::unique_ptr<TSpecScrollBar> FHorzScrollBar;
     std::unique_ptr<TSpecScrollBar> FVertScrollBar;
     std::unique_ptr<TBitmap> FDrawBitmap;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "codeclib/Registry.h"
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 #include "platform/AtomicFile.h"
 #include "platform/MappedFile.h"
 
@@ -256,7 +256,8 @@ int ScreenDepthOfRaw(int rawDepth) { return rawDepth == 16 || rawDepth > 24 ? 24
 
 int ScreenDepth()
 {
-    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QScreen* screen = gui ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? ScreenDepthOfRaw(screen->depth()) : 24;
 }
 

@@ -41,13 +41,18 @@ constexpr std::array<SystemRole, 25> SystemRoles{{
     {QPalette::Active, QPalette::ToolTipBase},        // tooltip background
 }};
 
+QColor plainColor(std::uint32_t value)
+{
+    return QColor(int(value & 0xffu), int((value >> 8) & 0xffu), int((value >> 16) & 0xffu));
+}
+
 }  // namespace
 
 QColor ColorToRGB(TColor color, const QPalette& palette)
 {
     const auto value = static_cast<std::uint32_t>(color);
-    if (!IsSystemColor(color))
-        return QColor(int(value & 0xffu), int((value >> 8) & 0xffu), int((value >> 16) & 0xffu));
+    if (!document::isSystemColor(color))
+        return plainColor(value);
     const std::uint32_t index = value & 0xffu;
     if (index >= SystemRoles.size())
         return QColor(Qt::black);
@@ -55,9 +60,15 @@ QColor ColorToRGB(TColor color, const QPalette& palette)
     return palette.color(entry.group, entry.role);
 }
 
-QColor ColorToRGB(TColor color) { return ColorToRGB(color, QGuiApplication::palette()); }
+QColor ColorToRGB(TColor color)
+{
+    if (!document::isSystemColor(color))
+        return plainColor(static_cast<std::uint32_t>(color));
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return ColorToRGB(color, gui ? QGuiApplication::palette() : QPalette());
+}
 
-TColor ColorFromRGB(const QColor& color)
+TColor document::colorFromRgb(const QColor& color)
 {
     return static_cast<TColor>(unsigned(color.red()) | (unsigned(color.green()) << 8) |
                                (unsigned(color.blue()) << 16));

@@ -9,10 +9,19 @@
 
 using TColor = std::int32_t;
 
-constexpr TColor SystemColor(int index)
+namespace document {
+
+constexpr TColor systemColor(int index)
 {
     return static_cast<TColor>(0x80000000u | unsigned(index));
 }
+
+constexpr bool isSystemColor(TColor color) { return color < 0; }
+
+// The plain colour value of a painted colour (alpha dropped).
+TColor colorFromRgb(const QColor& color);
+
+}  // namespace document
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -33,38 +42,35 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-constexpr TColor clScrollBar = SystemColor(0);
-constexpr TColor clBackground = SystemColor(1);
-constexpr TColor clActiveCaption = SystemColor(2);
-constexpr TColor clInactiveCaption = SystemColor(3);
-constexpr TColor clMenu = SystemColor(4);
-constexpr TColor clWindow = SystemColor(5);
-constexpr TColor clWindowFrame = SystemColor(6);
-constexpr TColor clMenuText = SystemColor(7);
-constexpr TColor clWindowText = SystemColor(8);
-constexpr TColor clCaptionText = SystemColor(9);
-constexpr TColor clActiveBorder = SystemColor(10);
-constexpr TColor clInactiveBorder = SystemColor(11);
-constexpr TColor clAppWorkSpace = SystemColor(12);
-constexpr TColor clHighlight = SystemColor(13);
-constexpr TColor clHighlightText = SystemColor(14);
-constexpr TColor clBtnFace = SystemColor(15);
-constexpr TColor clBtnShadow = SystemColor(16);
-constexpr TColor clGrayText = SystemColor(17);
-constexpr TColor clBtnText = SystemColor(18);
-constexpr TColor clInactiveCaptionText = SystemColor(19);
-constexpr TColor clBtnHighlight = SystemColor(20);
-constexpr TColor cl3DDkShadow = SystemColor(21);
-constexpr TColor cl3DLight = SystemColor(22);
-constexpr TColor clInfoText = SystemColor(23);
-constexpr TColor clInfoBk = SystemColor(24);
-
-constexpr bool IsSystemColor(TColor color) { return color < 0; }
+constexpr TColor clScrollBar = document::systemColor(0);
+constexpr TColor clBackground = document::systemColor(1);
+constexpr TColor clActiveCaption = document::systemColor(2);
+constexpr TColor clInactiveCaption = document::systemColor(3);
+constexpr TColor clMenu = document::systemColor(4);
+constexpr TColor clWindow = document::systemColor(5);
+constexpr TColor clWindowFrame = document::systemColor(6);
+constexpr TColor clMenuText = document::systemColor(7);
+constexpr TColor clWindowText = document::systemColor(8);
+constexpr TColor clCaptionText = document::systemColor(9);
+constexpr TColor clActiveBorder = document::systemColor(10);
+constexpr TColor clInactiveBorder = document::systemColor(11);
+constexpr TColor clAppWorkSpace = document::systemColor(12);
+constexpr TColor clHighlight = document::systemColor(13);
+constexpr TColor clHighlightText = document::systemColor(14);
+constexpr TColor clBtnFace = document::systemColor(15);
+constexpr TColor clBtnShadow = document::systemColor(16);
+constexpr TColor clGrayText = document::systemColor(17);
+constexpr TColor clBtnText = document::systemColor(18);
+constexpr TColor clInactiveCaptionText = document::systemColor(19);
+constexpr TColor clBtnHighlight = document::systemColor(20);
+constexpr TColor cl3DDkShadow = document::systemColor(21);
+constexpr TColor cl3DLight = document::systemColor(22);
+constexpr TColor clInfoText = document::systemColor(23);
+constexpr TColor clInfoBk = document::systemColor(24);
 
 // The colour to paint with: a plain colour as it stands, a system colour from the palette's role
 // for it (black for a system colour index the table does not know).
 QColor ColorToRGB(TColor color, const QPalette& palette);
-QColor ColorToRGB(TColor color);  // against the application's palette
-
-// The plain colour value of a painted colour (alpha dropped).
-TColor ColorFromRGB(const QColor& color);
+// Against the application's palette; without a QGuiApplication (a command-line run) there is none,
+// and a system colour is resolved against Qt's built-in palette.
+QColor ColorToRGB(TColor color);

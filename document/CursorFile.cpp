@@ -1,11 +1,10 @@
 #include "document/CursorFile.h"
 
-#include <QPixmap>
-
 #include <algorithm>
 #include <functional>
 #include <optional>
 
+namespace document {
 namespace {
 
 constexpr int ChunkHeaderSize = 8;
@@ -48,17 +47,18 @@ void forEachChunk(const QByteArray& bytes, qint64 begin, qint64 end,
     }
 }
 
-TIconImage decodeFrame(const QByteArray& frame)
+IconImage decodeFrame(const QByteArray& frame)
 {
     if (frame.size() < 4)
         damaged(QStringLiteral("Animated cursor frame is empty"));
-    const auto type = static_cast<TIconFileType>(static_cast<uchar>(frame[2]) |
-                                                 (static_cast<uchar>(frame[3]) << 8));
-    const TIconDirectory directory(frame, type == itIcon ? itIcon : itCursor);
-    return directory.Decode(directory.StandardEntry());
+    const auto type = static_cast<IconFileType>(static_cast<uchar>(frame[2]) |
+                                                (static_cast<uchar>(frame[3]) << 8));
+    const IconDirectory directory(frame, type == IconFileType::Icon ? IconFileType::Icon
+                                                                    : IconFileType::Cursor);
+    return directory.decode(directory.standardEntry());
 }
 
-TIconImage readAnimatedCursor(const QByteArray& bytes)
+IconImage readAnimatedCursor(const QByteArray& bytes)
 {
     const qint64 end = std::min<qint64>(bytes.size(), qint64{u32At(bytes, 4)} + ChunkHeaderSize);
     std::optional<std::uint32_t> flags;
@@ -92,24 +92,32 @@ TIconImage readAnimatedCursor(const QByteArray& bytes)
 
 }  // namespace
 
-TIconImage ReadCursorBytes(const QByteArray& bytes)
+IconImage readCursorBytes(const QByteArray& bytes)
 {
     if (idAt(bytes, 0, "RIFF")) {
         if (!idAt(bytes, 8, "ACON"))
             damaged(QStringLiteral("Not an animated cursor"));
         return readAnimatedCursor(bytes);
     }
-    const TIconDirectory directory(bytes, itCursor);
-    return directory.Decode(directory.StandardEntry());
+    const IconDirectory directory(bytes, IconFileType::Cursor);
+    return directory.decode(directory.standardEntry());
 }
 
-TIconImage ReadCursorFile(const QString& fileName)
+std::unique_ptr<TBitmap> cursorBitmap(const QByteArray& bytes, const QColor& color)
 {
-    return ReadCursorBytes(ReadPictureFile(fileName));
+    IconImage cursor;
+    try {
+        cursor = readCursorBytes(bytes);
+    } catch (const std::exception&) {
+        throw cursorError();
+    }
+    auto bitmap = std::make_unique<TBitmap>(cursor.width(), cursor.height(), color);
+    bitmap->paint([&](QPainter& painter) {
+        cursor.draw(painter, QRect(0, 0, cursor.width(), cursor.height()));
+    });
+    return bitmap;
 }
 
-QCursor LoadCursorFromFile(const QString& fileName)
-{
-    const TIconImage image = ReadCursorFile(fileName);
-    return QCursor(QPixmap::fromImage(image.Composed()), image.HotSpot.x(), image.HotSpot.y());
-}
+ECurException cursorError() { return ECurException(QStringLiteral("Error loading cursor!")); }
+
+}  // namespace document

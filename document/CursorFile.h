@@ -3,16 +3,36 @@
 // "ACON" file whose frames are icons or cursors); an animated cursor gives the frame it shows
 // first.
 
-#include <QCursor>
+#include <QByteArray>
+#include <QColor>
 #include <QString>
 
+#include <memory>
+#include <stdexcept>
+
+#include "document/Bitmap.h"
 #include "document/Icon.h"
 
-// The image a standard 32 x 32 cursor shows, with its hot spot. Throws EInvalidGraphic when the
-// file cannot be read or is not a whole cursor or animated cursor.
-TIconImage ReadCursorFile(const QString& fileName);
-// The same from bytes held in memory; an "ACON" RIFF file is an animated cursor.
-TIconImage ReadCursorBytes(const QByteArray& bytes);
+// A cursor file that cannot be shown; carries only its message.
+class ECurException : public std::runtime_error {
+public:
+    explicit ECurException(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromStdString(what()); }
+};
 
-// The file as a screen cursor (inverting pixels show black). Throws as ReadCursorFile.
-QCursor LoadCursorFromFile(const QString& fileName);
+namespace document {
+
+// The image a standard 32 x 32 cursor shows, with its hot spot; an "ACON" RIFF file is an
+// animated cursor. Throws EInvalidGraphic when the bytes are not a whole cursor or animated
+// cursor.
+IconImage readCursorBytes(const QByteArray& bytes);
+
+// The cursor's image at its own size drawn on color as the screen shows it: pixels the mask
+// hides show the colour, inverting ones the colour inverted. Throws cursorError() when the bytes
+// are no readable cursor.
+std::unique_ptr<TBitmap> cursorBitmap(const QByteArray& bytes, const QColor& color);
+
+// "Error loading cursor!"
+ECurException cursorError();
+
+}  // namespace document

@@ -52,7 +52,7 @@ TColor TGIFFrame::TransparentColor() const
         return clNone;
     if (std::size_t(transparentIndex_) >= colorTable_.size())
         return clBlack;
-    return ColorFromRGB(colorOf(colorTable_[std::size_t(transparentIndex_)]));
+    return document::colorFromRgb(colorOf(colorTable_[std::size_t(transparentIndex_)]));
 }
 
 void TGIFFrame::DrawOn(QImage& image, bool transparent) const
@@ -161,7 +161,7 @@ void TGIFImage::adopt(std::shared_ptr<const Contents> data)
     frameIndex_ = 0;
     drawn_.reset();
     drawnIndex_ = -1;
-    SetTransparent(HasTransparency(), TNotify::nyQuiet);
+    SetTransparent(HasTransparency(), document::Notify::Quiet);
     SetPaletteModified(data_->palette != nullptr);
     Changed();
 }
@@ -189,7 +189,7 @@ TColor TGIFImage::BackgroundColor() const
     const std::vector<image::Rgb>& table = GlobalColorTable();
     if (!data_ || data_->backgroundIndex < 0 || std::size_t(data_->backgroundIndex) >= table.size())
         return clNone;
-    return ColorFromRGB(colorOf(table[std::size_t(data_->backgroundIndex)]));
+    return document::colorFromRgb(colorOf(table[std::size_t(data_->backgroundIndex)]));
 }
 
 int TGIFImage::ColorCount() const
@@ -250,4 +250,4 @@ void TGIFImage::Draw(QPainter& painter, const QRect& rect) const
     drawn_->Draw(painter, rect);
 }
 
-std::unique_ptr<TGraphic> TGIFImage::Clone() const { return std::make_unique<TGIFImage>(*this); }
+std::unique_ptr<TGraphic> TGIFImage::clone() const { return std::make_unique<TGIFImage>(*this); }

@@ -3,7 +3,7 @@
 // decoder, with the facts playback needs (delay, disposal, place on the logical screen,
 // transparency, colour tables) and drawing of one frame, alone or over what lies below it.
 
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -76,7 +76,7 @@ public:
     TGIFImage() = default;
     TGIFImage(const TGIFImage& other);
 
-    TGraphicKind Kind() const override { return gkGIFImage; }
+    document::GraphicKind kind() const override { return document::GraphicKind::GIFImage; }
     // The logical screen; 0 when empty.
     int Width() const override;
     int Height() const override;
@@ -127,7 +127,7 @@ public:
     // Stretch-draws the current frame as CurrentFrameBitmap shows it; with Transparent on, the
     // transparent pixels and the screen outside the frame are left unpainted.
     void Draw(QPainter& painter, const QRect& rect) const override;
-    std::unique_ptr<TGraphic> Clone() const override;
+    std::unique_ptr<TGraphic> clone() const override;
 
 private:
     struct Contents;

@@ -1,15 +1,14 @@
 #include "document/Icon.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include "document/FileBytes.h"
+
+namespace document {
 namespace {
 
-// No icon or cursor file comes near this; larger ones are refused before reading.
-constexpr qint64 MaxPictureFileBytes = qint64{1} << 28;
 constexpr int DirectoryHeaderSize = 6;
 constexpr int DirectoryEntrySize = 16;
 constexpr int InfoHeaderSize = 40;
@@ -98,7 +97,7 @@ int pngBitsPerPixel(int colorType, int depth)
     }
 }
 
-void readPngHeader(const ByteView& image, TIconEntry& entry)
+void readPngHeader(const ByteView& image, IconEntry& entry)
 {
     image.at(0, PngHeaderEnd);
     entry.Png = true;
@@ -108,7 +107,7 @@ void readPngHeader(const ByteView& image, TIconEntry& entry)
     checkPixelCount(entry.Width, entry.Height);
 }
 
-void readBmpHeader(const ByteView& image, TIconEntry& entry)
+void readBmpHeader(const ByteView& image, IconEntry& entry)
 {
     const std::uint32_t headerSize = image.u32(0);
     if (headerSize < InfoHeaderSize)
@@ -120,14 +119,14 @@ void readBmpHeader(const ByteView& image, TIconEntry& entry)
     checkPixelCount(entry.Width, entry.Height);
 }
 
-TIconEntry readEntry(const QByteArray& bytes, int index, TIconFileType type)
+IconEntry readEntry(const QByteArray& bytes, int index, IconFileType type)
 {
     const ByteView directory(bytes, 0, bytes.size());
     const qint64 at = DirectoryHeaderSize + qint64{index} * DirectoryEntrySize;
-    TIconEntry entry;
+    IconEntry entry;
     entry.Size = directory.u32(at + 8);
     entry.Offset = directory.u32(at + 12);
-    if (type == itCursor)
+    if (type == IconFileType::Cursor)
         entry.HotSpot = QPoint(static_cast<int>(directory.u16(at + 4)),
                                static_cast<int>(directory.u16(at + 6)));
     const ByteView image(bytes, entry.Offset, entry.Size);
@@ -138,13 +137,13 @@ TIconEntry readEntry(const QByteArray& bytes, int index, TIconFileType type)
     return entry;
 }
 
-int sizeDistance(const TIconEntry& entry)
+int sizeDistance(const IconEntry& entry)
 {
     return std::abs(entry.Width - StandardSize) + std::abs(entry.Height - StandardSize);
 }
 
 // The pixels the mask hides become transparent; hidden non-black ones go to the inverse image.
-void applyMask(TIconImage& result, const QImage& colors, const std::vector<bool>& hidden)
+void applyMask(IconImage& result, const QImage& colors, const std::vector<bool>& hidden)
 {
     const int w = colors.width();
     const int h = colors.height();
@@ -175,10 +174,9 @@ void applyMask(TIconImage& result, const QImage& colors, const std::vector<bool>
 
 class BmpImageDecoder {
 public:
-    BmpImageDecoder(const ByteView& image, const TIconEntry& entry) : image_(image), entry_(entry)
-    {}
+    BmpImageDecoder(const ByteView& image, const IconEntry& entry) : image_(image), entry_(entry) {}
 
-    TIconImage Decode() const
+    IconImage decode() const
     {
         const int bpp = entry_.BitsPerPixel;
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
@@ -190,7 +188,7 @@ public:
         qint64 tableOffset = headerSize;
         if (compression == BI_BITFIELDS && headerSize == InfoHeaderSize)
             tableOffset += 12;
-        const std::vector<QRgb> table = ColorTable(tableOffset);
+        const std::vector<QRgb> table = colorTableAt(tableOffset);
         const qint64 colorsOffset = tableOffset + qint64(table.size()) * 4;
         const qint64 colorStride = (qint64{entry_.Width} * bpp + 31) / 32 * 4;
         const qint64 maskOffset = colorsOffset + colorStride * entry_.Height;
@@ -201,23 +199,23 @@ public:
         if (!hasMask && bpp != 32)
             damaged(QStringLiteral("Icon image has no mask"));
 
-        const QImage colors = Colors(colorsOffset, colorStride, table);
-        TIconImage result;
+        const QImage colors = colorRows(colorsOffset, colorStride, table);
+        IconImage result;
         result.BitsPerPixel = bpp;
         result.HotSpot = entry_.HotSpot;
-        if (bpp == 32 && HasAlpha(colors)) {
+        if (bpp == 32 && hasAlpha(colors)) {
             result.Opaque = colors.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             return result;
         }
         const std::vector<bool> hidden =
-            hasMask ? Mask(maskOffset, maskStride)
+            hasMask ? maskRows(maskOffset, maskStride)
                     : std::vector<bool>(std::size_t(entry_.Width) * std::size_t(entry_.Height));
         applyMask(result, colors, hidden);
         return result;
     }
 
 private:
-    std::vector<QRgb> ColorTable(qint64 offset) const
+    std::vector<QRgb> colorTableAt(qint64 offset) const
     {
         if (entry_.BitsPerPixel > 8)
             return {};
@@ -233,7 +231,7 @@ private:
     }
 
     // ARGB32 top-down; indices beyond the table show black.
-    QImage Colors(qint64 offset, qint64 stride, const std::vector<QRgb>& table) const
+    QImage colorRows(qint64 offset, qint64 stride, const std::vector<QRgb>& table) const
     {
         const int w = entry_.Width;
         const int h = entry_.Height;
@@ -245,12 +243,12 @@ private:
             const uchar* row = image_.at(offset + stride * (h - 1 - y), stride);
             auto* line = reinterpret_cast<QRgb*>(colors.scanLine(y));
             for (int x = 0; x < w; ++x)
-                line[x] = Pixel(row, x, bpp, table);
+                line[x] = pixelOf(row, x, bpp, table);
         }
         return colors;
     }
 
-    static QRgb Pixel(const uchar* row, int x, int bpp, const std::vector<QRgb>& table)
+    static QRgb pixelOf(const uchar* row, int x, int bpp, const std::vector<QRgb>& table)
     {
         if (bpp == 32)
             return qRgba(row[x * 4 + 2], row[x * 4 + 1], row[x * 4], row[x * 4 + 3]);
@@ -262,7 +260,7 @@ private:
         return index < table.size() ? table[index] : qRgb(0, 0, 0);
     }
 
-    static bool HasAlpha(const QImage& colors)
+    static bool hasAlpha(const QImage& colors)
     {
         for (int y = 0; y < colors.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(colors.constScanLine(y));
@@ -273,7 +271,7 @@ private:
         return false;
     }
 
-    std::vector<bool> Mask(qint64 offset, qint64 stride) const
+    std::vector<bool> maskRows(qint64 offset, qint64 stride) const
     {
         const int w = entry_.Width;
         const int h = entry_.Height;
@@ -288,15 +286,15 @@ private:
     }
 
     const ByteView& image_;
-    const TIconEntry& entry_;
+    const IconEntry& entry_;
 };
 
-TIconImage decodePng(const ByteView& image, const TIconEntry& entry)
+IconImage decodePng(const ByteView& image, const IconEntry& entry)
 {
     const QImage decoded = QImage::fromData(image.bytes(), "PNG");
     if (decoded.isNull())
         damaged(QStringLiteral("Icon PNG image is damaged"));
-    TIconImage result;
+    IconImage result;
     result.Opaque = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     result.BitsPerPixel = entry.BitsPerPixel;
     result.HotSpot = entry.HotSpot;
@@ -305,7 +303,7 @@ TIconImage decodePng(const ByteView& image, const TIconEntry& entry)
 
 }  // namespace
 
-void TIconImage::Draw(QPainter& painter, const QRect& rect) const
+void IconImage::draw(QPainter& painter, const QRect& rect) const
 {
     if (Opaque.isNull() || rect.isEmpty())
         return;
@@ -321,7 +319,7 @@ void TIconImage::Draw(QPainter& painter, const QRect& rect) const
     painter.restore();
 }
 
-QImage TIconImage::Composed() const
+QImage IconImage::composed() const
 {
     if (Inverse.isNull())
         return Opaque;
@@ -336,7 +334,7 @@ QImage TIconImage::Composed() const
     return composed;
 }
 
-TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type)
+IconDirectory::IconDirectory(const QByteArray& bytes, IconFileType type)
     : bytes_(bytes),
       type_(type)
 {
@@ -344,8 +342,8 @@ TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type)
         damaged(QStringLiteral("Icon file is too short"));
     const ByteView header(bytes_, 0, bytes_.size());
     if (header.u16(0) != 0 || header.u16(2) != std::uint32_t(type))
-        damaged(type == itCursor ? QStringLiteral("Not a cursor file")
-                                 : QStringLiteral("Not an icon file"));
+        damaged(type == IconFileType::Cursor ? QStringLiteral("Not a cursor file")
+                                             : QStringLiteral("Not an icon file"));
     const int count = static_cast<int>(header.u16(4));
     if (count == 0)
         damaged(QStringLiteral("Icon file holds no image"));
@@ -364,9 +362,9 @@ TIconDirectory::TIconDirectory(const QByteArray& bytes, TIconFileType type)
         throw *firstError;
 }
 
-int TIconDirectory::StandardEntry() const
+int IconDirectory::standardEntry() const
 {
-    const auto better = [](const TIconEntry& a, const TIconEntry& b) {
+    const auto better = [](const IconEntry& a, const IconEntry& b) {
         if (sizeDistance(a) != sizeDistance(b))
             return sizeDistance(a) < sizeDistance(b);
         if (a.Width * a.Height != b.Width * b.Height)
@@ -380,34 +378,27 @@ int TIconDirectory::StandardEntry() const
     return best;
 }
 
-TIconImage TIconDirectory::Decode(int index) const
+IconImage IconDirectory::decode(int index) const
 {
-    const TIconEntry& entry = entries_.at(std::size_t(index));
+    const IconEntry& entry = entries_.at(std::size_t(index));
     const ByteView image(bytes_, entry.Offset, entry.Size);
     if (entry.Png)
         return decodePng(image, entry);
-    return BmpImageDecoder(image, entry).Decode();
+    return BmpImageDecoder(image, entry).decode();
 }
 
-QByteArray ReadPictureFile(const QString& fileName)
+}  // namespace document
+
+void TIcon::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        damaged(QStringLiteral("Cannot open %1").arg(fileName));
-    if (file.size() > MaxPictureFileBytes)
-        damaged(QStringLiteral("%1 is too large for an icon or cursor").arg(fileName));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        damaged(QStringLiteral("Cannot read %1").arg(fileName));
-    return bytes;
+    LoadFromBytes(document::readFileBytes(fileName));
 }
-
-void TIcon::LoadFromFile(const QString& fileName) { LoadFromBytes(ReadPictureFile(fileName)); }
 
 void TIcon::LoadFromBytes(const QByteArray& bytes)
 {
-    const TIconDirectory directory(bytes, itIcon);
-    image_ = std::make_shared<const TIconImage>(directory.Decode(directory.StandardEntry()));
+    const document::IconDirectory directory(bytes, document::IconFileType::Icon);
+    image_ =
+        std::make_shared<const document::IconImage>(directory.decode(directory.standardEntry()));
     bytes_ = bytes;
     Changed();
 }
@@ -415,7 +406,7 @@ void TIcon::LoadFromBytes(const QByteArray& bytes)
 void TIcon::Draw(QPainter& painter, const QRect& rect) const
 {
     if (image_)
-        image_->Draw(painter, rect);
+        image_->draw(painter, rect);
 }
 
-std::unique_ptr<TGraphic> TIcon::Clone() const { return std::make_unique<TIcon>(*this); }
+std::unique_ptr<TGraphic> TIcon::clone() const { return std::make_unique<TIcon>(*this); }

@@ -9,48 +9,39 @@
 
 #include "document/Metafile.h"
 
-#include "metafile/Player.h"
+#include "document/FileBytes.h"
+#include "metafile/Metafile.h"
 
-#include <QFile>
+int TMetafile::Width() const { return metafile_ ? metafile_->pixelSize().width() : 0; }
 
-int TMetafile::Width() const { return document_ ? document_->pixelSize().width() : 0; }
-
-int TMetafile::Height() const { return document_ ? document_->pixelSize().height() : 0; }
+int TMetafile::Height() const { return metafile_ ? metafile_->pixelSize().height() : 0; }
 
 bool TMetafile::Enhanced() const
 {
-    return document_ && document_->format() == metafile::Format::Emf;
+    return metafile_ && metafile_->format() == metafile::Format::Emf;
 }
 
 void TMetafile::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic(QStringLiteral("Cannot open metafile %1").arg(fileName));
-    if (file.size() > metafile::MaxFileBytes)
-        throw EInvalidGraphic(QStringLiteral("Metafile too large"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInvalidGraphic(QStringLiteral("Cannot read metafile %1").arg(fileName));
-    LoadFromBytes(bytes);
+    LoadFromBytes(document::readFileBytes(fileName));
 }
 
 void TMetafile::LoadFromBytes(const QByteArray& bytes)
 {
     try {
-        document_ = std::make_shared<const metafile::Document>(metafile::Document::parse(bytes));
+        metafile_ = std::make_shared<const metafile::Metafile>(metafile::Metafile::parse(bytes));
     } catch (const metafile::Damaged& damaged) {
         throw EInvalidGraphic(damaged.message());
     }
     Changed();
 }
 
-QByteArray TMetafile::Bytes() const { return document_ ? document_->bytes() : QByteArray(); }
+QByteArray TMetafile::bytes() const { return metafile_ ? metafile_->bytes() : QByteArray(); }
 
 void TMetafile::Draw(QPainter& painter, const QRect& rect) const
 {
-    if (document_ && !rect.isEmpty())
-        document_->play(painter, QRectF(rect));
+    if (metafile_ && !rect.isEmpty())
+        metafile_->play(painter, QRectF(rect));
 }
 
-std::unique_ptr<TGraphic> TMetafile::Clone() const { return std::make_unique<TMetafile>(*this); }
+std::unique_ptr<TGraphic> TMetafile::clone() const { return std::make_unique<TMetafile>(*this); }

@@ -2,28 +2,27 @@
 // Windows metafiles as a graphic: .wmf (with or without the placeable header) and .emf, played
 // by our own GDI player (metafile/) onto any painter.
 
-#include "document/Graphics.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
+
+#include "document/Graphic.h"
 
 namespace metafile {
-class Document;
+class Metafile;
 }
 
 class TMetafile : public TGraphic {
 public:
     TMetafile() = default;
-    TMetafile(const TMetafile& other) : TGraphic(other), document_(other.document_) {}
+    TMetafile(const TMetafile& other) : TGraphic(other), metafile_(other.metafile_) {}
 
-    TGraphicKind Kind() const override { return gkMetafile; }
+    document::GraphicKind kind() const override { return document::GraphicKind::Metafile; }
     // The picture's size in screen pixels at 96 pixels per inch; 0 when empty.
     int Width() const override;
     int Height() const override;
-    bool Empty() const override { return !document_; }
+    bool Empty() const override { return !metafile_; }
     // An enhanced metafile (EMF) rather than a Windows metafile (WMF).
     bool Enhanced() const;
 
@@ -32,13 +31,13 @@ public:
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& bytes);
     // The file's bytes as loaded: what the clipboard and a metafile copy carry.
-    QByteArray Bytes() const;
+    QByteArray bytes() const;
 
     // Plays the picture scaled to rect, clipped to it.
     void Draw(QPainter& painter, const QRect& rect) const override;
-    std::unique_ptr<TGraphic> Clone() const override;
+    std::unique_ptr<TGraphic> clone() const override;
 
 private:
     // Parsed once and never changed, so copies share it.
-    std::shared_ptr<const metafile::Document> document_;
+    std::shared_ptr<const metafile::Metafile> metafile_;
 };

@@ -1,8 +1,8 @@
 // Enhanced metafile records after [MS-EMF]: 32-bit records of a type and a byte size, the
 // header first and EMR_EOF last; objects live in a handle table whose size the header gives.
 
-#include "metafile/Dib.h"
-#include "metafile/Player.h"
+#include "metafile/DeviceIndependentBitmap.h"
+#include "metafile/Metafile.h"
 
 #include <QLinearGradient>
 

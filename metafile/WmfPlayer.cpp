@@ -2,8 +2,8 @@
 // reverse order (y before x, bottom-right before top-left). The placeable header, when present,
 // gives the picture's box in metafile units and the units per inch.
 
-#include "metafile/Dib.h"
-#include "metafile/Player.h"
+#include "metafile/DeviceIndependentBitmap.h"
+#include "metafile/Metafile.h"
 
 #include <QPicture>
 

@@ -1,27 +1,23 @@
 #include "tool/Commands.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "document/CodecBridge.h"
-#include "document/Graphics.h"
-#include "platform/MappedFile.h"
+#include "document/PictureReaders.h"
+#include "tool/Options.h"
 
 namespace tool {
 
 namespace {
 
-const QString FormatOption = QStringLiteral("format");
-const QString DepthOption = QStringLiteral("depth");
-const QString ReadDepthOption = QStringLiteral("read-depth");
-const QString QualityOption = QStringLiteral("quality");
-const QString SmoothOption = QStringLiteral("smooth");
-const QString InterlacedOption = QStringLiteral("interlaced");
-const QString CompressionOption = QStringLiteral("tiff-compression");
-const QString AppendOption = QStringLiteral("tiff-append");
-const QString NoDitherOption = QStringLiteral("no-dither");
+const QString PercentMessage =
+    QStringLiteral("Percent of source size must be an integer between 1 and 100");
+constexpr int MaxTargetSide = 65535;
 
 template <typename T>
 using Choices = std::vector<std::pair<QString, T>>;
@@ -102,38 +98,109 @@ std::optional<int> percentOf(const QCommandLineParser& parser, const QString& op
     return std::nullopt;
 }
 
-}  // namespace
+// What the size options ask for: a percentage of the picture's size, or a size of its own.
+struct SizeChoice {
+    int Percent = 100;
+    QSize Size;  // (0, 0) for the picture's own size
 
-bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count)
+    QSize targetFor(const TPicture& picture) const
+    {
+        return Percent < 100 ? ConversionSize(picture.Width(), picture.Height(), Percent) : Size;
+    }
+};
+
+std::optional<SizeChoice> sizeChoiceOf(const QCommandLineParser& parser)
 {
-    if (arguments.size() == count)
-        return true;
-    printError(QStringLiteral("%1 takes %2 file name(s), %3 given")
-                   .arg(command)
-                   .arg(count)
-                   .arg(arguments.size()));
-    return false;
+    const bool percent = parser.isSet(PercentOption);
+    const bool width = parser.isSet(WidthOption);
+    const bool height = parser.isSet(HeightOption);
+    if (percent && (width || height)) {
+        printError(QStringLiteral("--percent cannot be combined with --width and --height"));
+        return std::nullopt;
+    }
+    if (width != height) {
+        printError(QStringLiteral("--width and --height go together"));
+        return std::nullopt;
+    }
+    if (percent) {
+        bool ok = false;
+        const int value = parser.value(PercentOption).toInt(&ok);
+        if (!ok || value < 1 || value > 100) {
+            printError(PercentMessage);
+            return std::nullopt;
+        }
+        return SizeChoice{value, QSize(0, 0)};
+    }
+    const auto w = integerOption(parser, WidthOption, 1, MaxTargetSide, 0);
+    const auto h = integerOption(parser, HeightOption, 1, MaxTargetSide, 0);
+    if (!w || !h)
+        return std::nullopt;
+    return SizeChoice{100, QSize(*w, *h)};
 }
 
-std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parser)
+// What convert reads and writes with; printed errors and none when an option is wrong.
+struct ConvertSettings {
+    TCrImageFormat Format = ifJPEG;
+    TCrDepthChoice Depth = dcAutomatic;
+    document::LoadOptions Load;
+    document::WriterOptions Writer;
+    SizeChoice Size;
+    // What icons, metafiles and cursors are drawn on: the image panel's own colour.
+    QColor PanelColor = ColorToRGB(clBtnFace);
+};
+
+std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parser,
+                                                 const QString& source)
 {
     if (!parser.isSet(FormatOption)) {
         printError(QStringLiteral("convert needs --format %1").arg(namesOf(formatChoices())));
         return std::nullopt;
     }
+    if (parser.isSet(ReadDepthOption) &&
+        document::pictureReaderOf(FormatOfExtension(QFileInfo(source).suffix())) !=
+            document::PictureReader::Codec) {
+        printError(QStringLiteral("--read-depth applies only to files the codec bridge reads, "
+                                  "not to GIF images, icons, metafiles and cursors"));
+        return std::nullopt;
+    }
+    const document::WriterOptions defaults;
     const auto format = choiceOf(parser, FormatOption, formatChoices(), ifJPEG);
     const auto depth = choiceOf(parser, DepthOption, depthChoices(), dcAutomatic);
     const auto screenDepth = choiceOf(parser, ReadDepthOption, screenDepthChoices(), 24);
-    const auto quality = percentOf(parser, QualityOption, DefaultQuality);
-    const auto smooth = percentOf(parser, SmoothOption, DefaultSmooth);
-    const auto compression = choiceOf(parser, CompressionOption, compressionChoices(), coLZW);
-    if (!format || !depth || !screenDepth || !quality || !smooth || !compression)
+    const auto quality = percentOf(parser, QualityOption, defaults.JPEGQuality);
+    const auto smooth = percentOf(parser, SmoothOption, defaults.JPEGSmooth);
+    const auto compression =
+        choiceOf(parser, CompressionOption, compressionChoices(), defaults.TIFFCompression);
+    const auto size = sizeChoiceOf(parser);
+    if (!format || !depth || !screenDepth || !quality || !smooth || !compression || !size)
         return std::nullopt;
-    return ConvertSettings{*format,  *depth,  ScreenDepthOfRaw(*screenDepth),
-                           *quality, *smooth, *compression};
+    ConvertSettings settings{*format, *depth, {}, {}, *size};
+    settings.Load.Dither = !parser.isSet(NoDitherOption);
+    settings.Load.ScreenDepth = ScreenDepthOfRaw(*screenDepth);
+    settings.Load.CursorColor = settings.PanelColor;
+    settings.Writer.JPEGQuality = *quality;
+    settings.Writer.JPEGSmooth = *smooth;
+    settings.Writer.PNGInterlaced = parser.isSet(InterlacedOption);
+    settings.Writer.TIFFCompression = *compression;
+    settings.Writer.TIFFAppend = parser.isSet(AppendOption);
+    return settings;
 }
 
-void addOptions(QCommandLineParser& parser)
+void printInfo(TCrImageFormat format, const QString& name, int bits, const QString& detail)
+{
+    std::printf("%d %s %d %s\n", static_cast<int>(format), qPrintable(name), bits,
+                qPrintable(detail));
+}
+
+bool describesWithoutLoading(const QString& fileName)
+{
+    return document::pictureReaderOf(FormatOfExtension(QFileInfo(fileName).suffix())) ==
+           document::PictureReader::Codec;
+}
+
+}  // namespace
+
+void addConvertOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {FormatOption,
@@ -149,9 +216,13 @@ void addOptions(QCommandLineParser& parser)
                         "16 and 32 count as 24.")
              .arg(namesOf(screenDepthChoices())),
          QStringLiteral("bits")},
-        {QualityOption, QStringLiteral("convert: JPEG quality 0-100 (default 80)."),
+        {QualityOption,
+         QStringLiteral("convert: JPEG quality 0-100 (default %1).")
+             .arg(document::WriterOptions{}.JPEGQuality),
          QStringLiteral("quality")},
-        {SmoothOption, QStringLiteral("convert: JPEG smoothing 0-100 (default 0)."),
+        {SmoothOption,
+         QStringLiteral("convert: JPEG smoothing 0-100 (default %1).")
+             .arg(document::WriterOptions{}.JPEGSmooth),
          QStringLiteral("smoothing")},
         {InterlacedOption, QStringLiteral("convert: write an interlaced PNG.")},
         {CompressionOption,
@@ -161,7 +232,29 @@ void addOptions(QCommandLineParser& parser)
         {AppendOption,
          QStringLiteral("convert: add the picture as a new page of an existing TIFF.")},
         {NoDitherOption, QStringLiteral("convert: read without dithering.")},
+        {PercentOption,
+         QStringLiteral("convert: write at this percent of the picture's size (1-100)."),
+         QStringLiteral("percent")},
+        {WidthOption, QStringLiteral("convert: write stretched to this width (with --height)."),
+         QStringLiteral("w")},
+        {HeightOption, QStringLiteral("convert: write stretched to this height (with --width)."),
+         QStringLiteral("h")},
     });
+}
+
+bool loadDocument(document::Document& document, const QString& fileName,
+                  const document::LoadOptions& options)
+{
+    QString error;
+    if (LoadImageFile(document, fileName, options, error) != document::LoadOutcome::Loaded) {
+        printError(QStringLiteral("%1: %2").arg(fileName, error));
+        return false;
+    }
+    if (document.fileInfo().IsEmpty()) {
+        printError(QStringLiteral("%1: the file information cannot be read").arg(fileName));
+        return false;
+    }
+    return true;
 }
 
 int runInfo(const QCommandLineParser& parser, const QStringList& arguments)
@@ -172,17 +265,25 @@ int runInfo(const QCommandLineParser& parser, const QStringList& arguments)
     }
     if (!expectFiles(QStringLiteral("info"), arguments, 1))
         return ExitUsage;
-    TCrImageFormat format = ifUnknown;
-    QString name;
-    QString detail;
-    int bits = 0;
-    QString error;
-    if (!GetImageFileInfo(arguments[0], format, name, detail, bits, error)) {
-        printError(QStringLiteral("%1: %2").arg(arguments[0], error));
-        return ExitFailure;
+    const QString& fileName = arguments[0];
+    if (describesWithoutLoading(fileName)) {
+        TCrImageFormat format = ifUnknown;
+        QString name;
+        QString detail;
+        int bits = 0;
+        QString error;
+        if (!GetImageFileInfo(fileName, format, name, detail, bits, error)) {
+            printError(QStringLiteral("%1: %2").arg(fileName, error));
+            return ExitFailure;
+        }
+        printInfo(format, name, bits, detail);
+        return ExitSuccess;
     }
-    std::printf("%d %s %d %s\n", static_cast<int>(format), qPrintable(name), bits,
-                qPrintable(detail));
+    document::Document document;
+    if (!loadDocument(document, fileName, document::LoadOptions()))
+        return ExitFailure;
+    const TImageFileInfo& info = document.fileInfo();
+    printInfo(info.Format, info.FormatName, info.BitsPerPixel, info.DetailText);
     return ExitSuccess;
 }
 
@@ -190,34 +291,24 @@ int runConvert(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (!expectFiles(QStringLiteral("convert"), arguments, 2))
         return ExitUsage;
-    const auto settings = convertSettingsOf(parser);
+    const auto settings = convertSettingsOf(parser, arguments[0]);
     if (!settings)
         return ExitUsage;
-    const QString& source = arguments[0];
-    const QString& target = arguments[1];
-
-    const platform::MappedFile file(source);
-    TBitmap image;
-    QString error;
-    if (!ReadImageForScreen(file.bytes(), settings->screenDepth, image,
-                            !parser.isSet(NoDitherOption), error) ||
-        file.changed()) {
-        printError(QStringLiteral("%1: %2").arg(
-            source, file.changed() ? platform::MappedFile::changedText() : error));
+    document::Document document;
+    if (!loadDocument(document, arguments[0], settings->Load))
         return ExitFailure;
-    }
-    if (!WriteImage(image, target, settings->format, settings->depth, FileDepth(file.bytes()),
-                    settings->quality, settings->smooth, parser.isSet(InterlacedOption),
-                    settings->compression, parser.isSet(AppendOption), error)) {
-        printError(QStringLiteral("%1: %2").arg(target, error));
+    const TPicture& picture = document.picture();
+    const QSize size = settings->Size.targetFor(picture);
+    try {
+        // A metafile is written at its own size, as a panel that shows it unscaled lays it out.
+        document.SaveToFile(document.fileInfo(), arguments[1], settings->Format, settings->Depth,
+                            size.width(), size.height(), settings->Writer, settings->PanelColor,
+                            QSize(picture.Width(), picture.Height()));
+    } catch (const std::exception& error) {
+        printError(QStringLiteral("%1: %2").arg(arguments[1], QString::fromUtf8(error.what())));
         return ExitFailure;
     }
     return ExitSuccess;
-}
-
-void printError(const QString& message)
-{
-    std::fprintf(stderr, "tessel-tool: %s\n", qPrintable(message));
 }
 
 }  // namespace tool

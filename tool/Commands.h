@@ -1,44 +1,29 @@
 #pragma once
-// The commands of tessel-tool. Each returns the process exit code and writes its own messages.
+// info and convert: the document layer on the command line, with no window and no widgets.
 
 #include <QCommandLineParser>
+#include <QString>
 #include <QStringList>
 
-#include <optional>
-
-#include "document/CodecBridge.h"
+#include "document/Document.h"
 
 namespace tool {
 
-enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+// Declares the options of convert.
+void addConvertOptions(QCommandLineParser& parser);
 
-// Declares the options every command may take.
-void addOptions(QCommandLineParser& parser);
-
-// `info FILE`: format code, format name, bits per pixel and detail text on one line.
+// `info FILE`: format code, format name, bits per pixel and detail text on one line. A file the
+// codec bridge reads is described without being decoded; GIF images, icons, metafiles and
+// cursors are loaded, since their facts are what a load reports.
 int runInfo(const QCommandLineParser& parser, const QStringList& arguments);
-// `convert IN OUT --format F [options]`: reads IN through the codec bridge and writes OUT.
+
+// `convert IN OUT --format F [options]`: loads IN into a document as the viewer does and writes
+// it as the viewer's conversion does, at its own size, a percentage of it or a given size.
 int runConvert(const QCommandLineParser& parser, const QStringList& arguments);
 
-// The image panel's writer defaults.
-constexpr TCrJPEGQuality DefaultQuality = 80;
-constexpr TCrJPEGSmooth DefaultSmooth = 0;
-
-// The writer settings of convert; printed errors and none when an option is wrong.
-struct ConvertSettings {
-    TCrImageFormat format = ifJPEG;
-    TCrDepthChoice depth = dcAutomatic;
-    int screenDepth = 24;
-    TCrJPEGQuality quality = DefaultQuality;
-    TCrJPEGSmooth smooth = DefaultSmooth;
-    TCrTIFFCompression compression = coLZW;
-};
-std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parser);
-
-// True when the command got count file names; else prints why.
-bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count);
-
-// "tessel-tool: " and the message, on stderr.
-void printError(const QString& message);
+// The guarded load, reporting a failed load (or file information that could not be read, which
+// the viewer shows as a failed load too) on stderr.
+bool loadDocument(document::Document& document, const QString& fileName,
+                  const document::LoadOptions& options);
 
 }  // namespace tool

@@ -7,7 +7,7 @@
 
 #include "display/CodecImagePanel.h"
 #include "tool/Commands.h"
-#include "tool/PanelOptions.h"
+#include "tool/Options.h"
 
 namespace tool {
 
@@ -53,7 +53,7 @@ void applyModes(TCrImagePanel& panel, const QCommandLineParser& parser,
 QString barText(const char* name, const TSpecScrollBar& bar)
 {
     return QStringLiteral("%1=%2 range=%3 page=%4 max=%5 position=%6")
-        .arg(QLatin1String(name), bar.Shown() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+        .arg(QLatin1String(name), bar.shown() ? QStringLiteral("shown") : QStringLiteral("hidden"))
         .arg(bar.Range())
         .arg(bar.PageSize())
         .arg(bar.MaxPosition())
@@ -77,7 +77,7 @@ bool showFrame(TCrImagePanel& panel, int frame)
 {
     if (frame == 0)
         return true;
-    const TGIFImage* image = panel.GIFImage();
+    const TGIFImage* image = panel.gifImage();
     const int count = image ? image->FrameCount() : 1;
     if (frame >= count) {
         printError(QStringLiteral("--frame %1: the picture has %2 frame(s)").arg(frame).arg(count));
@@ -105,7 +105,7 @@ bool saveClientArea(TCrImagePanel& panel, const QString& fileName)
 
 }  // namespace
 
-void addPanelOptions(QCommandLineParser& parser)
+void addRenderOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {SizeOption, QStringLiteral("render: the panel's size."), QStringLiteral("WxH")},
@@ -127,13 +127,6 @@ void addPanelOptions(QCommandLineParser& parser)
          QStringLiteral("X,Y")},
         {MarginOption, QStringLiteral("render: pixels to scroll past the picture's edges."),
          QStringLiteral("n")},
-        {PercentOption,
-         QStringLiteral("convert: write at this percent of the picture's size (1-100)."),
-         QStringLiteral("percent")},
-        {WidthOption, QStringLiteral("convert: write stretched to this width (with --height)."),
-         QStringLiteral("w")},
-        {HeightOption, QStringLiteral("convert: write stretched to this height (with --width)."),
-         QStringLiteral("h")},
     });
 }
 
@@ -150,14 +143,13 @@ int runRender(const QCommandLineParser& parser, const QStringList& arguments)
         const auto color = colorOption(parser, ColorOption);
         if (!color)
             return ExitUsage;
-        panel.SetColor(ColorFromRGB(*color));
+        panel.SetColor(document::colorFromRgb(*color));
     }
     panel.resize(settings->Size);
     applyModes(panel, parser, *settings);
     panel.show();
 
-    TImageFileInfo info;
-    if (!loadIntoPanel(panel, arguments[0], info))
+    if (!loadDocument(*panel.shownDocument(), arguments[0], panel.loadOptions()))
         return ExitFailure;
     if (!showFrame(panel, settings->Frame))
         return ExitFailure;

@@ -1,26 +1,30 @@
-// tessel-tool: the codec bridge on the command line.
+// tessel-tool: the document layer on the command line.
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
 
+#include "document/PictureReaders.h"
 #include "tool/Commands.h"
+#include "tool/Options.h"
 #include "tool/Render.h"
 
 namespace {
 
 const char* const Description =
-    "File information and conversion through Tessella's codec bridge.\n"
+    "File information, conversion and off-screen rendering as Tessella's viewer does them.\n"
     "\n"
     "Commands:\n"
     "  info FILE\n"
     "      Prints the format code, format name, bits per pixel and detail text of FILE\n"
     "      on one line, for example \"3 PNG 24 Interlaced\".\n"
     "  convert IN OUT --format bmp|gif|jpg|png|pcx|tif [options]\n"
-    "      Reads IN (any readable format, recognised by content) and writes OUT.\n"
-    "      With --percent N or --width W --height H, and for GIF, icon, metafile and\n"
-    "      cursor files, IN goes through the image panel as the viewer's conversion does.\n"
+    "      Loads IN as the viewer does (GIF, icon, metafile and cursor files by their\n"
+    "      extension, any other format recognised by content) and writes what the viewer\n"
+    "      shows of it, at its own size, with --percent N or at --width W --height H.\n"
     "  render IN OUT.png --size WxH [--center] [--stretch] [--fit] [--tile] [--autosize]\n"
     "         [--scale N] [--color RRGGBB] [--frame N] [--scroll X,Y] [--margin N]\n"
     "      Shows IN in an off-screen image panel, writes its client area to OUT.png and\n"
@@ -42,15 +46,33 @@ void dropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context,
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-std::unique_ptr<QCoreApplication> applicationFor(bool widgets, int& argc, char** argv)
+// What a command needs of Qt: render paints a widget; convert draws icons, metafiles and cursors on
+// the panel's colour (the palette's button face) and a metafile's text needs fonts, both of which
+// only a QGuiApplication has; everything else needs no platform at all.
+enum class Application { Core, Gui, Widgets };
+
+Application applicationOf(const QString& command, const QStringList& arguments)
 {
-    if (!widgets)
+    if (command == QLatin1String("render"))
+        return Application::Widgets;
+    const bool drawn =
+        !arguments.isEmpty() &&
+        document::drawnOnPanelColor(FormatOfExtension(QFileInfo(arguments[0]).suffix()));
+    return command == QLatin1String("convert") && drawn ? Application::Gui : Application::Core;
+}
+
+std::unique_ptr<QCoreApplication> applicationFor(Application kind, int& argc, char** argv)
+{
+    if (kind == Application::Core)
         return std::make_unique<QCoreApplication>(argc, argv);
-    // Widgets paint off screen unless told otherwise.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever display the environment names, the tool draws off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     const QtMessageHandler previous = qInstallMessageHandler(dropRuntimeFolderNote);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (kind == Application::Widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
     return app;
 }
@@ -70,15 +92,14 @@ int main(int argc, char** argv)
                                  QStringLiteral("info, convert or render"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("FILE, or IN OUT"),
                                  QStringLiteral("FILE..."));
-    tool::addOptions(parser);
-    tool::addPanelOptions(parser);
+    tool::addConvertOptions(parser);
+    tool::addRenderOptions(parser);
     const bool parsed = parser.parse(commandLine);
     QStringList arguments = parser.positionalArguments();
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
 
-    // Only the panel commands need widgets.
-    const bool panel = parsed && tool::needsPanel(command, parser, arguments);
-    const std::unique_ptr<QCoreApplication> app = applicationFor(panel, argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        applicationFor(parsed ? applicationOf(command, arguments) : Application::Core, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessel-tool"));
 
     if (!parsed) {
@@ -88,8 +109,8 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(tool::ExitSuccess);
 
-    if (panel)
-        return tool::runPanelCommand(command, parser, arguments);
+    if (command == QLatin1String("render"))
+        return tool::runRender(parser, arguments);
     if (command == QLatin1String("info"))
         return tool::runInfo(parser, arguments);
     if (command == QLatin1String("convert"))

@@ -29,8 +29,8 @@
 #include "app/SettingsLocation.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
+#include "document/Bitmap.h"
 #include "document/CodecBridge.h"
-#include "document/Graphics.h"
 
 namespace {
 

@@ -49,13 +49,13 @@ void paintPanel(benchmark::State& state, Layout layout, int bitsPerPixel,
     panel.SetFit(layout == Layout::Fitted);
     panel.SetTile(layout == Layout::Tiled);
     panel.show();
-    panel.Picture()->AdoptGraphic(gradientBitmap(side, bitsPerPixel));
+    panel.Picture()->adoptGraphic(gradientBitmap(side, bitsPerPixel));
     panel.HorzScrollBar()->SetPosition(side / 2);
     panel.VertScrollBar()->SetPosition(side / 2);
     QImage target(panel.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         if (repaint == Repaint::Fresh)
-            panel.Picture()->AsBitmap()->Modified();
+            panel.Picture()->asBitmap()->Modified();
         panel.render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }

@@ -88,7 +88,7 @@ public:
         // A tick paints through the window system, which paints only an exposed window.
         if (!QTest::qWaitForWindowExposed(&panel))
             throw std::runtime_error("the panel's window is never exposed");
-        panel.Picture()->AdoptGraphic(loaded(shape));
+        panel.Picture()->adoptGraphic(loaded(shape));
     }
     void Paint()
     {
@@ -112,8 +112,8 @@ void paintFrame(benchmark::State& state, Shape shape)
 void playThrough(benchmark::State& state, Shape shape)
 {
     ShownPanel shown(shape);
+    // The timer never fires here: no event loop runs between the ticks.
     shown.panel.SetAnimate(true);
-    shown.panel.FrameTimer()->SetEnabled(false);
     for (auto _ : state)
         for (int i = 0; i < Frames; ++i)
             shown.panel.TimerTick();

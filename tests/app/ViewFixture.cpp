@@ -12,7 +12,7 @@
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/IconWriter.h"
 

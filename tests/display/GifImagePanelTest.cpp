@@ -49,12 +49,11 @@ protected:
         panel.SetColor(PanelColor);
         panel.resize(200, 200);
         panel.show();
-        panel.OnFrameChanged = [this](TgImagePanel& sender) {
-            frames.push_back(sender.FrameIndex());
-        };
-        panel.OnStart = [this](TgImagePanel&) { ++starts; };
-        panel.OnStop = [this](TgImagePanel&) { ++stops; };
-        panel.OnChange = [this](TgImagePanel&) { ++changes; };
+        QObject::connect(&panel, &TgImagePanel::OnFrameChanged,
+                         [this](TgImagePanel* sender) { frames.push_back(sender->FrameIndex()); });
+        QObject::connect(&panel, &TgImagePanel::OnStart, [this] { ++starts; });
+        QObject::connect(&panel, &TgImagePanel::OnStop, [this] { ++stops; });
+        QObject::connect(&panel, &TgImagePanel::OnChange, [this] { ++changes; });
     }
 
     TGIFImage& Load(const GifLayout& layout, int imageFrame = 0)
@@ -63,7 +62,7 @@ protected:
         gif->LoadFromBytes(writeGif(layout));
         gif->SetFrameIndex(imageFrame);
         TGIFImage& image = *gif;
-        panel.Picture()->AdoptGraphic(std::move(gif));
+        panel.Picture()->adoptGraphic(std::move(gif));
         return image;
     }
 
@@ -86,7 +85,7 @@ TEST_F(GifPanel, StartsStoppedWithLoopAndTransparencyOn)
     EXPECT_EQ(fresh.FrameIndex(), 0);
     EXPECT_TRUE(fresh.Loop());
     EXPECT_TRUE(fresh.GifTransparent());
-    EXPECT_FALSE(fresh.FrameTimer()->Enabled());
+    EXPECT_FALSE(fresh.frameTimer()->isActive());
     EXPECT_EQ(fresh.FrameDelay(), 0);
 }
 
@@ -197,7 +196,8 @@ TEST_F(GifPanel, OpaqueStillIsDrawnDirectlyAndNeverTicks)
     EXPECT_TRUE(panel.Animate());
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(panel.FrameDelay(), 0);
-    EXPECT_EQ(panel.FrameTimer()->Interval(), 0);
+    EXPECT_EQ(panel.frameTimer()->interval(), 0);
+    EXPECT_FALSE(panel.frameTimer()->isActive()) << "an interval of 0 is never started";
     EXPECT_EQ(At(0, 0), White);  // the file's background colour
     EXPECT_EQ(At(3, 1), Blue);
     panel.TimerTick();
@@ -210,8 +210,8 @@ TEST_F(GifPanel, NonLoopingRunShowsEachFrameThenStopsOnTheFirst)
     panel.SetLoop(false);
     panel.SetAnimate(true);
     EXPECT_EQ(starts, 1);
-    EXPECT_TRUE(panel.FrameTimer()->Enabled());
-    EXPECT_EQ(panel.FrameTimer()->Interval(), 100);
+    EXPECT_TRUE(panel.frameTimer()->isActive());
+    EXPECT_EQ(panel.frameTimer()->interval(), 100);
 
     const struct {
         int frame;
@@ -221,13 +221,13 @@ TEST_F(GifPanel, NonLoopingRunShowsEachFrameThenStopsOnTheFirst)
     for (const auto& step : steps) {
         panel.TimerTick();
         EXPECT_EQ(panel.FrameIndex(), step.frame);
-        EXPECT_EQ(panel.FrameTimer()->Interval(), step.interval);
+        EXPECT_EQ(panel.frameTimer()->interval(), step.interval);
         EXPECT_EQ(At(1, 1), step.color);
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(panel.Animate());
-    EXPECT_FALSE(panel.FrameTimer()->Enabled());
+    EXPECT_FALSE(panel.frameTimer()->isActive());
 }
 
 TEST_F(GifPanel, LoopingRunGoesOnPastTheLastFrame)
@@ -280,7 +280,7 @@ TEST_F(GifPanel, FrameIndexAcceptsOnlyAnotherExistingFrame)
     ASSERT_EQ(panel.HorzScrollBar()->Position(), 50);
     panel.SetFrameIndex(1);
     EXPECT_EQ(frames, std::vector<int>{1});
-    EXPECT_EQ(panel.FrameTimer()->Interval(), 200);
+    EXPECT_EQ(panel.frameTimer()->interval(), 200);
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 0);
     EXPECT_EQ(At(10, 10), Green);
 }
@@ -309,7 +309,7 @@ TEST_F(GifPanel, NewPictureStartsAtTheImagesOwnFrameWithItsDelay)
 {
     Load(threeFrames(), 2);
     EXPECT_EQ(panel.FrameIndex(), 2);
-    EXPECT_EQ(panel.FrameTimer()->Interval(), 300);
+    EXPECT_EQ(panel.frameTimer()->interval(), 300);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(At(1, 1), Blue);
 }
@@ -317,8 +317,10 @@ TEST_F(GifPanel, NewPictureStartsAtTheImagesOwnFrameWithItsDelay)
 TEST_F(GifPanel, OtherPicturesShowAsThePlainPanelShowsThem)
 {
     Load(threeFrames());
-    panel.Picture()->AdoptGraphic(solidBitmap(6, 6, QColor(Green)));
+    panel.SetAnimate(true);
+    panel.Picture()->adoptGraphic(solidBitmap(6, 6, QColor(Green)));
     EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(panel.frameTimer()->isActive()) << "nothing to play";
     panel.SetFrameIndex(1);
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(panel.FrameDelay(), 0);
@@ -369,7 +371,7 @@ TEST(GifPanelPaint, TickPaintsTheNewFrameAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
     auto gif = std::make_unique<TGIFImage>();
     gif->LoadFromBytes(writeGif(threeFrames()));
-    shown.Picture()->AdoptGraphic(std::move(gif));
+    shown.Picture()->adoptGraphic(std::move(gif));
     shown.SetAnimate(true);
     const int before = shown.paints;
     shown.TimerTick();
@@ -380,10 +382,10 @@ TEST_F(GifPanel, DestroyingAPlayingPanelFiresNothing)
 {
     int stopped = 0;
     auto playing = std::make_unique<TgImagePanel>();
-    playing->OnStop = [&stopped](TgImagePanel&) { ++stopped; };
+    QObject::connect(playing.get(), &TgImagePanel::OnStop, [&stopped] { ++stopped; });
     auto gif = std::make_unique<TGIFImage>();
     gif->LoadFromBytes(writeGif(threeFrames()));
-    playing->Picture()->AdoptGraphic(std::move(gif));
+    playing->Picture()->adoptGraphic(std::move(gif));
     playing->SetAnimate(true);
     playing.reset();
     EXPECT_EQ(stopped, 0);
@@ -419,7 +421,7 @@ TEST_F(GifPanel, DamagedFilesLoadOrRaiseAndWhatLoadsPaints)
         }
         ++loaded;
         const int count = image->FrameCount();
-        panel.Picture()->AdoptGraphic(std::move(image));
+        panel.Picture()->adoptGraphic(std::move(image));
         for (int f = 0; f < count; ++f) {
             panel.SetFrameIndex(f);
             clientPixels(panel);
@@ -427,4 +429,35 @@ TEST_F(GifPanel, DamagedFilesLoadOrRaiseAndWhatLoadsPaints)
     }
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, int(damaged.size()));
+}
+
+// Two panels showing one document play on their own: each has its frame, its timer and its
+// events, and the image object's own frame stays as the file set it.
+TEST(GifSharedDocument, EachPanelPlaysItsOwnFrames)
+{
+    auto shared = std::make_shared<document::Document>();
+    TgImagePanel playing;
+    TgImagePanel still;
+    playing.showDocument(shared);
+    still.showDocument(shared);
+    playing.show();
+    still.show();
+    std::vector<int> stillFrames;
+    QObject::connect(&still, &TgImagePanel::OnFrameChanged,
+                     [&](TgImagePanel* sender) { stillFrames.push_back(sender->FrameIndex()); });
+    auto gif = std::make_unique<TGIFImage>();
+    gif->LoadFromBytes(writeGif(threeFrames()));
+    shared->picture().adoptGraphic(std::move(gif));
+
+    playing.SetAnimate(true);
+    playing.TimerTick();
+    playing.TimerTick();
+    EXPECT_EQ(playing.FrameIndex(), 2);
+    EXPECT_EQ(still.FrameIndex(), 0);
+    EXPECT_FALSE(still.frameTimer()->isActive());
+    EXPECT_TRUE(stillFrames.empty());
+    EXPECT_EQ(clientPixels(playing).pixel(1, 1), Blue);
+    EXPECT_EQ(clientPixels(still).pixel(1, 1), Red);
+    ASSERT_NE(still.gifImage(), nullptr);
+    EXPECT_EQ(still.gifImage()->FrameIndex(), 0);
 }

@@ -27,7 +27,7 @@ protected:
         panel.show();
         e = scrollBarExtent(panel);
     }
-    void Load(std::unique_ptr<TBitmap> bitmap) { panel.Picture()->AdoptGraphic(std::move(bitmap)); }
+    void Load(std::unique_ptr<TBitmap> bitmap) { panel.Picture()->adoptGraphic(std::move(bitmap)); }
     void LoadSolid(int width, int height) { Load(solidBitmap(width, height, QColor(PictureRgb))); }
 
     TSpecImagePanel panel;
@@ -66,16 +66,16 @@ TEST_F(Panel, StartsWithTheDocumentedDefaults)
         EXPECT_TRUE(bar->Visible());
         EXPECT_FALSE(bar->Tracking());
     }
-    EXPECT_EQ(fresh.HorzScrollBar()->Kind(), sbHorizontal);
-    EXPECT_EQ(fresh.VertScrollBar()->Kind(), sbVertical);
+    EXPECT_EQ(fresh.HorzScrollBar()->kind(), display::ScrollBarKind::Horizontal);
+    EXPECT_EQ(fresh.VertScrollBar()->kind(), display::ScrollBarKind::Vertical);
 }
 
 TEST_F(Panel, WideShortPictureNeedsOnlyTheHorizontalBar)
 {
     panel.SetCenter(true);
     LoadSolid(1000, 300);
-    EXPECT_TRUE(panel.HorzScrollBar()->Shown());
-    EXPECT_FALSE(panel.VertScrollBar()->Shown());
+    EXPECT_TRUE(panel.HorzScrollBar()->shown());
+    EXPECT_FALSE(panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.AvailableWidth(), 400);
     EXPECT_EQ(panel.AvailableHeight(), 400 - e);
     EXPECT_EQ(panel.ClientRect().size(), QSize(400, 400 - e));
@@ -85,7 +85,7 @@ TEST_F(Panel, WideShortPictureNeedsOnlyTheHorizontalBar)
     EXPECT_EQ(panel.HorzScrollBar()->MaxPosition(), 600);
     EXPECT_EQ(panel.VertScrollBar()->Range(), 0);
     EXPECT_EQ(panel.VertScrollBar()->MaxPosition(), 0);
-    QScrollBar* control = panel.HorzScrollBar()->Control();
+    QScrollBar* control = panel.HorzScrollBar()->control();
     EXPECT_EQ(control->maximum(), 600);
     EXPECT_EQ(control->pageStep(), 400);
 }
@@ -93,8 +93,8 @@ TEST_F(Panel, WideShortPictureNeedsOnlyTheHorizontalBar)
 TEST_F(Panel, LargePictureNeedsBothBars)
 {
     LoadSolid(1000, 500);
-    EXPECT_TRUE(panel.HorzScrollBar()->Shown());
-    EXPECT_TRUE(panel.VertScrollBar()->Shown());
+    EXPECT_TRUE(panel.HorzScrollBar()->shown());
+    EXPECT_TRUE(panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.ClientRect().size(), QSize(400 - e, 400 - e));
     EXPECT_EQ(panel.HorzScrollBar()->MaxPosition(), 1000 - (400 - e));
     EXPECT_EQ(panel.VertScrollBar()->MaxPosition(), 500 - (400 - e));
@@ -248,10 +248,10 @@ TEST_F(Panel, DisplayModesLayTheRectangleOut)
         p.SetFit(c.fit);
         p.SetTile(c.tile);
         p.SetScale(c.scale);
-        p.Picture()->AdoptGraphic(solidBitmap(c.picture.width(), c.picture.height(), Qt::green));
+        p.Picture()->adoptGraphic(solidBitmap(c.picture.width(), c.picture.height(), Qt::green));
         EXPECT_EQ(p.ImageRect(), c.expected);
-        EXPECT_EQ(p.HorzScrollBar()->Shown(), c.horizontal);
-        EXPECT_EQ(p.VertScrollBar()->Shown(), c.vertical);
+        EXPECT_EQ(p.HorzScrollBar()->shown(), c.horizontal);
+        EXPECT_EQ(p.VertScrollBar()->shown(), c.vertical);
         EXPECT_EQ(p.HorzScrollBar()->MaxPosition(), 0);
         EXPECT_EQ(p.VertScrollBar()->MaxPosition(), 0);
     }
@@ -259,30 +259,30 @@ TEST_F(Panel, DisplayModesLayTheRectangleOut)
 
 TEST_F(Panel, BarsFollowAutoScrollVisibleAndTheEmptyPicture)
 {
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown() || panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown() || panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.ImageRect(), QRect(0, 0, 0, 0));
     LoadSolid(1000, 500);
     panel.SetAutoScroll(false);
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown() || panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown() || panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.ImageRect(), QRect(0, 0, 1000, 500));
     panel.SetAutoScroll(true);
     panel.HorzScrollBar()->SetVisible(false);
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown());
-    EXPECT_TRUE(panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown());
+    EXPECT_TRUE(panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.AvailableWidth(), 400 - e);
     EXPECT_EQ(panel.AvailableHeight(), 400);
     panel.HorzScrollBar()->SetPosition(50);
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 0);
     panel.Picture()->SetGraphic(nullptr);
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown() || panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown() || panel.VertScrollBar()->shown());
 }
 
 TEST_F(Panel, VerticalBarAloneCanBringTheHorizontalOne)
 {
     // 390 wide fits 400, but not 400 minus the vertical bar.
     LoadSolid(400 - e / 2, 1000);
-    EXPECT_TRUE(panel.VertScrollBar()->Shown());
-    EXPECT_TRUE(panel.HorzScrollBar()->Shown());
+    EXPECT_TRUE(panel.VertScrollBar()->shown());
+    EXPECT_TRUE(panel.HorzScrollBar()->shown());
     EXPECT_EQ(panel.HorzScrollBar()->MaxPosition(), (400 - e / 2) - (400 - e));
 }
 
@@ -295,7 +295,7 @@ TEST_F(Panel, MarginScrollsPastTheEdgeOnlyWhenABarIsNeeded)
     EXPECT_EQ(panel.HorzScrollBar()->MaxPosition(), 620);
     EXPECT_EQ(panel.VertScrollBar()->Range(), 20);
     EXPECT_EQ(panel.VertScrollBar()->MaxPosition(), 0);
-    EXPECT_FALSE(panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.VertScrollBar()->shown());
 }
 
 TEST_F(Panel, PositionClampsAndScrollRequestsMove)
@@ -305,33 +305,33 @@ TEST_F(Panel, PositionClampsAndScrollRequestsMove)
     const int max = bar->MaxPosition();
     bar->SetPosition(max + 500);
     EXPECT_EQ(bar->Position(), max);
-    EXPECT_EQ(bar->Control()->value(), max);
+    EXPECT_EQ(bar->control()->value(), max);
     bar->SetPosition(-3);
     EXPECT_EQ(bar->Position(), 0);
 
-    bar->ScrollMessage(SB_LINEDOWN, 0);
+    bar->ScrollMessage(display::SB_LINEDOWN, 0);
     EXPECT_EQ(bar->Position(), 8);
     bar->SetIncrement(30);
-    bar->ScrollMessage(SB_LINEDOWN, 0);
-    bar->ScrollMessage(SB_LINEUP, 0);
-    bar->ScrollMessage(SB_LINEDOWN, 0);
+    bar->ScrollMessage(display::SB_LINEDOWN, 0);
+    bar->ScrollMessage(display::SB_LINEUP, 0);
+    bar->ScrollMessage(display::SB_LINEDOWN, 0);
     EXPECT_EQ(bar->Position(), 38);
-    bar->ScrollMessage(SB_PAGEDOWN, 0);
+    bar->ScrollMessage(display::SB_PAGEDOWN, 0);
     EXPECT_EQ(bar->Position(), 38 + bar->PageSize());
-    bar->ScrollMessage(SB_PAGEUP, 0);
+    bar->ScrollMessage(display::SB_PAGEUP, 0);
     EXPECT_EQ(bar->Position(), 38);
-    bar->ScrollMessage(SB_THUMBTRACK, 100);
+    bar->ScrollMessage(display::SB_THUMBTRACK, 100);
     EXPECT_EQ(bar->Position(), 38);
-    bar->ScrollMessage(SB_THUMBPOSITION, 100);
+    bar->ScrollMessage(display::SB_THUMBPOSITION, 100);
     EXPECT_EQ(bar->Position(), 100);
     bar->SetTracking(true);
-    bar->ScrollMessage(SB_THUMBTRACK, 120);
+    bar->ScrollMessage(display::SB_THUMBTRACK, 120);
     EXPECT_EQ(bar->Position(), 120);
-    bar->ScrollMessage(SB_ENDSCROLL, 0);
+    bar->ScrollMessage(display::SB_ENDSCROLL, 0);
     EXPECT_EQ(bar->Position(), 120);
-    bar->ScrollMessage(SB_BOTTOM, 0);
+    bar->ScrollMessage(display::SB_BOTTOM, 0);
     EXPECT_EQ(bar->Position(), max);
-    bar->ScrollMessage(SB_TOP, 0);
+    bar->ScrollMessage(display::SB_TOP, 0);
     EXPECT_EQ(bar->Position(), 0);
 }
 
@@ -340,15 +340,15 @@ TEST_F(Panel, QtBarActionsBecomeScrollRequests)
     LoadSolid(1000, 500);
     TSpecScrollBar* bar = panel.VertScrollBar();
     bar->SetIncrement(11);
-    bar->Control()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->control()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(bar->Position(), 11);
-    EXPECT_EQ(bar->Control()->value(), 11);
-    bar->Control()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(bar->control()->value(), 11);
+    bar->control()->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(bar->Position(), bar->MaxPosition());
-    bar->Control()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->control()->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(bar->Position(), 0);
-    bar->Control()->setSliderPosition(40);  // a wheel or a released thumb
-    bar->Control()->triggerAction(QAbstractSlider::SliderMove);
+    bar->control()->setSliderPosition(40);  // a wheel or a released thumb
+    bar->control()->triggerAction(QAbstractSlider::SliderMove);
     EXPECT_EQ(bar->Position(), 40);
 }
 
@@ -356,7 +356,7 @@ TEST_F(Panel, DraggedThumbMovesThePictureOnlyWhenTracking)
 {
     LoadSolid(1000, 500);
     TSpecScrollBar* bar = panel.HorzScrollBar();
-    QScrollBar* control = bar->Control();
+    QScrollBar* control = bar->control();
     control->setSliderDown(true);
     control->setSliderPosition(50);
     EXPECT_EQ(bar->Position(), 0);
@@ -380,7 +380,7 @@ TEST_F(Panel, ResizeKeepsPositionsWithinTheNewRange)
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 200 + e);
     EXPECT_EQ(panel.VertScrollBar()->Position(), 50);
     panel.resize(1200, 600);
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown() || panel.VertScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown() || panel.VertScrollBar()->shown());
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 0);
     EXPECT_EQ(panel.VertScrollBar()->Position(), 0);
 }
@@ -399,7 +399,7 @@ TEST_F(Panel, DisplayModeChangesScrollBackToTheCorner)
     scrollAway();
     panel.SetAutoSize(false);  // the same value still resets
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 0);
-    EXPECT_EQ(panel.VertScrollBar()->Control()->value(), 0);
+    EXPECT_EQ(panel.VertScrollBar()->control()->value(), 0);
     scrollAway();
     panel.SetScale(100);  // an unchanged scale does not
     EXPECT_EQ(panel.HorzScrollBar()->Position(), 100);
@@ -426,7 +426,7 @@ TEST_F(Panel, ThinBorderIsSharedWithTheScrollBars)
     LoadSolid(1000, 1000);
     EXPECT_EQ(panel.ClientRect(), QRect(1, 1, 398 - e + 1, 398 - e + 1));
     EXPECT_EQ(panel.AvailableWidth(), 398 - e);
-    EXPECT_EQ(panel.VertScrollBar()->Control()->geometry(), QRect(400 - e, 1, e, 398 - e + 1));
+    EXPECT_EQ(panel.VertScrollBar()->control()->geometry(), QRect(400 - e, 1, e, 398 - e + 1));
     const QImage frame = panel.grab().toImage();
     EXPECT_EQ(frame.pixel(0, 100), ColorToRGB(clWindowFrame, panel.palette()).rgb());
 }
@@ -484,10 +484,10 @@ TEST_F(Panel, ArrowKeysAreNotTakenByWindowShortcuts)
 TEST_F(Panel, OnResizeFiresAfterEverySizeChange)
 {
     int calls = 0;
-    panel.OnResize = [&](TCustomSpecImagePanel& sender) {
-        EXPECT_EQ(&sender, &panel);
+    QObject::connect(&panel, &TCustomSpecImagePanel::OnResize, [&](TCustomSpecImagePanel* sender) {
+        EXPECT_EQ(sender, &panel);
         ++calls;
-    };
+    });
     panel.resize(300, 300);
     EXPECT_EQ(calls, 1);
     panel.move(10, 10);
@@ -524,7 +524,7 @@ TEST(PanelPaint, OnlyAPictureLargerBothWaysIsDrawnByItsVisiblePart)
     p.show();
     p.SetCenter(true);
     const int e = scrollBarExtent(p);
-    p.Picture()->AdoptGraphic(solidBitmap(1000, 300, Qt::green));
+    p.Picture()->adoptGraphic(solidBitmap(1000, 300, Qt::green));
     p.HorzScrollBar()->SetPosition(30);
     p.grab();
     ASSERT_EQ(p.calls.size(), 1u);
@@ -532,7 +532,7 @@ TEST(PanelPaint, OnlyAPictureLargerBothWaysIsDrawnByItsVisiblePart)
     EXPECT_FALSE(p.calls[0].partial);
 
     p.calls.clear();
-    p.Picture()->AdoptGraphic(solidBitmap(1000, 500, Qt::green));
+    p.Picture()->adoptGraphic(solidBitmap(1000, 500, Qt::green));
     p.VertScrollBar()->SetPosition(7);
     p.grab();
     ASSERT_EQ(p.calls.size(), 1u);
@@ -552,7 +552,7 @@ TEST(PanelPaint, TilesCoverTheClientFromItsCorner)
     p.resize(100, 50);
     p.show();
     p.SetTile(true);
-    p.Picture()->AdoptGraphic(solidBitmap(40, 30, Qt::green));
+    p.Picture()->adoptGraphic(solidBitmap(40, 30, Qt::green));
     p.grab();
     ASSERT_EQ(p.calls.size(), 6u);
     EXPECT_EQ(p.calls[0].rect, QRect(0, 0, 40, 30));
@@ -652,7 +652,7 @@ TEST_F(Panel, TilesStartAtTheCornerAndIgnoreScrolling)
     panel.SetTile(true);
     Load(patternBitmap(30, 20));
     const QImage pixels = clientPixels(panel);
-    EXPECT_FALSE(panel.HorzScrollBar()->Shown());
+    EXPECT_FALSE(panel.HorzScrollBar()->shown());
     EXPECT_EQ(pixels.pixel(0, 0), patternColor(0, 0));
     EXPECT_EQ(pixels.pixel(35, 25), patternColor(5, 5));
     EXPECT_EQ(pixels.pixel(399, 399), patternColor(399 % 30, 399 % 20));
@@ -676,18 +676,14 @@ TEST_F(Panel, PaintsOnlyInsideAPaintAndRestoresDrawing)
     EXPECT_FALSE(panel.Drawing());
 }
 
-TEST_F(Panel, PaletteFlagsFollowThePicture)
+TEST_F(Panel, ThePaletteIsThePicturesAndNoneIsEverRealised)
 {
-    auto bitmap = solidBitmap(10, 10, Qt::red);
-    bitmap->SetPaletteModified(true);
-    Load(std::move(bitmap));
-    EXPECT_FALSE(panel.Picture()->Graphic()->PaletteModified());  // nothing to realise
+    Load(solidBitmap(10, 10, Qt::red));
     EXPECT_EQ(panel.GetPalette(), nullptr);
     auto palette = std::make_shared<image::Palette>(image::grayTable(8));
-    panel.Picture()->AsBitmap()->SetPalette(palette);
+    panel.Picture()->asBitmap()->SetPalette(palette);
     EXPECT_EQ(panel.GetPalette(), palette);
     EXPECT_FALSE(panel.DoPaletteChange());
-    EXPECT_TRUE(panel.Picture()->Graphic()->PaletteModified());
 }
 
 // ---- pictures that are rendered into a bitmap for each paint ----
@@ -698,12 +694,12 @@ namespace {
 // of its own colour, or fails to paint.
 class CrossGraphic : public TGraphic {
 public:
-    CrossGraphic(TGraphicKind kind, QSize size, bool fails)
+    CrossGraphic(document::GraphicKind kind, QSize size, bool fails)
         : kind_(kind),
           size_(size),
           fails_(fails)
     {}
-    TGraphicKind Kind() const override { return kind_; }
+    document::GraphicKind kind() const override { return kind_; }
     int Width() const override { return size_.width(); }
     int Height() const override { return size_.height(); }
     bool Empty() const override { return false; }
@@ -713,13 +709,13 @@ public:
             throw std::runtime_error("cannot draw");
         painter.fillRect(QRect(rect.x() + rect.width() / 2, rect.y(), 1, rect.height()), Qt::blue);
     }
-    std::unique_ptr<TGraphic> Clone() const override
+    std::unique_ptr<TGraphic> clone() const override
     {
         return std::make_unique<CrossGraphic>(*this);
     }
 
 private:
-    TGraphicKind kind_;
+    document::GraphicKind kind_;
     QSize size_;
     bool fails_;
 };
@@ -728,20 +724,21 @@ private:
 
 TEST_F(Panel, IconAndMetafilePicturesAreRenderedOnTheColour)
 {
-    panel.Picture()->AdoptGraphic(std::make_unique<CrossGraphic>(gkIcon, QSize(32, 16), false));
+    panel.Picture()->adoptGraphic(
+        std::make_unique<CrossGraphic>(document::GraphicKind::Icon, QSize(32, 16), false));
     std::unique_ptr<TBitmap> icon = panel.CreatePictureBitmap();
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_EQ(icon->Height(), 16);
-    EXPECT_EQ(icon->Image().pixel(0, 0), PanelRgb);
-    EXPECT_EQ(icon->Image().pixel(16, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(icon->image().pixel(0, 0), PanelRgb);
+    EXPECT_EQ(icon->image().pixel(16, 5), qRgb(0, 0, 255));
     EXPECT_FALSE(icon->Transparent());
     EXPECT_EQ(icon->TransparentColor(), PanelColor);
 
     panel.SetStretch(true);
     panel.SetFit(true);
-    panel.Picture()->AdoptGraphic(
-        std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 50), false));
+    panel.Picture()->adoptGraphic(
+        std::make_unique<CrossGraphic>(document::GraphicKind::Metafile, QSize(100, 50), false));
     std::unique_ptr<TBitmap> metafile = panel.CreatePictureBitmap();
     ASSERT_TRUE(metafile);
     EXPECT_EQ(metafile->Width(), 400);
@@ -755,8 +752,8 @@ TEST_F(Panel, IconAndMetafilePicturesAreRenderedOnTheColour)
 TEST_F(Panel, AnErrorThatLeavesThePaintShowsThePanelColourInsteadOfEndingTheProgram)
 {
     // Any graphic but an icon or metafile is drawn by itself; its error leaves DrawPicture.
-    panel.Picture()->AdoptGraphic(
-        std::make_unique<CrossGraphic>(gkGIFImage, QSize(100, 100), true));
+    panel.Picture()->adoptGraphic(
+        std::make_unique<CrossGraphic>(document::GraphicKind::GIFImage, QSize(100, 100), true));
     const QImage pixels = clientPixels(panel);
     EXPECT_EQ(pixels.pixel(50, 50), PanelRgb);
     EXPECT_EQ(pixels.pixel(300, 300), PanelRgb);
@@ -765,10 +762,75 @@ TEST_F(Panel, AnErrorThatLeavesThePaintShowsThePanelColourInsteadOfEndingTheProg
 
 TEST_F(Panel, PictureThatFailsToRenderShowsABlankSquare)
 {
-    panel.Picture()->AdoptGraphic(
-        std::make_unique<CrossGraphic>(gkMetafile, QSize(100, 100), true));
+    panel.Picture()->adoptGraphic(
+        std::make_unique<CrossGraphic>(document::GraphicKind::Metafile, QSize(100, 100), true));
     EXPECT_THROW(panel.CreatePictureBitmap(), std::runtime_error);
     const QImage pixels = clientPixels(panel);
     EXPECT_EQ(pixels.pixel(50, 50), PanelRgb);
     EXPECT_EQ(pixels.pixel(300, 300), PanelRgb);
+}
+
+// ---- the document shown ----
+
+TEST(SharedDocument, TwoPanelsShowOneDocumentEachWithItsOwnLayoutAndScrolling)
+{
+    auto shared = std::make_shared<document::Document>();
+    TSpecImagePanel wide;
+    TSpecImagePanel narrow;
+    wide.resize(400, 400);
+    narrow.resize(100, 100);
+    wide.show();
+    narrow.show();
+    wide.showDocument(shared);
+    narrow.showDocument(shared);
+    EXPECT_EQ(wide.Picture(), narrow.Picture());
+
+    shared->picture().adoptGraphic(solidBitmap(200, 150, QColor(PictureRgb)));
+    EXPECT_EQ(wide.ImageRect(), QRect(0, 0, 200, 150));
+    EXPECT_FALSE(wide.HorzScrollBar()->shown());
+    EXPECT_TRUE(narrow.HorzScrollBar()->shown());
+    narrow.HorzScrollBar()->SetPosition(60);
+    EXPECT_EQ(narrow.HorzScrollBar()->Position(), 60);
+    narrow.SetFit(true);
+    EXPECT_EQ(narrow.ImageRect(), QRect(0, 0, 100, 75));
+    EXPECT_EQ(wide.ImageRect(), QRect(0, 0, 200, 150)) << "modes are the panel's own";
+    EXPECT_EQ(clientPixels(wide).pixel(150, 100), PictureRgb);
+    EXPECT_EQ(clientPixels(narrow).pixel(90, 70), PictureRgb);
+
+    // A change of the picture reaches both; each lays it out afresh.
+    narrow.SetFit(false);
+    narrow.VertScrollBar()->SetPosition(40);
+    shared->picture().adoptGraphic(solidBitmap(300, 300, Qt::red));
+    EXPECT_EQ(narrow.VertScrollBar()->Position(), 0);
+    EXPECT_EQ(wide.ImageRect(), QRect(0, 0, 300, 300));
+    EXPECT_EQ(clientPixels(wide).pixel(10, 10), qRgb(255, 0, 0));
+
+    // A panel that goes leaves the document to the others.
+    {
+        TSpecImagePanel passing;
+        passing.showDocument(shared);
+    }
+    shared->picture().SetGraphic(nullptr);
+    EXPECT_EQ(wide.ScaledWidth(), 0);
+    EXPECT_EQ(narrow.ScaledWidth(), 0);
+}
+
+TEST(SharedDocument, APanelShownAnotherDocumentNoLongerFollowsTheFormer)
+{
+    TSpecImagePanel panel;
+    panel.resize(200, 200);
+    panel.show();
+    const std::shared_ptr<document::Document> first = panel.shownDocument();
+    ASSERT_TRUE(first);
+    first->picture().adoptGraphic(solidBitmap(400, 400, Qt::red));
+    panel.HorzScrollBar()->SetPosition(30);
+
+    auto second = std::make_shared<document::Document>();
+    second->picture().adoptGraphic(solidBitmap(50, 50, QColor(PictureRgb)));
+    panel.showDocument(second);
+    EXPECT_EQ(panel.HorzScrollBar()->Position(), 0);
+    EXPECT_FALSE(panel.HorzScrollBar()->shown());
+    first->picture().adoptGraphic(solidBitmap(10, 10, Qt::red));
+    EXPECT_EQ(panel.ScaledWidth(), 50);
+    EXPECT_EQ(clientPixels(panel).pixel(25, 25), PictureRgb);
 }

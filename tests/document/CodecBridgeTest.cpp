@@ -19,7 +19,7 @@
 #include <string>
 
 #include "codeclib/Result.h"
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 
 namespace {
 

@@ -79,7 +79,7 @@ TEST(GifImage, ReadsTheFactsOfEveryFrame)
     const QByteArray bytes = writeGif(twoFrames());
     const TGIFImage image = load(bytes);
 
-    EXPECT_EQ(image.Kind(), gkGIFImage);
+    EXPECT_EQ(image.kind(), document::GraphicKind::GIFImage);
     EXPECT_EQ(image.Width(), 8);
     EXPECT_EQ(image.Height(), 4);
     EXPECT_EQ(image.Version(), gv89a);
@@ -250,7 +250,7 @@ TEST(GifImage, FrameIndexStaysWithinTheFramesAndTravelsWithACopy)
     EXPECT_EQ(changes, 0);
     image.SetFrameIndex(1);
     EXPECT_EQ(changes, 1);
-    const auto copy = image.Clone();
+    const auto copy = image.clone();
     const auto& gif = dynamic_cast<const TGIFImage&>(*copy);
     EXPECT_EQ(gif.FrameIndex(), 1);
     EXPECT_EQ(gif.FrameCount(), 2);
@@ -261,7 +261,7 @@ TEST(GifImage, CurrentFrameShowsAloneOnTheBackgroundColour)
 {
     TGIFImage image = load(writeGif(twoFrames()));
     image.SetFrameIndex(1);
-    const QImage shown = image.CurrentFrameBitmap()->Image();
+    const QImage shown = image.CurrentFrameBitmap()->image();
     ASSERT_EQ(shown.size(), QSize(8, 4));
     EXPECT_EQ(shown.pixel(0, 0), Blue);  // background index 2, not frame 0's green
     EXPECT_EQ(shown.pixel(5, 1), Blue);  // the frame's own index 0
@@ -299,7 +299,7 @@ TEST(GifImage, WithoutAGlobalTableCountsTheFirstFramesOwnColours)
     EXPECT_FALSE(image.Palette());
     EXPECT_EQ(image.BackgroundColor(), clNone);
     EXPECT_FALSE(image.HasTransparency());
-    EXPECT_EQ(image.CurrentFrameBitmap()->Image().pixel(1, 1), Green);
+    EXPECT_EQ(image.CurrentFrameBitmap()->image().pixel(1, 1), Green);
 }
 
 // Frames of many shapes giflib's encoder writes (interlacing, frames reaching beyond the screen,

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <functional>
 
 #include "document/CursorFile.h"
@@ -20,12 +17,12 @@ const QRgb Blue = qRgb(0, 0, 255);
 const QRgb Background = qRgb(10, 100, 200);
 
 // The image drawn at its own size on the background colour.
-QImage drawnOnBackground(const TIconImage& image)
+QImage drawnOnBackground(const document::IconImage& image)
 {
-    QImage surface(image.Width(), image.Height(), QImage::Format_RGB32);
+    QImage surface(image.width(), image.height(), QImage::Format_RGB32);
     surface.fill(Background);
     QPainter painter(&surface);
-    image.Draw(painter, surface.rect());
+    image.draw(painter, surface.rect());
     return surface;
 }
 
@@ -56,9 +53,9 @@ TEST(IconChoice, PrefersThe32By32ImageWithTheMostColours)
     const TIcon icon = loadedIcon(bytes);
     EXPECT_EQ(icon.Width(), 32);
     EXPECT_EQ(icon.Height(), 32);
-    EXPECT_EQ(icon.Image()->BitsPerPixel, 24);
-    EXPECT_EQ(drawnOnBackground(*icon.Image()).pixel(5, 5), Blue);
-    EXPECT_EQ(icon.Bytes(), bytes);
+    EXPECT_EQ(icon.image()->BitsPerPixel, 24);
+    EXPECT_EQ(drawnOnBackground(*icon.image()).pixel(5, 5), Blue);
+    EXPECT_EQ(icon.bytes(), bytes);
 }
 
 TEST(IconChoice, WithoutA32By32ImageTakesTheNearestSizeAndReadsPng)
@@ -68,7 +65,7 @@ TEST(IconChoice, WithoutA32By32ImageTakesTheNearestSizeAndReadsPng)
                                             {filledImage(256, 256, Blue), 0, {}}});
     const TIcon icon = loadedIcon(bytes);
     EXPECT_EQ(icon.Width(), 40);
-    EXPECT_EQ(drawnOnBackground(*icon.Image()).pixel(20, 20), Green);
+    EXPECT_EQ(drawnOnBackground(*icon.image()).pixel(20, 20), Green);
 }
 
 TEST(IconChoice, AmongEqualDistancesTheLargerWins)
@@ -87,8 +84,8 @@ TEST_P(IconDepth, MaskAndXorBitsDrawAsTheScreenWouldShowThem)
     const int bpp = GetParam();
     const QRgb color = bpp == 1 ? qRgb(255, 255, 255) : Red;
     const TIcon icon = loadedIcon(iconFileBytes({{maskedImage(32, color), bpp, {}}}));
-    ASSERT_EQ(icon.Image()->BitsPerPixel, bpp);
-    const QImage drawn = drawnOnBackground(*icon.Image());
+    ASSERT_EQ(icon.image()->BitsPerPixel, bpp);
+    const QImage drawn = drawnOnBackground(*icon.image());
     EXPECT_EQ(drawn.pixel(3, 3), color);
     EXPECT_EQ(drawn.pixel(20, 3), Background);
     EXPECT_EQ(drawn.pixel(20, 28), qRgb(255 - 10, 255 - 100, 255 - 200));
@@ -102,7 +99,7 @@ TEST(IconAlpha, ThirtyTwoBitImagesBlendThroughTheirAlpha)
     image.setPixel(1, 1, qRgba(0, 0, 0, 0));
     image.setPixel(2, 2, qRgba(255, 255, 255, 128));
     const TIcon icon = loadedIcon(iconFileBytes({{image, 32, {}}}));
-    const QImage drawn = drawnOnBackground(*icon.Image());
+    const QImage drawn = drawnOnBackground(*icon.image());
     EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_EQ(drawn.pixel(1, 1), Background);
     EXPECT_NEAR(qRed(drawn.pixel(2, 2)), (10 + 255) / 2, 2);
@@ -114,7 +111,7 @@ TEST(IconAlpha, ThirtyTwoBitImagesWithoutAlphaUseTheirMask)
     // is XOR-ed with the red of the XOR bits.
     const TIcon icon =
         loadedIcon(iconFileBytes({{filledImage(32, 32, qRgba(255, 0, 0, 0)), 32, {}}}));
-    EXPECT_EQ(drawnOnBackground(*icon.Image()).pixel(4, 4), qRgb(255 ^ 10, 100, 200));
+    EXPECT_EQ(drawnOnBackground(*icon.image()).pixel(4, 4), qRgb(255 ^ 10, 100, 200));
 }
 
 TEST(IconDraw, StretchesIntoTheRectangle)
@@ -126,8 +123,8 @@ TEST(IconDraw, StretchesIntoTheRectangle)
     icon.Draw(painter, QRect(0, 0, 64, 64));
     painter.end();
     EXPECT_EQ(surface.pixel(60, 60), Green);
-    EXPECT_TRUE(icon.Clone()->IsIcon());
-    EXPECT_EQ(icon.Clone()->Width(), 16);
+    EXPECT_TRUE(icon.clone()->isIcon());
+    EXPECT_EQ(icon.clone()->Width(), 16);
 }
 
 TEST(IconDraw, InvertingPixelsInvertAlsoWhenStretched)
@@ -171,7 +168,7 @@ TEST(IconDamage, NoChangedOrCutByteBreaksTheReaders)
     const QByteArray cursor =
         iconFileBytes({{maskedImage(8, qRgb(255, 255, 255)), 1, {2, 2}}}, ikCursor);
     expectRobust(aniFileBytes({cursor, cursor}, {1, 0}),
-                 [](const QByteArray& bytes) { ReadCursorBytes(bytes); });
+                 [](const QByteArray& bytes) { document::readCursorBytes(bytes); });
 }
 
 QByteArray withByte(QByteArray bytes, int at, char value)
@@ -247,12 +244,12 @@ QByteArray cursorBytes(QRgb color, QPoint hotSpot)
 
 TEST(CursorFile, CurFilesGiveTheirImageAndHotSpot)
 {
-    const TIconImage cursor = ReadCursorBytes(cursorBytes(Red, QPoint(7, 9)));
+    const document::IconImage cursor = document::readCursorBytes(cursorBytes(Red, QPoint(7, 9)));
     EXPECT_EQ(cursor.HotSpot, QPoint(7, 9));
-    EXPECT_EQ(cursor.Width(), 32);
+    EXPECT_EQ(cursor.width(), 32);
     EXPECT_EQ(drawnOnBackground(cursor).pixel(2, 2), Red);
     // As a screen cursor, inverting pixels show black and hidden ones nothing.
-    const QImage composed = cursor.Composed();
+    const QImage composed = cursor.composed();
     EXPECT_EQ(composed.pixel(20, 28), qRgb(0, 0, 0));
     EXPECT_EQ(qAlpha(composed.pixel(20, 3)), 0);
 }
@@ -261,10 +258,10 @@ TEST(CursorFile, AnimatedCursorsShowTheFirstStep)
 {
     const std::vector<QByteArray> frames{cursorBytes(Red, {1, 1}), cursorBytes(Green, {2, 2}),
                                          iconFileBytes({{filledImage(24, 24, Blue), 8, {}}})};
-    EXPECT_EQ(ReadCursorBytes(aniFileBytes(frames)).HotSpot, QPoint(1, 1));
-    EXPECT_EQ(ReadCursorBytes(aniFileBytes(frames, {1, 0, 2})).HotSpot, QPoint(2, 2));
-    const TIconImage icon = ReadCursorBytes(aniFileBytes(frames, {2, 1}));
-    EXPECT_EQ(icon.Width(), 24);
+    EXPECT_EQ(document::readCursorBytes(aniFileBytes(frames)).HotSpot, QPoint(1, 1));
+    EXPECT_EQ(document::readCursorBytes(aniFileBytes(frames, {1, 0, 2})).HotSpot, QPoint(2, 2));
+    const document::IconImage icon = document::readCursorBytes(aniFileBytes(frames, {2, 1}));
+    EXPECT_EQ(icon.width(), 24);
     EXPECT_EQ(drawnOnBackground(icon).pixel(3, 3), Blue);
 }
 
@@ -285,19 +282,8 @@ TEST(CursorFile, DamagedCursorsAreRefused)
     };
     for (const DamagedCase& damaged : cases) {
         SCOPED_TRACE(damaged.Name);
-        EXPECT_THROW(ReadCursorBytes(damaged.Bytes), EInvalidGraphic);
+        EXPECT_THROW(document::readCursorBytes(damaged.Bytes), EInvalidGraphic);
     }
-}
-
-TEST(CursorFile, FilesBecomeScreenCursors)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("arrow.ani"));
-    writeFile(name, aniFileBytes({cursorBytes(Red, {5, 6})}));
-    const QCursor cursor = LoadCursorFromFile(name);
-    EXPECT_EQ(cursor.hotSpot(), QPoint(5, 6));
-    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
-    EXPECT_THROW(LoadCursorFromFile(dir.filePath(QStringLiteral("missing.cur"))), EInvalidGraphic);
 }
 
 }  // namespace

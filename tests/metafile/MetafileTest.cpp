@@ -68,7 +68,7 @@ TEST(MetafileSize, EmfFrameInHundredthsOfMillimetreAtNinetySixDpi)
     EXPECT_EQ(m.Width(), 96);
     EXPECT_EQ(m.Height(), 192);
     EXPECT_TRUE(m.Enhanced());
-    EXPECT_TRUE(m.IsMetafile());
+    EXPECT_TRUE(m.isMetafile());
     EXPECT_FALSE(m.Empty());
 }
 
@@ -776,7 +776,7 @@ TEST(MetafileDamaged, LoadFailsWithAMessageAndKeepsThePicture)
         } catch (const EInvalidGraphic& e) {
             EXPECT_FALSE(e.Message().isEmpty()) << c.name;
         }
-        EXPECT_EQ(m.Bytes(), good) << c.name;
+        EXPECT_EQ(m.bytes(), good) << c.name;
     }
 }
 
@@ -1353,12 +1353,12 @@ TEST(MetafileGraphic, FileRoundTripCloneAndMissingFile)
     m.OnChange = [&](TGraphic&) { ++changes; };
     m.LoadFromFile(path);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(m.Bytes(), bytes);
-    const std::unique_ptr<TGraphic> copy = m.Clone();
-    EXPECT_TRUE(copy->IsMetafile());
+    EXPECT_EQ(m.bytes(), bytes);
+    const std::unique_ptr<TGraphic> copy = m.clone();
+    EXPECT_TRUE(copy->isMetafile());
     EXPECT_EQ(copy->Width(), m.Width());
     EXPECT_THROW(m.LoadFromFile(dir.filePath("missing.wmf")), EInvalidGraphic);
-    EXPECT_EQ(m.Bytes(), bytes);
+    EXPECT_EQ(m.bytes(), bytes);
     EXPECT_TRUE(TMetafile().Empty());
 }
 

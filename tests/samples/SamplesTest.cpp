@@ -18,7 +18,8 @@
 
 #include "document/CodecBridge.h"
 #include "document/CursorFile.h"
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
+#include "document/FileBytes.h"
 #include "document/Icon.h"
 #include "document/Metafile.h"
 
@@ -231,9 +232,9 @@ TEST_F(SamplesTest, ProgramsOwnIconAndCursorReadersTakeThem)
     EXPECT_EQ(QSize(icon.Width(), icon.Height()), QSize(32, 32));
     for (const char* name : {"cursor.cur", "cursor-animated.ani"}) {
         SCOPED_TRACE(name);
-        TIconImage cursor;
-        ASSERT_NO_THROW(cursor = ReadCursorFile(PathOf(name)));
-        EXPECT_EQ(QSize(cursor.Width(), cursor.Height()), QSize(32, 32));
+        document::IconImage cursor;
+        ASSERT_NO_THROW(cursor = document::readCursorBytes(document::readFileBytes(PathOf(name))));
+        EXPECT_EQ(QSize(cursor.width(), cursor.height()), QSize(32, 32));
         EXPECT_EQ(cursor.HotSpot, QPoint(2, 2));
         EXPECT_EQ(qAlpha(cursor.Opaque.pixel(2, 2)), 255) << "the arrow's tip is at the hot spot";
     }

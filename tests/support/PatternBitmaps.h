@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 
 // The colour of picture pixel (x, y) of a pattern bitmap: unique for x, y below 4096.
 QRgb patternColor(int x, int y);

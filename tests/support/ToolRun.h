@@ -10,4 +10,6 @@ struct ToolRun {
     QString Err;
 };
 
-ToolRun tool(const QStringList& arguments);
+// Runs the tool as a script on a machine without a desktop would: no display is named and no Qt
+// platform chosen. environment adds "NAME=value" entries to that.
+ToolRun tool(const QStringList& arguments, const QStringList& environment = {});

@@ -1,8 +1,10 @@
-// tessel-tool's panel commands run as a black box: render, convert at another size, and info for
-// the files only the panel's loader reads.
+// tessel-tool run as a black box on what the viewer shows: render through the image panel,
+// convert at another size and info for the files the picture layer reads, through the document,
+// and none of them needing a display.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -213,6 +215,45 @@ TEST_F(ToolPanel, InfoCoversTheFilesThePanelLoads)
     EXPECT_TRUE(tool({"info", path("e.gif")}).Out.startsWith(QStringLiteral("1 GIF ")));
     writeFile(path("bad.ico"), QByteArray(10, '\0'));
     EXPECT_EQ(tool({"info", path("bad.ico")}).ExitCode, 1);
+}
+
+// The environment names a display that cannot be reached and Qt's platform for it: a command
+// that opened a window system would fail. info and convert run on the document alone (convert of
+// an icon, metafile or cursor on the offscreen platform, for the palette and fonts), render on
+// the offscreen platform.
+TEST_F(ToolPanel, NoCommandTouchesADisplay)
+{
+    writeQtImage(path("a.png"), 40, 20, "PNG");
+    writeThreeFrameGif(path("b.gif"));
+    writeIcon(path("c.ico"));
+    writeWmf(path("d.wmf"));
+    writeCursor(path("e.cur"));
+    const QStringList unreachable{"QT_QPA_PLATFORM=xcb", "DISPLAY=:9999"};
+    for (const char* name : {"a.png", "b.gif", "c.ico", "d.wmf", "e.cur"}) {
+        SCOPED_TRACE(name);
+        const ToolRun info = tool({"info", path(name)}, unreachable);
+        EXPECT_EQ(info.ExitCode, 0) << qPrintable(info.Err);
+        EXPECT_FALSE(info.Out.isEmpty());
+        const ToolRun convert =
+            tool({"convert", path(name), path("out.bmp"), "--format", "bmp", "--percent", "50"},
+                 unreachable);
+        EXPECT_EQ(convert.ExitCode, 0) << qPrintable(convert.Err);
+        EXPECT_FALSE(QImage(path("out.bmp")).isNull());
+        QFile::remove(path("out.bmp"));
+    }
+    const ToolRun render =
+        tool({"render", path("d.wmf"), path("out.png"), "--size", "50x50"}, unreachable);
+    EXPECT_EQ(render.ExitCode, 0) << qPrintable(render.Err);
+    EXPECT_EQ(output().pixel(10, 10), qRgb(255, 0, 0));
+}
+
+TEST_F(ToolPanel, ReadDepthIsRefusedForFilesThePictureLayerReads)
+{
+    writeIcon(path("c.ico"));
+    const ToolRun run =
+        tool({"convert", path("c.ico"), path("out.bmp"), "--format", "bmp", "--read-depth", "8"});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("--read-depth"))) << qPrintable(run.Err);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // ([MS-WMF] 2.2.2.3, [MS-EMF] 2.2.3): rows padded to 32 bits, bottom-up unless the height is
 // negative, colour tables of RGBQUADs (RGBTRIPLEs for the 12-byte core header).
 
-#include "metafile/Dib.h"
+#include "metafile/DeviceIndependentBitmap.h"
 
 #include <QBuffer>
 #include <QByteArray>

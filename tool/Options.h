@@ -1,16 +1,34 @@
 #pragma once
-// Options of the panel commands and their checked values; each reader prints its own error and
-// gives nothing when the text is wrong.
+// The command line of tessel-tool: exit codes, the options of every command and their checked
+// values. Each reader prints its own error and gives nothing when the text is wrong.
 
+#include <QColor>
 #include <QCommandLineParser>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace tool {
 
+enum ExitCode { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// convert
+extern const QString FormatOption;
+extern const QString DepthOption;
+extern const QString ReadDepthOption;
+extern const QString QualityOption;
+extern const QString SmoothOption;
+extern const QString InterlacedOption;
+extern const QString CompressionOption;
+extern const QString AppendOption;
+extern const QString NoDitherOption;
+extern const QString PercentOption;
+extern const QString WidthOption;
+extern const QString HeightOption;
+// render
 extern const QString SizeOption;
 extern const QString CenterOption;
 extern const QString StretchOption;
@@ -22,9 +40,6 @@ extern const QString ColorOption;
 extern const QString FrameOption;
 extern const QString ScrollOption;
 extern const QString MarginOption;
-extern const QString PercentOption;
-extern const QString WidthOption;
-extern const QString HeightOption;
 
 // An integer option within [minimum, maximum]; fallback when the option is not given.
 std::optional<int> integerOption(const QCommandLineParser& parser, const QString& option,
@@ -36,5 +51,11 @@ std::optional<QSize> sizeOption(const QCommandLineParser& parser, const QString&
 std::optional<QPoint> pointOption(const QCommandLineParser& parser, const QString& option);
 // "RRGGBB" in hexadecimal; the option must be given.
 std::optional<QColor> colorOption(const QCommandLineParser& parser, const QString& option);
+
+// True when the command got count file names; else prints why.
+bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count);
+
+// "tessel-tool: " and the message, on stderr.
+void printError(const QString& message);
 
 }  // namespace tool

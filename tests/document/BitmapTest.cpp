@@ -1,38 +1,14 @@
-#include "document/Graphics.h"
-#include "document/Color.h"
+#include "document/Bitmap.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
+#include "document/Picture.h"
 #include "tests/support/PatternBitmaps.h"
-
-TEST(Color, PlainValuesAreBlueGreenRed)
-{
-    EXPECT_EQ(ColorToRGB(clRed), QColor(255, 0, 0));
-    EXPECT_EQ(ColorToRGB(clNavy), QColor(0, 0, 0x80));
-    EXPECT_EQ(ColorToRGB(0x00332211), QColor(0x11, 0x22, 0x33));
-    EXPECT_EQ(ColorFromRGB(QColor(0x11, 0x22, 0x33)), 0x00332211);
-}
-
-TEST(Color, SystemColoursComeFromThePalette)
-{
-    EXPECT_EQ(clBtnFace, -2147483633);
-    QPalette palette;
-    palette.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
-    palette.setColor(QPalette::Active, QPalette::Base, QColor(4, 5, 6));
-    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(7, 8, 9));
-    EXPECT_EQ(ColorToRGB(clBtnFace, palette), QColor(1, 2, 3));
-    EXPECT_EQ(ColorToRGB(clWindow, palette), QColor(4, 5, 6));
-    EXPECT_EQ(ColorToRGB(clHighlight, palette), QColor(7, 8, 9));
-    EXPECT_EQ(ColorToRGB(SystemColor(200), palette), QColor(Qt::black));
-    EXPECT_EQ(ColorToRGB(clBtnFace), QGuiApplication::palette().color(QPalette::Button));
-}
 
 TEST(Bitmap, TrueColourViewSharesThePixels)
 {
     auto bitmap = patternBitmap(7, 5);
-    const QImage view = bitmap->Image();
+    const QImage view = bitmap->image();
     EXPECT_EQ(view.format(), QImage::Format_RGB32);
     EXPECT_EQ(view.constBits(), bitmap->Handle()->bits());
     EXPECT_EQ(view.pixel(6, 4), patternColor(6, 4));
@@ -46,7 +22,7 @@ TEST(Bitmap, IndexedViewResolvesTheTableWithoutCopying)
     handle->scanLine(1)[2] = 77;  // beyond the table
     TBitmap bitmap;
     bitmap.SetHandle(handle);
-    const QImage view = bitmap.Image();
+    const QImage view = bitmap.image();
     EXPECT_EQ(view.format(), QImage::Format_Indexed8);
     EXPECT_EQ(view.constBits(), handle->bits());
     EXPECT_EQ(view.pixel(0, 0), qRgb(10, 20, 30));
@@ -59,14 +35,14 @@ TEST(Bitmap, ViewFollowsAChangedTableAndKeepsItsBufferAlive)
     auto handle = std::make_shared<image::Bitmap>(2, 2, 4);
     TBitmap bitmap;
     bitmap.SetHandle(handle);
-    const QImage before = bitmap.Image();
+    const QImage before = bitmap.image();
     handle->colorTable()[0] = image::rgb(9, 9, 9);
     bitmap.Modified();
-    EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(bitmap.image().pixel(0, 0), qRgb(9, 9, 9));
     handle.reset();
     bitmap.SetHandle(nullptr);
     EXPECT_TRUE(bitmap.Empty());
-    EXPECT_TRUE(bitmap.Image().isNull());
+    EXPECT_TRUE(bitmap.image().isNull());
     EXPECT_EQ(before.pixel(1, 1), qRgb(0, 0, 0));  // still readable: the view holds the buffer
 }
 
@@ -74,7 +50,7 @@ TEST(Bitmap, HandleAndPaletteSettersNotifyAndMarkThePalette)
 {
     TPicture picture;
     int changes = 0;
-    picture.OnChange = [&](TPicture&) { ++changes; };
+    QObject::connect(&picture, &TPicture::OnChange, [&] { ++changes; });
     TBitmap& bitmap = picture.Bitmap();
     EXPECT_EQ(changes, 1);
     bitmap.SetHandle(std::make_shared<image::Bitmap>(4, 3, 24));
@@ -90,7 +66,7 @@ TEST(Bitmap, HandleAndPaletteSettersNotifyAndMarkThePalette)
     EXPECT_EQ(changes, 3);
     bitmap.SetTransparent(true);
     EXPECT_EQ(changes, 4);
-    bitmap.SetTransparent(false, TNotify::nyQuiet);
+    bitmap.SetTransparent(false, document::Notify::Quiet);
     EXPECT_EQ(changes, 4);
 }
 
@@ -105,7 +81,7 @@ TEST(Bitmap, TransparentColourDefaultsToTheBottomLeftPixel)
 TEST(Bitmap, TransparentDrawLeavesTheKeyedColourUnpainted)
 {
     TBitmap bitmap(4, 4, Qt::white);
-    bitmap.Paint([](QPainter& painter) { painter.fillRect(QRect(1, 1, 2, 2), Qt::blue); });
+    bitmap.paint([](QPainter& painter) { painter.fillRect(QRect(1, 1, 2, 2), Qt::blue); });
     bitmap.SetTransparent(true);
     QImage target(4, 4, QImage::Format_RGB32);
     target.fill(Qt::red);
@@ -122,16 +98,16 @@ TEST(Bitmap, FillPicksTheNearestTableEntryOfAnIndexedBitmap)
     auto handle = std::make_shared<image::Bitmap>(2, 1, 1);
     TBitmap bitmap;
     bitmap.SetHandle(handle);
-    bitmap.Fill(QColor(250, 240, 230));
+    bitmap.fill(QColor(250, 240, 230));
     EXPECT_EQ(handle->scanLine(0)[0], 1);
-    bitmap.Fill(QColor(20, 0, 0));
+    bitmap.fill(QColor(20, 0, 0));
     EXPECT_EQ(handle->scanLine(0)[1], 0);
 }
 
 TEST(Bitmap, ShrinkingAveragesInsteadOfSampling)
 {
     TBitmap checkers(100, 100, Qt::black);
-    checkers.Paint([](QPainter& painter) {
+    checkers.paint([](QPainter& painter) {
         for (int y = 0; y < 100; ++y)
             for (int x = y % 2; x < 100; x += 2)
                 painter.fillRect(QRect(x, y, 1, 1), Qt::white);
@@ -154,38 +130,10 @@ TEST(Bitmap, DrawPartCopiesTheSourceByNearestNeighbour)
     {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        bitmap->DrawPart(painter, QRect(0, 0, 20, 20), QRect(30, 40, 10, 10));
+        bitmap->drawPart(painter, QRect(0, 0, 20, 20), QRect(30, 40, 10, 10));
         EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform));
     }
     EXPECT_EQ(target.pixel(0, 0), patternColor(30, 40));
     EXPECT_EQ(target.pixel(5, 7), patternColor(32, 43));
     EXPECT_EQ(target.pixel(19, 19), patternColor(39, 49));
-}
-
-TEST(Picture, StoresCopiesThatShareNothing)
-{
-    TPicture picture;
-    EXPECT_EQ(picture.Graphic(), nullptr);
-    EXPECT_EQ(picture.Width(), 0);
-    auto source = patternBitmap(3, 3);
-    source->SetTransparent(true);
-    picture.SetGraphic(source.get());
-    source->Handle()->rgbLine(0)[0] = qRgb(1, 1, 1);
-    ASSERT_TRUE(picture.Holds(gkBitmap));
-    EXPECT_FALSE(picture.Holds(gkIcon));
-    EXPECT_TRUE(picture.Graphic()->Transparent());
-    EXPECT_EQ(picture.AsBitmap()->Handle()->pixel(0, 0), patternColor(0, 0));
-
-    TPicture other;
-    int changes = 0;
-    other.OnChange = [&](TPicture&) { ++changes; };
-    other.Assign(picture);
-    EXPECT_EQ(changes, 1);
-    EXPECT_NE(other.AsBitmap()->Handle(), picture.AsBitmap()->Handle());
-    other.AsBitmap()->SetSize(6, 2);
-    EXPECT_EQ(changes, 2);
-    EXPECT_EQ(other.Width(), 6);
-    other.SetGraphic(nullptr);
-    EXPECT_EQ(changes, 3);
-    EXPECT_EQ(other.Height(), 0);
 }

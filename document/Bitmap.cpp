@@ -1,4 +1,4 @@
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 
 #include <QList>
 
@@ -68,21 +68,6 @@ private:
 
 }  // namespace
 
-void TGraphic::SetTransparent(bool value, TNotify notify)
-{
-    if (value == transparent_)
-        return;
-    transparent_ = value;
-    if (notify == TNotify::nyChange)
-        Changed();
-}
-
-void TGraphic::Changed()
-{
-    if (OnChange)
-        OnChange(*this);
-}
-
 TBitmap::TBitmap(int width, int height, const QColor& color)
     : handle_(std::make_shared<image::Bitmap>(width, height, 24))
 {
@@ -132,7 +117,7 @@ TColor TBitmap::TransparentColor() const
 {
     if (transparentColor_ != clDefault || !handle_)
         return transparentColor_;
-    return ColorFromRGB(QColor::fromRgb(handle_->pixel(0, handle_->height() - 1)));
+    return document::colorFromRgb(QColor::fromRgb(handle_->pixel(0, handle_->height() - 1)));
 }
 
 void TBitmap::SetTransparentColor(TColor color)
@@ -143,7 +128,7 @@ void TBitmap::SetTransparentColor(TColor color)
     Changed();
 }
 
-QImage TBitmap::Image() const
+QImage TBitmap::image() const
 {
     if (!handle_)
         return QImage();
@@ -152,7 +137,7 @@ QImage TBitmap::Image() const
     return view_;
 }
 
-void TBitmap::Fill(const QColor& color)
+void TBitmap::fill(const QColor& color)
 {
     if (!handle_)
         return;
@@ -164,7 +149,7 @@ void TBitmap::Fill(const QColor& color)
     Modified();
 }
 
-void TBitmap::Paint(const std::function<void(QPainter&)>& paint)
+void TBitmap::paint(const std::function<void(QPainter&)>& painting)
 {
     if (!handle_ || handle_->indexed())
         throw std::logic_error("only a 24-bit bitmap can be painted on");
@@ -172,30 +157,30 @@ void TBitmap::Paint(const std::function<void(QPainter&)>& paint)
                   qsizetype(handle_->bytesPerLine()), QImage::Format_RGB32);
     {
         QPainter painter(&canvas);
-        paint(painter);
+        painting(painter);
     }
     Modified();
 }
 
-QImage TBitmap::TransparentImage() const
+QImage TBitmap::transparentImage() const
 {
-    QImage image = Image().convertToFormat(QImage::Format_ARGB32);
+    QImage keyed = image().convertToFormat(QImage::Format_ARGB32);
     const QRgb key = ColorToRGB(TransparentColor()).rgb() & 0xffffffu;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
             if ((line[x] & 0xffffffu) == key)
                 line[x] = 0;
     }
-    return image;
+    return keyed;
 }
 
 // Qt's smooth stretch samples bilinearly, which aliases when a picture shrinks by more than half;
 // QImage::scaled averages every source pixel.
-const QImage& TBitmap::ShrunkImage(const QSize& size) const
+const QImage& TBitmap::shrunkImage(const QSize& size) const
 {
     if (shrunk_.size() != size)
-        shrunk_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shrunk_ = image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return shrunk_;
 }
 
@@ -205,46 +190,19 @@ void TBitmap::Draw(QPainter& painter, const QRect& rect) const
         return;
     const RenderHint smooth(painter, QPainter::SmoothPixmapTransform, true);
     if (Transparent())
-        painter.drawImage(rect, TransparentImage());
+        painter.drawImage(rect, transparentImage());
     else if (rect.width() * 2 < Width() || rect.height() * 2 < Height())
-        painter.drawImage(rect.topLeft(), ShrunkImage(rect.size()));
+        painter.drawImage(rect.topLeft(), shrunkImage(rect.size()));
     else
-        painter.drawImage(rect, Image());
+        painter.drawImage(rect, image());
 }
 
-void TBitmap::DrawPart(QPainter& painter, const QRect& target, const QRect& source) const
+void TBitmap::drawPart(QPainter& painter, const QRect& target, const QRect& source) const
 {
     if (!handle_)
         return;
     const RenderHint nearest(painter, QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, Image(), source);
+    painter.drawImage(target, image(), source);
 }
 
-std::unique_ptr<TGraphic> TBitmap::Clone() const { return std::make_unique<TBitmap>(*this); }
-
-TBitmap& TPicture::Bitmap()
-{
-    if (TBitmap* bitmap = AsBitmap())
-        return *bitmap;
-    AdoptGraphic(std::make_unique<TBitmap>());
-    return *AsBitmap();
-}
-
-void TPicture::SetGraphic(const TGraphic* graphic)
-{
-    AdoptGraphic(graphic ? graphic->Clone() : nullptr);
-}
-
-void TPicture::AdoptGraphic(std::unique_ptr<TGraphic> graphic)
-{
-    graphic_ = std::move(graphic);
-    if (graphic_)
-        graphic_->OnChange = [this](TGraphic&) { Changed(); };
-    Changed();
-}
-
-void TPicture::Changed()
-{
-    if (OnChange)
-        OnChange(*this);
-}
+std::unique_ptr<TGraphic> TBitmap::clone() const { return std::make_unique<TBitmap>(*this); }

@@ -1,12 +1,20 @@
-#include "tool/PanelOptions.h"
+#include "tool/Options.h"
 
-#include <QColor>
 #include <QRegularExpression>
 
-#include "tool/Commands.h"
+#include <cstdio>
 
 namespace tool {
 
+const QString FormatOption = QStringLiteral("format");
+const QString DepthOption = QStringLiteral("depth");
+const QString ReadDepthOption = QStringLiteral("read-depth");
+const QString QualityOption = QStringLiteral("quality");
+const QString SmoothOption = QStringLiteral("smooth");
+const QString InterlacedOption = QStringLiteral("interlaced");
+const QString CompressionOption = QStringLiteral("tiff-compression");
+const QString AppendOption = QStringLiteral("tiff-append");
+const QString NoDitherOption = QStringLiteral("no-dither");
 const QString SizeOption = QStringLiteral("size");
 const QString CenterOption = QStringLiteral("center");
 const QString StretchOption = QStringLiteral("stretch");
@@ -94,6 +102,22 @@ std::optional<QColor> colorOption(const QCommandLineParser& parser, const QStrin
     if (!match)
         return std::nullopt;
     return QColor(QStringLiteral("#") + parser.value(option));
+}
+
+bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count)
+{
+    if (arguments.size() == count)
+        return true;
+    printError(QStringLiteral("%1 takes %2 file name(s), %3 given")
+                   .arg(command)
+                   .arg(count)
+                   .arg(arguments.size()));
+    return false;
+}
+
+void printError(const QString& message)
+{
+    std::fprintf(stderr, "tessel-tool: %s\n", qPrintable(message));
 }
 
 }  // namespace tool

@@ -1,4 +1,4 @@
-#include "metafile/Player.h"
+#include "metafile/Metafile.h"
 
 #include <utility>
 
@@ -28,29 +28,29 @@ bool looksLikeWmf(const ByteReader& r)
 
 }  // namespace
 
-Document Document::parse(QByteArray bytes)
+Metafile Metafile::parse(QByteArray bytes)
 {
     if (bytes.size() > MaxFileBytes)
         throw Damaged(QStringLiteral("Metafile too large"));
     const ByteReader file = readerOf(bytes);
-    Document document(bytes, Format::Emf);
-    document.played_ = bytes;
+    Metafile metafile(bytes, Format::Emf);
+    metafile.played_ = bytes;
     if (looksLikeEmf(file)) {
-        document.layout_ = inspectEmf(file);
+        metafile.layout_ = inspectEmf(file);
     } else if (looksLikeWmf(file)) {
-        document.format_ = document.playedFormat_ = Format::Wmf;
-        document.layout_ = inspectWmf(file);
-        document.playEmbeddedEmf();
+        metafile.format_ = metafile.playedFormat_ = Format::Wmf;
+        metafile.layout_ = inspectWmf(file);
+        metafile.playEmbeddedEmf();
     } else {
         throw Damaged(QStringLiteral("Not a Windows metafile"));
     }
-    const QSize size = document.layout_.pixelSize;
+    const QSize size = metafile.layout_.pixelSize;
     if (size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw Damaged(QStringLiteral("Metafile picture size out of range"));
-    return document;
+    return metafile;
 }
 
-void Document::playEmbeddedEmf()
+void Metafile::playEmbeddedEmf()
 {
     const QByteArray emf = std::exchange(layout_.embeddedEmf, QByteArray());
     if (emf.isEmpty() || !looksLikeEmf(readerOf(emf)))
@@ -66,7 +66,7 @@ void Document::playEmbeddedEmf()
     }
 }
 
-void Document::play(QPainter& painter, const QRectF& target) const
+void Metafile::play(QPainter& painter, const QRectF& target) const
 {
     const ByteReader file = readerOf(played_);
     GdiCanvas canvas(painter, target, layout_.setup, Clipping::ToTarget);

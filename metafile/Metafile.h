@@ -44,10 +44,10 @@ struct Layout {
     QByteArray embeddedEmf;
 };
 
-class Document {
+class Metafile {
 public:
     // Throws Damaged for anything that is not a whole WMF or EMF file.
-    static Document parse(QByteArray bytes);
+    static Metafile parse(QByteArray bytes);
 
     Format format() const { return format_; }
     QSize pixelSize() const { return layout_.pixelSize; }
@@ -57,7 +57,7 @@ public:
     void play(QPainter& painter, const QRectF& target) const;
 
 private:
-    Document(QByteArray bytes, Format format) : bytes_(std::move(bytes)), format_(format) {}
+    Metafile(QByteArray bytes, Format format) : bytes_(std::move(bytes)), format_(format) {}
     void playEmbeddedEmf();
 
     QByteArray bytes_;
@@ -67,7 +67,7 @@ private:
     Layout layout_;  // of played_
 };
 
-// The two record sets, for Document and for the bounds measurement of headerless WMF files.
+// The two record sets, for Metafile and for the bounds measurement of headerless WMF files.
 Layout inspectWmf(const ByteReader& file);
 Layout inspectEmf(const ByteReader& file);
 void playWmf(const ByteReader& file, const Layout& layout, GdiCanvas& canvas);

@@ -1,0 +1,201 @@
+#include "document/Document.h"
+
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <exception>
+
+#include "document/CursorFile.h"
+#include "document/FileBytes.h"
+#include "document/GIFImage.h"
+#include "document/Icon.h"
+#include "document/Metafile.h"
+#include "document/PictureBitmap.h"
+#include "document/PictureReaders.h"
+
+namespace document {
+namespace {
+
+// Files above this size take long enough to load that the hourglass shows.
+constexpr qint64 HourglassFileSize = 30000;
+
+// The hourglass for the lifetime of the object, when asked for and when there is a screen to
+// show it on (tessel-tool runs without one).
+class WaitCursor {
+public:
+    explicit WaitCursor(bool show)
+        : shown_(show && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
+        if (shown_)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool shown_;
+};
+
+// The bytes of a file the picture layer reads; a cursor that cannot be read is a cursor that
+// cannot be loaded.
+QByteArray bytesFor(PictureReader reader, const QString& fileName)
+{
+    try {
+        return readFileBytes(fileName);
+    } catch (const EInvalidGraphic&) {
+        if (reader == PictureReader::Cursor)
+            throw cursorError();
+        throw;
+    }
+}
+
+template <typename Graphic>
+std::unique_ptr<TGraphic> loadedFromBytes(const QByteArray& bytes)
+{
+    auto graphic = std::make_unique<Graphic>();
+    graphic->LoadFromBytes(bytes);
+    return graphic;
+}
+
+std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, const QByteArray& bytes,
+                                         const LoadOptions& options)
+{
+    switch (reader) {
+    case PictureReader::GIFImage:
+        return loadedFromBytes<TGIFImage>(bytes);
+    case PictureReader::Icon:
+        return loadedFromBytes<TIcon>(bytes);
+    case PictureReader::Metafile:
+        return loadedFromBytes<TMetafile>(bytes);
+    case PictureReader::Cursor:
+        return cursorBitmap(bytes, options.CursorColor);
+    case PictureReader::Codec:
+        break;
+    }
+    throw std::logic_error("the codec bridge reads its files itself");
+}
+
+// What an icon, metafile or GIF picture is written from; none for a bitmap, which is written from
+// its own pixels.
+std::unique_ptr<TBitmap> renderedSource(const TGraphic& graphic, const QColor& color,
+                                        const QSize& metafileSize)
+{
+    if (const auto* image = dynamic_cast<const TGIFImage*>(&graphic))
+        return image->CurrentFrameBitmap();
+    return CreatePictureBitmap(&graphic, color, metafileSize);
+}
+
+std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int height,
+                                       const QColor& background)
+{
+    auto stretched = std::make_unique<TBitmap>(width, height, background);
+    stretched->paint([&](QPainter& painter) { source.Draw(painter, QRect(0, 0, width, height)); });
+    return stretched;
+}
+
+}  // namespace
+
+void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
+{
+    fileInfo_.Clear();
+    fileInfo_.FileName = fileName;
+    fileInfo_.BitsPerPixel = 24;
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    TCrImageFormat format = FormatOfExtension(extension);
+    QString formatName = extension.toUpper();
+    int bitsPerPixel = 24;
+    QString detailText;
+    const PictureReader reader = pictureReaderOf(format);
+    if (reader == PictureReader::Codec) {
+        readCodecFile(fileName, options);
+        GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
+    } else {
+        picture_.adoptGraphic(pictureGraphic(reader, bytesFor(reader, fileName), options));
+        if (reader == PictureReader::GIFImage)
+            GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
+    }
+    fileInfo_.Format = format;
+    fileInfo_.BitsPerPixel = bitsPerPixel;
+    fileInfo_.DetailText = detailText;
+    fileInfo_.FormatName = formatName;
+}
+
+// The picture holds a bitmap (the one it holds is reused); a failed read leaves that bitmap.
+void Document::readCodecFile(const QString& fileName, const LoadOptions& options)
+{
+    TBitmap& bitmap = picture_.Bitmap();
+    TCrImage image{bitmap.Handle(), bitmap.Palette()};
+    QString errorText;
+    if (!ReadImageForScreen(fileName, options.ScreenDepth, image, options.Dither, 1, nullptr,
+                            errorText))
+        throw ECrException(errorText);
+    bitmap.SetHandle(image.Handle);
+    bitmap.SetPalette(image.Palette);
+}
+
+void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
+                          TCrImageFormat format, TCrDepthChoice depthChoice, int width,
+                          int height, const WriterOptions& options, const QColor& color,
+                          const QSize& metafileSize) const
+{
+    const TGraphic* graphic = picture_.Graphic();
+    if (!graphic || graphic->Empty() || picture_.Width() == 0 || picture_.Height() == 0)
+        return;
+    std::unique_ptr<TBitmap> rendered = renderedSource(*graphic, color, metafileSize);
+    const TBitmap* source = rendered ? rendered.get() : picture_.asBitmap();
+    if (!source)
+        return;
+    if (width > 0 && height > 0) {
+        rendered = stretchedCopy(*source, width, height, color);
+        source = rendered.get();
+    }
+    QString errorText;
+    if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel,
+                    options.JPEGQuality, options.JPEGSmooth, options.PNGInterlaced,
+                    options.TIFFCompression, options.TIFFAppend, nullptr, errorText))
+        throw ECrException(errorText);
+}
+
+}  // namespace document
+
+document::LoadOutcome LoadImageFile(document::Document& document, const QString& fileName,
+                                    const document::LoadOptions& options, QString& errorText)
+{
+    errorText.clear();
+    const QFileInfo file(fileName);
+    if (fileName.isEmpty() || !file.isFile()) {
+        errorText = QStringLiteral("File not found");
+        return document::LoadOutcome::Refused;
+    }
+    const document::WaitCursor hourglass(file.size() > document::HourglassFileSize);
+    try {
+        document.LoadFromFile(fileName, options);
+        return document::LoadOutcome::Loaded;
+    } catch (const std::exception& error) {
+        errorText = QString::fromUtf8(error.what());
+    } catch (...) {
+        errorText = QStringLiteral("Unknown error");
+    }
+    return document::LoadOutcome::Failed;
+}
+
+QSize ConversionSize(int width, int height, int percent)
+{
+    if (percent >= 100)
+        return QSize(0, 0);
+    // Extended precision, rounded in the default mode: halves go to the even neighbour.
+    const auto side = [percent](int size) {
+        return static_cast<int>(std::nearbyint(size * 0.01L * percent));
+    };
+    const QSize size(side(width), side(height));
+    if (size.width() <= 0 || size.height() <= 0 || size == QSize(width, height))
+        return QSize(0, 0);
+    return size;
+}
