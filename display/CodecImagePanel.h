@@ -37,7 +37,6 @@ public:
     // How this panel has its document read a file: with its Dither, for the screen's depth, a
     // cursor drawn on its colour.
     document::LoadOptions loadOptions() const;
-    const document::WriterOptions& writerOptions() const { return FWriterOptions; }
 
     // Writes the shown picture (an icon or metafile as shown, a GIF's own current frame, a bitmap
     // as it is), stretched to width x height when both are above 0; info gives the source's bits

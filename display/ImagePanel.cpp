@@ -633,7 +633,11 @@ void TCustomSpecImagePanel::DrawVisiblePart(const QRect& rect, const TBitmap& bi
 
 std::unique_ptr<TBitmap> TCustomSpecImagePanel::CreatePictureBitmap() const
 {
-    return ::CreatePictureBitmap(Picture()->Graphic(), paintColor(), ImageRect().size());
+    // Every paint asks; a bitmap or GIF picture gets its answer before any layout is computed.
+    const TGraphic* graphic = Picture()->Graphic();
+    if (!graphic || !(graphic->isIcon() || graphic->isMetafile()))
+        return nullptr;
+    return ::CreatePictureBitmap(graphic, paintColor(), ImageRect().size());
 }
 
 void TCustomSpecImagePanel::paintFrame(QPainter& painter) const

@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
-#include <QFileInfo>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -141,8 +141,8 @@ void Document::readCodecFile(const QString& fileName, const LoadOptions& options
 }
 
 void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
-                          TCrImageFormat format, TCrDepthChoice depthChoice, int width,
-                          int height, const WriterOptions& options, const QColor& color,
+                          TCrImageFormat format, TCrDepthChoice depthChoice, int width, int height,
+                          const WriterOptions& options, const QColor& color,
                           const QSize& metafileSize) const
 {
     const TGraphic* graphic = picture_.Graphic();
@@ -157,9 +157,9 @@ void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
         source = rendered.get();
     }
     QString errorText;
-    if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel,
-                    options.JPEGQuality, options.JPEGSmooth, options.PNGInterlaced,
-                    options.TIFFCompression, options.TIFFAppend, nullptr, errorText))
+    if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel, options.JPEGQuality,
+                    options.JPEGSmooth, options.PNGInterlaced, options.TIFFCompression,
+                    options.TIFFAppend, nullptr, errorText))
         throw ECrException(errorText);
 }
 

@@ -56,9 +56,8 @@ public:
     // happens for an empty picture. Throws ECrException with the codec's text when the writer
     // fails.
     void SaveToFile(const TImageFileInfo& info, const QString& fileName, TCrImageFormat format,
-                    TCrDepthChoice depthChoice, int width, int height,
-                    const WriterOptions& options, const QColor& color,
-                    const QSize& metafileSize) const;
+                    TCrDepthChoice depthChoice, int width, int height, const WriterOptions& options,
+                    const QColor& color, const QSize& metafileSize) const;
 
 private:
     void readCodecFile(const QString& fileName, const LoadOptions& options);

@@ -59,8 +59,8 @@ TEST_F(CrPanel, StartsWithTheWriterDefaults)
     EXPECT_FALSE(panel.TIFFAppend());
     panel.SetJPEGQuality(150);
     panel.SetJPEGSmooth(-5);
-    EXPECT_EQ(panel.writerOptions().JPEGQuality, 100);
-    EXPECT_EQ(panel.writerOptions().JPEGSmooth, 0);
+    EXPECT_EQ(panel.JPEGQuality(), 100);
+    EXPECT_EQ(panel.JPEGSmooth(), 0);
 }
 
 TEST_F(CrPanel, LoadsIntoItsDocumentAndHandsTheInformationOn)

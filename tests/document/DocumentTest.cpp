@@ -267,8 +267,8 @@ TEST_F(Document, AFailedWriteRaisesTheCodecsText)
 {
     ASSERT_EQ(load(writtenPng("source.png")), LoadOutcome::Loaded);
     try {
-        document.SaveToFile(document.fileInfo(), path("no/such/folder/out.bmp"), ifBMP,
-                            dcAutomatic, 0, 0, document::WriterOptions(), Backdrop, QSize());
+        document.SaveToFile(document.fileInfo(), path("no/such/folder/out.bmp"), ifBMP, dcAutomatic,
+                            0, 0, document::WriterOptions(), Backdrop, QSize());
         FAIL() << "no error raised";
     } catch (const ECrException& error) {
         EXPECT_FALSE(error.Message().isEmpty());
