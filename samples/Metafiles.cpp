@@ -29,15 +29,15 @@ const QColor PenColour(40, 40, 60);
 
 enum class TShape { shRectangle, shEllipse, shPolygon };
 
-struct TFigure {
+struct Figure {
     TShape shape;
     QColor fill;
     std::vector<QPoint> points;  // two corners of a rectangle or an ellipse's box, or a polygon
 };
 
-const std::vector<TFigure>& Drawing()
+const std::vector<Figure>& Drawing()
 {
-    static const std::vector<TFigure> drawing{
+    static const std::vector<Figure> drawing{
         {TShape::shRectangle, QColor(170, 210, 240), {{0, 0}, {Width, Height * 2 / 3}}},
         {TShape::shRectangle, QColor(90, 170, 80), {{0, Height * 2 / 3}, {Width, Height}}},
         {TShape::shEllipse, QColor(255, 210, 60), {{470, 40}, {570, 140}}},
@@ -91,7 +91,7 @@ void Replace(const QString& partial, const QString& path)
 
 // The two formats' calls of libUEMF, side by side, so that one writer and one drawing routine
 // serve both.
-struct TEmf {
+struct Emf {
     using Track = EMFTRACK;
     using Handles = EMFHANDLES;
     static int Start(const char* name, Track** track)
@@ -143,7 +143,7 @@ struct TEmf {
     static char* End(Track* track) { return U_EMREOF_set(0, nullptr, track); }
 };
 
-struct TWmf {
+struct Wmf {
     using Track = WMFTRACK;
     using Handles = WMFHANDLES;
     static int Start(const char* name, Track** track)
@@ -196,17 +196,17 @@ struct TWmf {
 };
 
 template <typename Format>
-class TWriter {
+class Writer {
 public:
-    explicit TWriter(const QString& partial)
+    explicit Writer(const QString& partial)
     {
         if (Format::Start(QFile::encodeName(partial).constData(), &track_) != 0 ||
             Format::CreateHandles(&handles_) != 0)
             throw std::runtime_error("libUEMF cannot start a metafile");
     }
-    ~TWriter() { Format::Free(&track_, &handles_); }
-    TWriter(const TWriter&) = delete;
-    TWriter& operator=(const TWriter&) = delete;
+    ~Writer() { Format::Free(&track_, &handles_); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     // Appends a record made by one of libUEMF's setters, which return null when they fail.
     bool Append(char* record) { return record && Format::Append(record, track_) == 0; }
@@ -220,7 +220,7 @@ private:
 };
 
 template <typename Format>
-char* FigureRecord(const TFigure& figure)
+char* FigureRecord(const Figure& figure)
 {
     const QRect box = QRect(figure.points.front(), figure.points.back()).normalized();
     switch (figure.shape) {
@@ -237,14 +237,14 @@ char* FigureRecord(const TFigure& figure)
 // The drawing after the format's own header records: one pen for every outline, a new brush per
 // figure (the one before it is deleted once the new one is selected), and the end record.
 template <typename Format>
-bool PutDrawing(TWriter<Format>& writer)
+bool PutDrawing(Writer<Format>& writer)
 {
     uint32_t pen = 0;
     bool ok = writer.Append(Format::Pen(&pen, writer.Handles())) &&
               writer.Append(Format::Select(pen, writer.Handles()));
     uint32_t previous = 0;
     bool hasPrevious = false;
-    for (const TFigure& figure : Drawing()) {
+    for (const Figure& figure : Drawing()) {
         if (!ok)
             break;
         uint32_t brush = 0;
@@ -258,11 +258,11 @@ bool PutDrawing(TWriter<Format>& writer)
     return ok && writer.Append(Format::End(writer.Track()));
 }
 
-bool PutHeader(TWriter<TEmf>& emf)
+bool PutHeader(Writer<Emf>& emf)
 {
-    const U_RECTL bounds = TEmf::Box(QRect(0, 0, Width, Height));
+    const U_RECTL bounds = Emf::Box(QRect(0, 0, Width, Height));
     const auto toFrame = [](int pixels) { return pixels * HundredthsOfMmPerInch / Dpi; };
-    const U_RECTL frame = TEmf::Box(QRect(0, 0, toFrame(Width), toFrame(Height)));
+    const U_RECTL frame = Emf::Box(QRect(0, 0, toFrame(Width), toFrame(Height)));
     // A 1920 x 1080 reference device of 96 pixels per inch.
     const U_SIZEL device = sizel_set(1920, 1080);
     const U_SIZEL millimetres = sizel_set(1920 * 254 / (Dpi * 10), 1080 * 254 / (Dpi * 10));
@@ -273,7 +273,7 @@ bool PutHeader(TWriter<TEmf>& emf)
            emf.Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
 }
 
-bool PutHeader(TWriter<TWmf>& wmf)
+bool PutHeader(Writer<Wmf>& wmf)
 {
     // The placeable header gives the picture's size in inches at Dpi logical units per inch.
     U_PAIRF inches{float(Width) / Dpi, float(Height) / Dpi};
@@ -292,7 +292,7 @@ void WriteMetafile(const QString& path)
 {
     const QString partial = PartialPath(path);
     {
-        TWriter<Format> writer(partial);
+        Writer<Format> writer(partial);
         if (!PutHeader(writer) || !PutDrawing(writer) || !writer.Finish())
             Fail(partial, path);
     }
@@ -301,8 +301,8 @@ void WriteMetafile(const QString& path)
 
 }  // namespace
 
-void WriteEnhancedMetafile(const QString& path) { WriteMetafile<TEmf>(path); }
+void WriteEnhancedMetafile(const QString& path) { WriteMetafile<Emf>(path); }
 
-void WriteWindowsMetafile(const QString& path) { WriteMetafile<TWmf>(path); }
+void WriteWindowsMetafile(const QString& path) { WriteMetafile<Wmf>(path); }
 
 }  // namespace samples

@@ -62,25 +62,25 @@ std::vector<QImage> SpinningCursorFrames()
     return frames;
 }
 
-TSample Bridge(const QString& name, std::function<QImage()> draw, TCrImageFormat format,
-               TBridgeOptions options)
+Sample Bridge(const QString& name, std::function<QImage()> draw, TCrImageFormat format,
+              TBridgeOptions options)
 {
     return {name, [=](const QString& path) { WriteWithBridge(draw(), path, format, options); }};
 }
 
-TSample Magick(const QString& name, std::function<QImage()> draw, const char* coder)
+Sample Magick(const QString& name, std::function<QImage()> draw, const char* coder)
 {
     return {name, [=](const QString& path) { WriteWithMagick(draw(), path, coder); }};
 }
 
-TSample Bytes(const QString& name, std::function<QByteArray()> make)
+Sample Bytes(const QString& name, std::function<QByteArray()> make)
 {
     return {name, [=](const QString& path) { SaveBytes(path, make()); }};
 }
 
 }  // namespace
 
-std::vector<TSample> Catalogue(QSize photoSize)
+std::vector<Sample> Catalogue(QSize photoSize)
 {
     const auto landscape = [] { return Landscape(PictureSize); };
     const auto wheel = [] { return ColourWheel(PictureSize); };
@@ -136,7 +136,7 @@ void WriteSamples(const QString& folder, QSize photoSize,
                   const std::function<void(const QString& fileName)>& written)
 {
     const QDir target(folder);
-    for (const TSample& sample : Catalogue(photoSize)) {
+    for (const Sample& sample : Catalogue(photoSize)) {
         sample.Write(target.filePath(sample.FileName));
         written(sample.FileName);
     }

@@ -14,12 +14,12 @@ namespace samples {
 // The big photograph's default size: 24 megapixels, a camera's picture.
 inline constexpr QSize DefaultPhotoSize(6000, 4000);
 
-struct TSample {
+struct Sample {
     QString FileName;
     std::function<void(const QString& path)> Write;
 };
 
-std::vector<TSample> Catalogue(QSize photoSize);
+std::vector<Sample> Catalogue(QSize photoSize);
 
 // Writes every sample into folder (which must exist); raises std::runtime_error at the first
 // failure. Reports each file name as it is written.

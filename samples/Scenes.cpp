@@ -22,9 +22,9 @@ QImage Canvas(QSize size, const QColor& background)
 }
 
 // A deterministic pseudo-random sequence (xorshift), so the samples are the same on every build.
-class TGrain {
+class Grain {
 public:
-    explicit TGrain(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    explicit Grain(std::uint32_t seed) : state_(seed ? seed : 1u) {}
     std::uint32_t Next()
     {
         state_ ^= state_ << 13;
@@ -104,7 +104,7 @@ void PaintLake(QPainter& painter, QSize size, double horizon)
     painter.fillRect(
         QRectF(sunX - size.width() * 0.06, top, size.width() * 0.12, size.height() - top), glitter);
     // Ripples: thin light strokes that get longer and further apart towards the viewer.
-    TGrain grain(7);
+    Grain grain(7);
     painter.setPen(QPen(QColor(255, 220, 170, 90), std::max(1.0, size.height() / 1500.0)));
     for (int i = 0; i < 400; ++i) {
         const double depth = grain.Unit();
@@ -138,7 +138,7 @@ void PaintHills(QPainter& painter, QSize size, double horizon)
 
 void PaintTrees(QPainter& painter, QSize size, double horizon)
 {
-    TGrain grain(11);
+    Grain grain(11);
     painter.setPen(Qt::NoPen);
     const double ground = size.height() * horizon;
     for (int i = 0; i < 240; ++i) {
@@ -156,7 +156,7 @@ void PaintTrees(QPainter& painter, QSize size, double horizon)
 // Adds a faint grain of up to +-amount to every channel.
 void AddGrain(QImage& image, int amount)
 {
-    TGrain grain(3);
+    Grain grain(3);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

@@ -42,11 +42,11 @@ void SetUpMagick()
     (void)initialised;
 }
 
-struct TMagickException {
-    TMagickException() { GetExceptionInfo(&info); }
-    ~TMagickException() { DestroyExceptionInfo(&info); }
-    TMagickException(const TMagickException&) = delete;
-    TMagickException& operator=(const TMagickException&) = delete;
+struct MagickException {
+    MagickException() { GetExceptionInfo(&info); }
+    ~MagickException() { DestroyExceptionInfo(&info); }
+    MagickException(const MagickException&) = delete;
+    MagickException& operator=(const MagickException&) = delete;
     QString Reason() const
     {
         return QString::fromLocal8Bit(info.reason ? info.reason : "GraphicsMagick failed");
@@ -54,13 +54,13 @@ struct TMagickException {
     ExceptionInfo info;
 };
 
-struct TImageDeleter {
+struct ImageDeleter {
     void operator()(Image* image) const { DestroyImage(image); }
 };
-struct TImageInfoDeleter {
+struct ImageInfoDeleter {
     void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
 };
-struct TBlobDeleter {
+struct BlobDeleter {
     void operator()(void* blob) const { MagickFree(blob); }
 };
 
@@ -72,7 +72,7 @@ int AppendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
     return length;
 }
 
-struct TGifCloser {
+struct GifCloser {
     void operator()(GifFileType* gif) const
     {
         int error = 0;
@@ -170,20 +170,20 @@ void WriteWithMagick(const QImage& image, const QString& path, const char* coder
 {
     SetUpMagick();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    TMagickException exception;
+    MagickException exception;
     // Qt keeps an RGB32 pixel as the bytes B, G, R and an unused 0xff on little-endian machines.
-    std::unique_ptr<Image, TImageDeleter> picture(ConstituteImage(
+    std::unique_ptr<Image, ImageDeleter> picture(ConstituteImage(
         static_cast<unsigned long>(rgb.width()), static_cast<unsigned long>(rgb.height()),
         QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "BGRP" : "PRGB", CharPixel, rgb.constBits(),
         &exception.info));
     if (!picture)
         Fail(path, exception.Reason());
     picture->matte = MagickFalse;
-    std::unique_ptr<ImageInfo, TImageInfoDeleter> info(CloneImageInfo(nullptr));
+    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(CloneImageInfo(nullptr));
     std::strncpy(info->magick, coder, MaxTextExtent - 1);
     std::strncpy(picture->magick, coder, MaxTextExtent - 1);
     size_t length = 0;
-    std::unique_ptr<void, TBlobDeleter> blob(
+    std::unique_ptr<void, BlobDeleter> blob(
         ImageToBlob(info.get(), picture.get(), &length, &exception.info));
     if (!blob || length == 0)
         Fail(path, exception.Reason());
@@ -204,7 +204,7 @@ void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QStrin
 
     QByteArray bytes;
     int error = 0;
-    std::unique_ptr<GifFileType, TGifCloser> gif(EGifOpen(&bytes, AppendToBuffer, &error));
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, AppendToBuffer, &error));
     if (!gif)
         Fail(path, QString::fromLatin1(GifErrorString(error)));
     std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
