@@ -5,7 +5,6 @@
 // belongs to the document; several panels may show one document, each with its own layout.
 
 #include <QScrollBar>
-#include <QString>
 #include <QWidget>
 
 #include <memory>
