@@ -372,11 +372,6 @@ void TMainForm::buildView()
     ViewPanel->SetNoCopyBitsWhenPosChanging(true);
     ViewPanel->SetEraseBackground(false);
     ImgPanel = app::createViewerPanel(ViewPanel);
-    ImgPanel->SetJPEGQuality(80);
-    ImgPanel->SetJPEGSmooth(0);
-    ImgPanel->SetPNGInterlaced(false);
-    ImgPanel->SetTIFFCompression(coLZW);
-    ImgPanel->SetTIFFAppend(false);
     ImgPanel->SetTabStop(true);
     columnLayout(ViewPanel, ViewPanel->frameWidth())->addWidget(ImgPanel);
 

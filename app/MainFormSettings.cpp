@@ -36,6 +36,10 @@ const QString Programs = QStringLiteral("Programs");
 const QString Bookmarks = QStringLiteral("Bookmarks");
 
 constexpr int MaxBookmarks = 10;
+
+// The image panel's writer defaults are the defaults of their keys.
+const document::WriterOptions WriterDefaults;
+
 // The values the program writes; anything else was edited by hand.
 constexpr SettingRange PaneSize{0, 16384};  // wider than any screen the splitters can give
 constexpr SettingRange NotNegative{0, INT_MAX};
@@ -246,14 +250,15 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
              componentSection(&Form::FileList, &TQuickFileList::LoadColumnWidths,
                               &TQuickFileList::SaveColumnWidths, ColWidths)},
             {File, "CvtType", Byte, 2, ConvertTypes, 20, formField(&Form::FCvtType)},
-            {Image, "PNGInterlaced", Boolean, false, AnyValue, 21,
+            {Image, "PNGInterlaced", Boolean, WriterDefaults.PNGInterlaced, AnyValue, 21,
              componentProperty(&Form::ImgPanel, &Panel::PNGInterlaced, &Panel::SetPNGInterlaced)},
-            {Image, "TIFFCompression", Integer, coLZW, TiffCompressions, 22,
+            {Image, "TIFFCompression", Integer, WriterDefaults.TIFFCompression, TiffCompressions,
+             22,
              componentProperty(&Form::ImgPanel, &Panel::TIFFCompression,
                                &Panel::SetTIFFCompression)},
-            {Image, "JPEGQuality", Integer, 80, Percent, 23,
+            {Image, "JPEGQuality", Integer, WriterDefaults.JPEGQuality, Percent, 23,
              componentProperty(&Form::ImgPanel, &Panel::JPEGQuality, &Panel::SetJPEGQuality)},
-            {Image, "JPEGSmooth", Integer, 0, Percent, 24,
+            {Image, "JPEGSmooth", Integer, WriterDefaults.JPEGSmooth, Percent, 24,
              componentProperty(&Form::ImgPanel, &Panel::JPEGSmooth, &Panel::SetJPEGSmooth)},
             {Common, "RepeatSlideShow", Boolean, true, AnyValue, 25,
              formField(&Form::FRepeatSlideShow)},
