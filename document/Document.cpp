@@ -14,6 +14,7 @@
 #include "document/Metafile.h"
 #include "document/PictureBitmap.h"
 #include "document/PictureReaders.h"
+#include "platform/MappedFile.h"
 
 namespace document {
 namespace {
@@ -43,43 +44,41 @@ private:
     bool shown_;
 };
 
-// The bytes of a file the picture layer reads; a cursor that cannot be read is a cursor that
-// cannot be loaded.
-QByteArray bytesFor(PictureReader reader, const QString& fileName)
+// A file that cannot be opened, or that changed while it was read, fails the load; for a cursor
+// that is a cursor that cannot be loaded.
+[[noreturn]] void unreadable(PictureReader reader, const QString& reason)
 {
-    try {
-        return readFileBytes(fileName);
-    } catch (const EInvalidGraphic&) {
-        if (reader == PictureReader::Cursor)
-            throw cursorError();
-        throw;
-    }
+    if (reader == PictureReader::Cursor)
+        throw cursorError();
+    throw EInvalidGraphic(reason);
 }
 
-template <typename Graphic>
-std::unique_ptr<TGraphic> loadedFromBytes(const QByteArray& bytes)
+template <typename Graphic, typename Bytes>
+std::unique_ptr<TGraphic> loadedFromBytes(const Bytes& bytes)
 {
     auto graphic = std::make_unique<Graphic>();
     graphic->LoadFromBytes(bytes);
     return graphic;
 }
 
-std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, const QByteArray& bytes,
+// The GIF image decodes the mapped bytes and keeps a copy; icons, metafiles and cursors keep
+// theirs, so they get a copy that outlives the mapping.
+std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, std::span<const std::uint8_t> bytes,
                                          const LoadOptions& options)
 {
     switch (reader) {
     case PictureReader::GIFImage:
         return loadedFromBytes<TGIFImage>(bytes);
     case PictureReader::Icon:
-        return loadedFromBytes<TIcon>(bytes);
+        return loadedFromBytes<TIcon>(copiedBytes(bytes));
     case PictureReader::Metafile:
-        return loadedFromBytes<TMetafile>(bytes);
+        return loadedFromBytes<TMetafile>(copiedBytes(bytes));
     case PictureReader::Cursor:
-        return cursorBitmap(bytes, options.CursorColor);
+        return cursorBitmap(copiedBytes(bytes), options.CursorColor);
     case PictureReader::Codec:
         break;
     }
-    throw std::logic_error("the codec bridge reads its files itself");
+    throw std::logic_error("the codec bridge reads its pictures itself");
 }
 
 // What an icon, metafile or GIF picture is written from; none for a bitmap, which is written from
@@ -113,13 +112,21 @@ void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
     int bitsPerPixel = 24;
     QString detailText;
     const PictureReader reader = pictureReaderOf(format);
+    // One mapping serves the reader and the file information.
+    const platform::MappedFile file(fileName);
+    if (!file.isOpen())
+        unreadable(reader, QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+    const std::span<const std::uint8_t> bytes = file.bytes();
     if (reader == PictureReader::Codec) {
-        readCodecFile(fileName, options);
-        GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
+        readCodecImage(file, options);
+        GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel);
     } else {
-        picture_.adoptGraphic(pictureGraphic(reader, bytesFor(reader, fileName), options));
+        std::unique_ptr<TGraphic> graphic = pictureGraphic(reader, bytes, options);
+        if (file.changed())
+            unreadable(reader, platform::MappedFile::changedText());
+        picture_.adoptGraphic(std::move(graphic));
         if (reader == PictureReader::GIFImage)
-            GetImageFileInfo(fileName, format, formatName, detailText, bitsPerPixel);
+            GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel);
     }
     fileInfo_.Format = format;
     fileInfo_.BitsPerPixel = bitsPerPixel;
@@ -128,16 +135,17 @@ void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
 }
 
 // The picture holds a bitmap (the one it holds is reused); a failed read leaves that bitmap.
-void Document::readCodecFile(const QString& fileName, const LoadOptions& options)
+void Document::readCodecImage(const platform::MappedFile& file, const LoadOptions& options)
 {
     TBitmap& bitmap = picture_.Bitmap();
-    TCrImage image{bitmap.Handle(), bitmap.Palette()};
+    TBitmap read;
     QString errorText;
-    if (!ReadImageForScreen(fileName, options.ScreenDepth, image, options.Dither, 1, nullptr,
-                            errorText))
+    if (!ReadImageForScreen(file.bytes(), options.ScreenDepth, read, options.Dither, errorText))
         throw ECrException(errorText);
-    bitmap.SetHandle(image.Handle);
-    bitmap.SetPalette(image.Palette);
+    if (file.changed())
+        throw ECrException(platform::MappedFile::changedText());
+    bitmap.SetHandle(read.Handle());
+    bitmap.SetPalette(read.Palette());
 }
 
 void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
@@ -159,7 +167,7 @@ void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
     QString errorText;
     if (!WriteImage(*source, fileName, format, depthChoice, info.BitsPerPixel, options.JPEGQuality,
                     options.JPEGSmooth, options.PNGInterlaced, options.TIFFCompression,
-                    options.TIFFAppend, nullptr, errorText))
+                    options.TIFFAppend, errorText))
         throw ECrException(errorText);
 }
 

@@ -12,6 +12,10 @@
 #include "document/ImageFileInfo.h"
 #include "document/Picture.h"
 
+namespace platform {
+class MappedFile;
+}
+
 namespace document {
 
 // How a load reads a file.
@@ -60,7 +64,7 @@ public:
                     const QColor& color, const QSize& metafileSize) const;
 
 private:
-    void readCodecFile(const QString& fileName, const LoadOptions& options);
+    void readCodecImage(const platform::MappedFile& file, const LoadOptions& options);
 
     TPicture picture_;
     TImageFileInfo fileInfo_;

@@ -1,18 +1,21 @@
 #include "document/FileBytes.h"
 
-#include <QFile>
-
 #include "document/Graphic.h"
+#include "platform/MappedFile.h"
+
+QByteArray document::copiedBytes(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
 
 QByteArray document::readFileBytes(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::MappedFile file(fileName);
+    if (!file.isOpen())
         throw EInvalidGraphic(
             QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInvalidGraphic(
-            QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+    QByteArray bytes = copiedBytes(file.bytes());
+    if (file.changed())
+        throw EInvalidGraphic(platform::MappedFile::changedText());
     return bytes;
 }

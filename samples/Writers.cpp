@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "document/Graphics.h"
+#include "document/Bitmap.h"
 
 namespace samples {
 

@@ -31,8 +31,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "document/Bitmap.h"
 #include "document/CodecBridge.h"
-#include "document/Graphics.h"
 
 namespace {
 

@@ -7,11 +7,15 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <optional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "document/CursorFile.h"
 #include "document/PictureReaders.h"
@@ -138,6 +142,78 @@ TEST_F(Document, GifAndCodecFilesTakeTheirFactsFromTheFileInformation)
         EXPECT_EQ(document.fileInfo().FormatName, formatName);
         EXPECT_EQ(document.fileInfo().BitsPerPixel, bits);
         EXPECT_EQ(document.fileInfo().DetailText, detail);
+    }
+}
+
+// What this process has had read() hand it so far, from any file (mapped pages do not count),
+// including this reading of the counters.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Counts the opens of one file through inotify: mapping a file opens it as reading does. The
+// folder is watched too, so that its events stand between the file's, which inotify would
+// otherwise fold into one when they follow each other unread.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& fileName) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        fileWatch_ = inotify_add_watch(fd_, QFile::encodeName(fileName).constData(), IN_OPEN);
+        inotify_add_watch(fd_, QFile::encodeName(QFileInfo(fileName).path()).constData(), IN_OPEN);
+    }
+    ~OpenCounter() { close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    int opens() const
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += event->wd == fileWatch_ && (event->mask & IN_OPEN) ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    }
+
+private:
+    int fd_;
+    int fileWatch_ = -1;
+};
+
+TEST_F(Document, ALoadOpensAndReadsItsFileOnce)
+{
+    QImage noise(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xff, (x * y) & 0xff, (x ^ y) & 0xff));
+    ASSERT_TRUE(noise.save(path("noise.jpg"), "JPEG", 95));
+    ASSERT_TRUE(noise.save(path("noise.png"), "PNG"));
+    writeThreeFrameGif(path("anim.gif"));
+    writeIcon(path("icon.ico"));
+    writeWmf(path("drawing.wmf"));
+    writeAnimatedCursor(path("busy.ani"));
+    for (const char* name :
+         {"noise.jpg", "noise.png", "anim.gif", "icon.ico", "drawing.wmf", "busy.ani"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        const OpenCounter counter(file);
+        const qint64 counting = bytesReadSoFar();
+        const qint64 before = bytesReadSoFar();
+        ASSERT_GE(counting, 0);
+        ASSERT_EQ(load(file), LoadOutcome::Loaded) << qPrintable(errorText);
+        const qint64 read = bytesReadSoFar() - before - (before - counting);
+        EXPECT_EQ(counter.opens(), 1);
+        EXPECT_LE(read, QFile(file).size());
     }
 }
 

@@ -16,9 +16,9 @@
 
 #include <cstring>
 
+#include "document/Bitmap.h"
 #include "document/CodecBridge.h"
 #include "document/CursorFile.h"
-#include "document/Bitmap.h"
 #include "document/FileBytes.h"
 #include "document/Icon.h"
 #include "document/Metafile.h"
