@@ -27,10 +27,10 @@ constexpr int HundredthsOfMmPerInch = 2540;
 constexpr int PenWidth = 3;
 const QColor PenColour(40, 40, 60);
 
-enum class TShape { shRectangle, shEllipse, shPolygon };
+enum class Shape { Rectangle, Ellipse, Polygon };
 
 struct Figure {
-    TShape shape;
+    Shape shape;
     QColor fill;
     std::vector<QPoint> points;  // two corners of a rectangle or an ellipse's box, or a polygon
 };
@@ -38,43 +38,43 @@ struct Figure {
 const std::vector<Figure>& Drawing()
 {
     static const std::vector<Figure> drawing{
-        {TShape::shRectangle, QColor(170, 210, 240), {{0, 0}, {Width, Height * 2 / 3}}},
-        {TShape::shRectangle, QColor(90, 170, 80), {{0, Height * 2 / 3}, {Width, Height}}},
-        {TShape::shEllipse, QColor(255, 210, 60), {{470, 40}, {570, 140}}},
-        {TShape::shRectangle, QColor(220, 200, 160), {{160, 200}, {360, 360}}},
-        {TShape::shPolygon, QColor(170, 50, 40), {{140, 200}, {260, 110}, {380, 200}}},
-        {TShape::shRectangle, QColor(110, 70, 40), {{240, 280}, {290, 360}}},
-        {TShape::shRectangle, QColor(250, 250, 255), {{180, 230}, {225, 270}}},
-        {TShape::shEllipse, QColor(40, 120, 50), {{430, 230}, {530, 330}}},
-        {TShape::shRectangle, QColor(110, 70, 40), {{470, 320}, {490, 380}}},
+        {Shape::Rectangle, QColor(170, 210, 240), {{0, 0}, {Width, Height * 2 / 3}}},
+        {Shape::Rectangle, QColor(90, 170, 80), {{0, Height * 2 / 3}, {Width, Height}}},
+        {Shape::Ellipse, QColor(255, 210, 60), {{470, 40}, {570, 140}}},
+        {Shape::Rectangle, QColor(220, 200, 160), {{160, 200}, {360, 360}}},
+        {Shape::Polygon, QColor(170, 50, 40), {{140, 200}, {260, 110}, {380, 200}}},
+        {Shape::Rectangle, QColor(110, 70, 40), {{240, 280}, {290, 360}}},
+        {Shape::Rectangle, QColor(250, 250, 255), {{180, 230}, {225, 270}}},
+        {Shape::Ellipse, QColor(40, 120, 50), {{430, 230}, {530, 330}}},
+        {Shape::Rectangle, QColor(110, 70, 40), {{470, 320}, {490, 380}}},
     };
     return drawing;
 }
 
-U_COLORREF ColourRef(const QColor& colour)
+U_COLORREF colourRef(const QColor& colour)
 {
     return colorref_set(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
                         static_cast<uint8_t>(colour.blue()));
 }
 
-U_POINT16 Point16(const QPoint& point)
+U_POINT16 point16(const QPoint& point)
 {
     return point16_set(static_cast<int16_t>(point.x()), static_cast<int16_t>(point.y()));
 }
 
-std::vector<U_POINT16> Points16(const std::vector<QPoint>& points)
+std::vector<U_POINT16> points16(const std::vector<QPoint>& points)
 {
     std::vector<U_POINT16> result;
     for (const QPoint& point : points)
-        result.push_back(Point16(point));
+        result.push_back(point16(point));
     return result;
 }
 
 // libUEMF writes its file in one go when it finishes; it writes beside the target and the finished
 // file replaces the target, so a failure leaves the old file.
-QString PartialPath(const QString& path) { return path + QStringLiteral(".part"); }
+QString partialPath(const QString& path) { return path + QStringLiteral(".part"); }
 
-void Replace(const QString& partial, const QString& path)
+void replace(const QString& partial, const QString& path)
 {
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) !=
         0) {
@@ -113,12 +113,12 @@ struct Emf {
     static char* Pen(uint32_t* pen, Handles* handles)
     {
         return createpen_set(pen, handles,
-                             logpen_set(U_PS_SOLID, point_set(PenWidth, 0), ColourRef(PenColour)));
+                             logpen_set(U_PS_SOLID, point_set(PenWidth, 0), colourRef(PenColour)));
     }
     static char* Brush(uint32_t* brush, Handles* handles, const QColor& colour)
     {
         return createbrushindirect_set(brush, handles,
-                                       logbrush_set(U_BS_SOLID, ColourRef(colour), 0));
+                                       logbrush_set(U_BS_SOLID, colourRef(colour), 0));
     }
     static char* Select(uint32_t object, Handles* handles)
     {
@@ -165,12 +165,12 @@ struct Wmf {
     static char* Pen(uint32_t* pen, Handles* handles)
     {
         return wcreatepenindirect_set(pen, handles,
-                                      U_PEN_set(U_PS_SOLID, PenWidth, ColourRef(PenColour)));
+                                      U_PEN_set(U_PS_SOLID, PenWidth, colourRef(PenColour)));
     }
     static char* Brush(uint32_t* brush, Handles* handles, const QColor& colour)
     {
         return wcreatebrushindirect_set(brush, handles,
-                                        U_WLOGBRUSH_set(U_BS_SOLID, ColourRef(colour), 0));
+                                        U_WLOGBRUSH_set(U_BS_SOLID, colourRef(colour), 0));
     }
     static char* Select(uint32_t object, Handles* handles)
     {
@@ -220,16 +220,16 @@ private:
 };
 
 template <typename Format>
-char* FigureRecord(const Figure& figure)
+char* figureRecord(const Figure& figure)
 {
     const QRect box = QRect(figure.points.front(), figure.points.back()).normalized();
     switch (figure.shape) {
-    case TShape::shRectangle:
+    case Shape::Rectangle:
         return Format::Rectangle(box);
-    case TShape::shEllipse:
+    case Shape::Ellipse:
         return Format::Ellipse(box);
-    case TShape::shPolygon:
-        return Format::Polygon(Points16(figure.points));
+    case Shape::Polygon:
+        return Format::Polygon(points16(figure.points));
     }
     return nullptr;
 }
@@ -237,7 +237,7 @@ char* FigureRecord(const Figure& figure)
 // The drawing after the format's own header records: one pen for every outline, a new brush per
 // figure (the one before it is deleted once the new one is selected), and the end record.
 template <typename Format>
-bool PutDrawing(Writer<Format>& writer)
+bool putDrawing(Writer<Format>& writer)
 {
     uint32_t pen = 0;
     bool ok = writer.Append(Format::Pen(&pen, writer.Handles())) &&
@@ -251,14 +251,14 @@ bool PutDrawing(Writer<Format>& writer)
         ok = writer.Append(Format::Brush(&brush, writer.Handles(), figure.fill)) &&
              writer.Append(Format::Select(brush, writer.Handles())) &&
              (!hasPrevious || writer.Append(Format::Delete(&previous, writer.Handles()))) &&
-             writer.Append(FigureRecord<Format>(figure));
+             writer.Append(figureRecord<Format>(figure));
         previous = brush;
         hasPrevious = true;
     }
     return ok && writer.Append(Format::End(writer.Track()));
 }
 
-bool PutHeader(Writer<Emf>& emf)
+bool putHeader(Writer<Emf>& emf)
 {
     const U_RECTL bounds = Emf::Box(QRect(0, 0, Width, Height));
     const auto toFrame = [](int pixels) { return pixels * HundredthsOfMmPerInch / Dpi; };
@@ -273,7 +273,7 @@ bool PutHeader(Writer<Emf>& emf)
            emf.Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
 }
 
-bool PutHeader(Writer<Wmf>& wmf)
+bool putHeader(Writer<Wmf>& wmf)
 {
     // The placeable header gives the picture's size in inches at Dpi logical units per inch.
     U_PAIRF inches{float(Width) / Dpi, float(Height) / Dpi};
@@ -288,21 +288,21 @@ bool PutHeader(Writer<Wmf>& wmf)
 }
 
 template <typename Format>
-void WriteMetafile(const QString& path)
+void writeMetafile(const QString& path)
 {
-    const QString partial = PartialPath(path);
+    const QString partial = partialPath(path);
     {
         Writer<Format> writer(partial);
-        if (!PutHeader(writer) || !PutDrawing(writer) || !writer.Finish())
+        if (!putHeader(writer) || !putDrawing(writer) || !writer.Finish())
             Fail(partial, path);
     }
-    Replace(partial, path);
+    replace(partial, path);
 }
 
 }  // namespace
 
-void WriteEnhancedMetafile(const QString& path) { WriteMetafile<Emf>(path); }
+void writeEnhancedMetafile(const QString& path) { writeMetafile<Emf>(path); }
 
-void WriteWindowsMetafile(const QString& path) { WriteMetafile<Wmf>(path); }
+void writeWindowsMetafile(const QString& path) { writeMetafile<Wmf>(path); }
 
 }  // namespace samples

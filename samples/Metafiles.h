@@ -7,7 +7,7 @@
 namespace samples {
 
 // Both raise std::runtime_error when the file cannot be written; the file is then left as it was.
-void WriteEnhancedMetafile(const QString& path);
-void WriteWindowsMetafile(const QString& path);
+void writeEnhancedMetafile(const QString& path);
+void writeWindowsMetafile(const QString& path);
 
 }  // namespace samples

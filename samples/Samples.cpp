@@ -22,7 +22,7 @@ constexpr int CursorJiffies = 6;  // sixtieths of a second
 constexpr QPoint CursorHotSpot(2, 2);
 
 // An arrow pointer turned by turn eighths of a full circle around its tip.
-QImage ArrowCursor(int turn = 0)
+QImage arrowCursor(int turn = 0)
 {
     QImage image(IconSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -37,106 +37,107 @@ QImage ArrowCursor(int turn = 0)
     return image;
 }
 
-QImage ProgramIcon()
+QImage programIcon()
 {
     QImage image(IconSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.drawImage(QRect(QPoint(0, 0), IconSize), Shapes(IconSize * 4));
+    painter.drawImage(QRect(QPoint(0, 0), IconSize), shapes(IconSize * 4));
     return image;
 }
 
-std::vector<QImage> AnimationFrameList()
+std::vector<QImage> animationFrameList()
 {
     std::vector<QImage> frames;
     for (int i = 0; i < AnimationFrames; ++i)
-        frames.push_back(BouncingBall(AnimationSize, i, AnimationFrames));
+        frames.push_back(bouncingBall(AnimationSize, i, AnimationFrames));
     return frames;
 }
 
-std::vector<QImage> SpinningCursorFrames()
+std::vector<QImage> spinningCursorFrames()
 {
     std::vector<QImage> frames;
     for (int i = 0; i < CursorFrames; ++i)
-        frames.push_back(ArrowCursor(i));
+        frames.push_back(arrowCursor(i));
     return frames;
 }
 
-Sample Bridge(const QString& name, std::function<QImage()> draw, TCrImageFormat format,
-              TBridgeOptions options)
+Sample bridge(const QString& name, std::function<QImage()> draw, TCrImageFormat format,
+              BridgeOptions options)
 {
-    return {name, [=](const QString& path) { WriteWithBridge(draw(), path, format, options); }};
+    return {name, [=](const QString& path) { writeWithBridge(draw(), path, format, options); }};
 }
 
-Sample Magick(const QString& name, std::function<QImage()> draw, const char* coder)
+Sample magick(const QString& name, std::function<QImage()> draw, const char* coder)
 {
-    return {name, [=](const QString& path) { WriteWithMagick(draw(), path, coder); }};
+    return {name, [=](const QString& path) { writeWithMagick(draw(), path, coder); }};
 }
 
-Sample Bytes(const QString& name, std::function<QByteArray()> make)
+Sample bytes(const QString& name, std::function<QByteArray()> make)
 {
-    return {name, [=](const QString& path) { SaveBytes(path, make()); }};
+    return {name, [=](const QString& path) { saveBytes(path, make()); }};
 }
 
 }  // namespace
 
-std::vector<Sample> Catalogue(QSize photoSize)
+std::vector<Sample> catalogue(QSize photoSize)
 {
-    const auto landscape = [] { return Landscape(PictureSize); };
-    const auto wheel = [] { return ColourWheel(PictureSize); };
-    const auto shapes = [] { return Shapes(PictureSize); };
+    const auto landscapePicture = [] { return landscape(PictureSize); };
+    const auto wheel = [] { return colourWheel(PictureSize); };
+    const auto shapesPicture = [] { return shapes(PictureSize); };
     const auto bars = [](const QString& label) {
-        return [=] { return ColourBars(PictureSize, label); };
+        return [=] { return colourBars(PictureSize, label); };
     };
-    const auto lineArt = [](const QString& label) {
-        return [=] { return LineArt(PictureSize, label); };
+    const auto lineArtPicture = [](const QString& label) {
+        return [=] { return lineArt(PictureSize, label); };
     };
     const QString photoName =
         QStringLiteral("photo-%1x%2.jpg").arg(photoSize.width()).arg(photoSize.height());
 
     return {
-        Bridge("bmp-1bit.bmp", lineArt("BMP, 1 bit"), ifBMP, {.Depth = dcBlackWhite}),
-        Bridge("bmp-4bit.bmp", bars("BMP, 16 colours"), ifBMP, {.Depth = dc16Colors}),
-        Bridge("bmp-8bit.bmp", wheel, ifBMP, {.Depth = dc256Colors}),
-        Bridge("bmp-24bit.bmp", landscape, ifBMP, {.Depth = dcTrueColor}),
-        Bridge("gif-still.gif", shapes, ifGIF, {.Depth = dc256Colors}),
+        bridge("bmp-1bit.bmp", lineArtPicture("BMP, 1 bit"), ifBMP, {.Depth = dcBlackWhite}),
+        bridge("bmp-4bit.bmp", bars("BMP, 16 colours"), ifBMP, {.Depth = dc16Colors}),
+        bridge("bmp-8bit.bmp", wheel, ifBMP, {.Depth = dc256Colors}),
+        bridge("bmp-24bit.bmp", landscapePicture, ifBMP, {.Depth = dcTrueColor}),
+        bridge("gif-still.gif", shapesPicture, ifGIF, {.Depth = dc256Colors}),
         {"gif-animated.gif",
-         [](const QString& path) { WriteAnimatedGif(AnimationFrameList(), AnimationDelay, path); }},
-        Bridge("jpeg-colour.jpg", shapes, ifJPEG, {.Depth = dcTrueColor}),
-        Bridge("jpeg-grey.jpg", landscape, ifJPEG, {.Depth = dcBlackWhite}),
-        Bridge(photoName, [=] { return Landscape(photoSize); }, ifJPEG,
+         [](const QString& path) { writeAnimatedGif(animationFrameList(), AnimationDelay, path); }},
+        bridge("jpeg-colour.jpg", shapesPicture, ifJPEG, {.Depth = dcTrueColor}),
+        bridge("jpeg-grey.jpg", landscapePicture, ifJPEG, {.Depth = dcBlackWhite}),
+        bridge(photoName, [=] { return landscape(photoSize); }, ifJPEG,
                {.Depth = dcTrueColor, .JPEGQuality = 90}),
-        Bridge("png-24bit.png", wheel, ifPNG, {.Depth = dcTrueColor}),
-        Bridge("png-8bit.png", shapes, ifPNG, {.Depth = dc256Colors}),
-        Bridge("png-interlaced.png", landscape, ifPNG,
+        bridge("png-24bit.png", wheel, ifPNG, {.Depth = dcTrueColor}),
+        bridge("png-8bit.png", shapesPicture, ifPNG, {.Depth = dc256Colors}),
+        bridge("png-interlaced.png", landscapePicture, ifPNG,
                {.Depth = dcTrueColor, .PNGInterlaced = true}),
-        Bridge("pcx-8bit.pcx", bars("PCX, 256 colours"), ifPCX, {.Depth = dc256Colors}),
-        Bridge("pcx-24bit.pcx", landscape, ifPCX, {.Depth = dcTrueColor}),
-        Bridge("tiff-lzw.tif", landscape, ifTIFF, {.Depth = dcTrueColor, .TIFFCompression = coLZW}),
-        Bridge("tiff-packbits.tif", bars("TIFF, PackBits"), ifTIFF,
+        bridge("pcx-8bit.pcx", bars("PCX, 256 colours"), ifPCX, {.Depth = dc256Colors}),
+        bridge("pcx-24bit.pcx", landscapePicture, ifPCX, {.Depth = dcTrueColor}),
+        bridge("tiff-lzw.tif", landscapePicture, ifTIFF,
+               {.Depth = dcTrueColor, .TIFFCompression = coLZW}),
+        bridge("tiff-packbits.tif", bars("TIFF, PackBits"), ifTIFF,
                {.Depth = dc256Colors, .TIFFCompression = coPackBits}),
-        Bridge("tiff-fax.tif", lineArt("TIFF, CCITT fax"), ifTIFF,
+        bridge("tiff-fax.tif", lineArtPicture("TIFF, CCITT fax"), ifTIFF,
                {.Depth = dcBlackWhite, .TIFFCompression = coFaxCCITT4}),
-        Magick("targa.tga", wheel, "TGA"),
-        Magick(
-            "postscript.eps", [] { return Shapes(SmallSize); }, "EPS"),
-        Magick("photocd.pcd", landscape, "PCD"),
-        {"metafile.emf", WriteEnhancedMetafile},
-        {"metafile.wmf", WriteWindowsMetafile},
-        Bytes("icon.ico", [] { return IconBytes(ProgramIcon()); }),
-        Bytes("cursor.cur", [] { return CursorBytes(ArrowCursor(), CursorHotSpot); }),
-        Bytes("cursor-animated.ani",
+        magick("targa.tga", wheel, "TGA"),
+        magick(
+            "postscript.eps", [] { return shapes(SmallSize); }, "EPS"),
+        magick("photocd.pcd", landscapePicture, "PCD"),
+        {"metafile.emf", writeEnhancedMetafile},
+        {"metafile.wmf", writeWindowsMetafile},
+        bytes("icon.ico", [] { return iconBytes(programIcon()); }),
+        bytes("cursor.cur", [] { return cursorBytes(arrowCursor(), CursorHotSpot); }),
+        bytes("cursor-animated.ani",
               [] {
-                  return AnimatedCursorBytes(SpinningCursorFrames(), CursorHotSpot, CursorJiffies);
+                  return animatedCursorBytes(spinningCursorFrames(), CursorHotSpot, CursorJiffies);
               }),
     };
 }
 
-void WriteSamples(const QString& folder, QSize photoSize,
+void writeSamples(const QString& folder, QSize photoSize,
                   const std::function<void(const QString& fileName)>& written)
 {
     const QDir target(folder);
-    for (const Sample& sample : Catalogue(photoSize)) {
+    for (const Sample& sample : catalogue(photoSize)) {
         sample.Write(target.filePath(sample.FileName));
         written(sample.FileName);
     }

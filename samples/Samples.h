@@ -19,11 +19,11 @@ struct Sample {
     std::function<void(const QString& path)> Write;
 };
 
-std::vector<Sample> Catalogue(QSize photoSize);
+std::vector<Sample> catalogue(QSize photoSize);
 
 // Writes every sample into folder (which must exist); raises std::runtime_error at the first
 // failure. Reports each file name as it is written.
-void WriteSamples(const QString& folder, QSize photoSize,
+void writeSamples(const QString& folder, QSize photoSize,
                   const std::function<void(const QString& fileName)>& written);
 
 }  // namespace samples

@@ -16,13 +16,13 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void PrintError(const QString& message)
+void printError(const QString& message)
 {
     std::fprintf(stderr, "tessel-samples: %s\n", qPrintable(message));
 }
 
 // "WxH" with both sides at least 1; an invalid size otherwise.
-QSize ParseSize(const QString& text)
+QSize parseSize(const QString& text)
 {
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
@@ -63,26 +63,26 @@ int main(int argc, char** argv)
 
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 1) {
-        PrintError(QStringLiteral("give exactly one FOLDER; see --help"));
+        printError(QStringLiteral("give exactly one FOLDER; see --help"));
         return ExitUsage;
     }
-    const QSize size = ParseSize(parser.value(photoSize));
+    const QSize size = parseSize(parser.value(photoSize));
     if (!size.isValid()) {
-        PrintError(QStringLiteral("--photo-size takes WIDTHxHEIGHT, for example 6000x4000"));
+        printError(QStringLiteral("--photo-size takes WIDTHxHEIGHT, for example 6000x4000"));
         return ExitUsage;
     }
     const QString folder = arguments.front();
     if (!QDir().mkpath(folder)) {
-        PrintError(QStringLiteral("cannot create the folder '%1'").arg(folder));
+        printError(QStringLiteral("cannot create the folder '%1'").arg(folder));
         return ExitFailure;
     }
     try {
-        samples::WriteSamples(folder, size, [&](const QString& fileName) {
+        samples::writeSamples(folder, size, [&](const QString& fileName) {
             if (!parser.isSet(quiet))
                 std::printf("%s\n", qPrintable(QDir(folder).filePath(fileName)));
         });
     } catch (const std::exception& failure) {
-        PrintError(QString::fromLocal8Bit(failure.what()));
+        printError(QString::fromLocal8Bit(failure.what()));
         return ExitFailure;
     }
     return ExitSuccess;

@@ -14,7 +14,7 @@ namespace samples {
 
 namespace {
 
-QImage Canvas(QSize size, const QColor& background)
+QImage canvas(QSize size, const QColor& background)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(background);
@@ -38,7 +38,7 @@ private:
     std::uint32_t state_;
 };
 
-QFont FontOfHeight(int pixels, bool bold = true)
+QFont fontOfHeight(int pixels, bool bold = true)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(pixels, 6));
@@ -48,7 +48,7 @@ QFont FontOfHeight(int pixels, bool bold = true)
 
 // The area between a ridge line across the picture (a sum of sines at baseline, a fraction of
 // the height) and the horizon below it.
-QPainterPath Ridge(QSize size, double horizon, double baseline, double amplitude, double phase)
+QPainterPath ridge(QSize size, double horizon, double baseline, double amplitude, double phase)
 {
     const double w = size.width();
     const double h = size.height();
@@ -67,7 +67,7 @@ QPainterPath Ridge(QSize size, double horizon, double baseline, double amplitude
     return path;
 }
 
-void PaintSky(QPainter& painter, QSize size, double horizon)
+void paintSky(QPainter& painter, QSize size, double horizon)
 {
     QLinearGradient sky(0, 0, 0, size.height() * horizon);
     sky.setColorAt(0, QColor(24, 40, 92));
@@ -87,7 +87,7 @@ void PaintSky(QPainter& painter, QSize size, double horizon)
     painter.drawEllipse(sun, radius, radius);
 }
 
-void PaintLake(QPainter& painter, QSize size, double horizon)
+void paintLake(QPainter& painter, QSize size, double horizon)
 {
     const double top = size.height() * horizon;
     QLinearGradient water(0, top, 0, size.height());
@@ -115,7 +115,7 @@ void PaintLake(QPainter& painter, QSize size, double horizon)
     }
 }
 
-void PaintHills(QPainter& painter, QSize size, double horizon)
+void paintHills(QPainter& painter, QSize size, double horizon)
 {
     const struct {
         double baseline, amplitude, phase;
@@ -132,11 +132,11 @@ void PaintHills(QPainter& painter, QSize size, double horizon)
         shade.setColorAt(0, layer.far);
         shade.setColorAt(1, layer.near);
         painter.setBrush(shade);
-        painter.drawPath(Ridge(size, horizon, layer.baseline, layer.amplitude, layer.phase));
+        painter.drawPath(ridge(size, horizon, layer.baseline, layer.amplitude, layer.phase));
     }
 }
 
-void PaintTrees(QPainter& painter, QSize size, double horizon)
+void paintTrees(QPainter& painter, QSize size, double horizon)
 {
     Grain grain(11);
     painter.setPen(Qt::NoPen);
@@ -154,7 +154,7 @@ void PaintTrees(QPainter& painter, QSize size, double horizon)
 }
 
 // Adds a faint grain of up to +-amount to every channel.
-void AddGrain(QImage& image, int amount)
+void addGrain(QImage& image, int amount)
 {
     Grain grain(3);
     for (int y = 0; y < image.height(); ++y) {
@@ -168,9 +168,9 @@ void AddGrain(QImage& image, int amount)
     }
 }
 
-void PaintLabel(QPainter& painter, const QRect& area, const QString& label, const QColor& colour)
+void paintLabel(QPainter& painter, const QRect& area, const QString& label, const QColor& colour)
 {
-    painter.setFont(FontOfHeight(area.height() / 10));
+    painter.setFont(fontOfHeight(area.height() / 10));
     painter.setPen(colour);
     painter.drawText(area.adjusted(area.width() / 40, 0, 0, -area.height() / 40),
                      Qt::AlignLeft | Qt::AlignBottom, label);
@@ -178,25 +178,25 @@ void PaintLabel(QPainter& painter, const QRect& area, const QString& label, cons
 
 }  // namespace
 
-QImage Landscape(QSize size)
+QImage landscape(QSize size)
 {
-    QImage image = Canvas(size, Qt::black);
+    QImage image = canvas(size, Qt::black);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         constexpr double Horizon = 0.62;
-        PaintSky(painter, size, Horizon);
-        PaintLake(painter, size, Horizon);
-        PaintHills(painter, size, Horizon);
-        PaintTrees(painter, size, Horizon);
+        paintSky(painter, size, Horizon);
+        paintLake(painter, size, Horizon);
+        paintHills(painter, size, Horizon);
+        paintTrees(painter, size, Horizon);
     }
-    AddGrain(image, 3);
+    addGrain(image, 3);
     return image;
 }
 
-QImage ColourWheel(QSize size)
+QImage colourWheel(QSize size)
 {
-    QImage image = Canvas(size, Qt::white);
+    QImage image = canvas(size, Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient ramp(0, 0, size.width(), 0);
@@ -220,14 +220,14 @@ QImage ColourWheel(QSize size)
     return image;
 }
 
-QImage ColourBars(QSize size, const QString& label)
+QImage colourBars(QSize size, const QString& label)
 {
     static const QColor bars[16] = {
         Qt::black,    Qt::darkRed,   Qt::darkGreen, Qt::darkYellow, Qt::darkBlue, Qt::darkMagenta,
         Qt::darkCyan, Qt::lightGray, Qt::darkGray,  Qt::red,        Qt::green,    Qt::yellow,
         Qt::blue,     Qt::magenta,   Qt::cyan,      Qt::white,
     };
-    QImage image = Canvas(size, Qt::white);
+    QImage image = canvas(size, Qt::white);
     QPainter painter(&image);
     const int barsHeight = size.height() * 3 / 4;
     for (int i = 0; i < 16; ++i) {
@@ -243,13 +243,13 @@ QImage ColourBars(QSize size, const QString& label)
         painter.fillRect(QRect(left, barsHeight, right - left, size.height() - barsHeight),
                          QColor(grey, grey, grey));
     }
-    PaintLabel(painter, QRect(0, 0, size.width(), barsHeight), label, Qt::white);
+    paintLabel(painter, QRect(0, 0, size.width(), barsHeight), label, Qt::white);
     return image;
 }
 
-QImage Shapes(QSize size)
+QImage shapes(QSize size)
 {
-    QImage image = Canvas(size, Qt::white);
+    QImage image = canvas(size, Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, size.width(), size.height());
@@ -276,16 +276,16 @@ QImage Shapes(QSize size)
     painter.setBrush(QColor(250, 200, 40));
     painter.drawPath(star);
 
-    painter.setFont(FontOfHeight(int(unit * 1.6)));
+    painter.setFont(fontOfHeight(int(unit * 1.6)));
     painter.setPen(QColor(30, 50, 110));
     painter.drawText(QRectF(0, unit * 6, size.width(), unit * 3), Qt::AlignCenter,
                      QStringLiteral("Tessella"));
     return image;
 }
 
-QImage LineArt(QSize size, const QString& label)
+QImage lineArt(QSize size, const QString& label)
 {
-    QImage image = Canvas(size, Qt::white);
+    QImage image = canvas(size, Qt::white);
     QPainter painter(&image);
     const int cell = std::max(4, size.height() / 16);
     for (int y = 0; y * cell < size.height() / 2; ++y)
@@ -298,15 +298,15 @@ QImage LineArt(QSize size, const QString& label)
         const int y = size.height() / 2 + cell + i * 3;
         painter.drawLine(size.width() / 20, y, size.width() * (19 - i) / 20, y);
     }
-    painter.setFont(FontOfHeight(size.height() / 8, false));
+    painter.setFont(fontOfHeight(size.height() / 8, false));
     painter.drawText(QRect(0, size.height() * 3 / 4, size.width(), size.height() / 4),
                      Qt::AlignCenter, label);
     return image;
 }
 
-QImage BouncingBall(QSize size, int frame, int frames)
+QImage bouncingBall(QSize size, int frame, int frames)
 {
-    QImage image = Canvas(size, QColor(250, 250, 240));
+    QImage image = canvas(size, QColor(250, 250, 240));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const int floor = size.height() * 4 / 5;

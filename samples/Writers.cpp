@@ -23,7 +23,7 @@ namespace {
     throw std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString());
 }
 
-image::SharedBitmap BitmapOf(const QImage& image)
+image::SharedBitmap bitmapOf(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     auto bitmap = std::make_shared<image::Bitmap>(rgb.width(), rgb.height(), 24);
@@ -36,7 +36,7 @@ image::SharedBitmap BitmapOf(const QImage& image)
 
 // --- GraphicsMagick -------------------------------------------------------------------------
 
-void SetUpMagick()
+void setUpMagick()
 {
     static const bool initialised = (InitializeMagick(nullptr), true);
     (void)initialised;
@@ -66,7 +66,7 @@ struct BlobDeleter {
 
 // --- giflib -----------------------------------------------------------------------------------
 
-int AppendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
+int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
 {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
     return length;
@@ -81,7 +81,7 @@ struct GifCloser {
 };
 
 // The shared table of the animation: a 6 x 6 x 6 colour cube and 40 further greys.
-QList<QRgb> AnimationColours()
+QList<QRgb> animationColours()
 {
     QList<QRgb> colours;
     for (int r = 0; r < 6; ++r)
@@ -93,7 +93,7 @@ QList<QRgb> AnimationColours()
     return colours;
 }
 
-void PutLoopExtension(GifFileType* gif)
+void putLoopExtension(GifFileType* gif)
 {
     static const GifByteType Netscape[] = "NETSCAPE2.0";
     static const GifByteType Forever[] = {1, 0, 0};  // sub-block 1: loop count 0 = for ever
@@ -104,7 +104,7 @@ void PutLoopExtension(GifFileType* gif)
         throw std::runtime_error(GifErrorString(gif->Error));
 }
 
-void PutFrame(GifFileType* gif, const QImage& frame, int delay)
+void putFrame(GifFileType* gif, const QImage& frame, int delay)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -130,12 +130,12 @@ constexpr int EntrySize = 16;
 constexpr int EntryHotSpotOffset = 4;  // planes and bit count in an icon, the hot spot in a cursor
 constexpr quint16 CursorType = 2;
 
-void PutLE16(QByteArray& bytes, int offset, quint16 value)
+void putLE16(QByteArray& bytes, int offset, quint16 value)
 {
     qToLittleEndian(value, bytes.data() + offset);
 }
 
-void AppendLE32(QByteArray& bytes, quint32 value)
+void appendLE32(QByteArray& bytes, quint32 value)
 {
     char word[4];
     qToLittleEndian(value, word);
@@ -143,10 +143,10 @@ void AppendLE32(QByteArray& bytes, quint32 value)
 }
 
 // A RIFF chunk: its four-character name, its size, its data and a pad byte to an even size.
-QByteArray Chunk(const char* name, const QByteArray& data)
+QByteArray chunk(const char* name, const QByteArray& data)
 {
     QByteArray chunk(name, 4);
-    AppendLE32(chunk, static_cast<quint32>(data.size()));
+    appendLE32(chunk, static_cast<quint32>(data.size()));
     chunk.append(data);
     if (data.size() % 2)
         chunk.append('\0');
@@ -155,20 +155,20 @@ QByteArray Chunk(const char* name, const QByteArray& data)
 
 }  // namespace
 
-void WriteWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
-                     const TBridgeOptions& options)
+void writeWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
+                     const BridgeOptions& options)
 {
     TBitmap bitmap;
-    bitmap.SetHandle(BitmapOf(image));
+    bitmap.SetHandle(bitmapOf(image));
     QString errorText;
     if (!WriteImage(bitmap, path, format, options.Depth, 24, options.JPEGQuality, 0,
                     options.PNGInterlaced, options.TIFFCompression, false, errorText))
         Fail(path, errorText);
 }
 
-void WriteWithMagick(const QImage& image, const QString& path, const char* coder)
+void writeWithMagick(const QImage& image, const QString& path, const char* coder)
 {
-    SetUpMagick();
+    setUpMagick();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     MagickException exception;
     // Qt keeps an RGB32 pixel as the bytes B, G, R and an unused 0xff on little-endian machines.
@@ -187,15 +187,15 @@ void WriteWithMagick(const QImage& image, const QString& path, const char* coder
         ImageToBlob(info.get(), picture.get(), &length, &exception.info));
     if (!blob || length == 0)
         Fail(path, exception.Reason());
-    SaveBytes(path,
+    saveBytes(path,
               QByteArray(static_cast<const char*>(blob.get()), static_cast<qsizetype>(length)));
 }
 
-void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path)
+void writeAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path)
 {
     if (frames.empty())
         Fail(path, QStringLiteral("no frames"));
-    const QList<QRgb> colours = AnimationColours();
+    const QList<QRgb> colours = animationColours();
     std::vector<GifColorType> entries;
     for (const QRgb colour : colours)
         entries.push_back({static_cast<GifByteType>(qRed(colour)),
@@ -204,7 +204,7 @@ void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QStrin
 
     QByteArray bytes;
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, AppendToBuffer, &error));
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, appendToBuffer, &error));
     if (!gif)
         Fail(path, QString::fromLatin1(GifErrorString(error)));
     std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
@@ -214,9 +214,9 @@ void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QStrin
     try {
         if (EGifPutScreenDesc(gif.get(), size.width(), size.height(), 8, 0, map.get()) == GIF_ERROR)
             throw std::runtime_error(GifErrorString(gif->Error));
-        PutLoopExtension(gif.get());
+        putLoopExtension(gif.get());
         for (const QImage& frame : frames)
-            PutFrame(gif.get(),
+            putFrame(gif.get(),
                      frame.scaled(size).convertToFormat(QImage::Format_Indexed8, colours,
                                                         Qt::DiffuseDither),
                      delay);
@@ -226,10 +226,10 @@ void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QStrin
     // Closing writes the trailer into the buffer.
     if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
         Fail(path, QString::fromLatin1(GifErrorString(error)));
-    SaveBytes(path, bytes);
+    saveBytes(path, bytes);
 }
 
-QByteArray IconBytes(const QImage& image)
+QByteArray iconBytes(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -240,19 +240,19 @@ QByteArray IconBytes(const QImage& image)
     return bytes;
 }
 
-QByteArray CursorBytes(const QImage& image, QPoint hotSpot)
+QByteArray cursorBytes(const QImage& image, QPoint hotSpot)
 {
     // A cursor file is an icon file of type 2 whose directory entry holds the hot spot.
-    QByteArray bytes = IconBytes(image);
+    QByteArray bytes = iconBytes(image);
     if (bytes.size() < FirstEntryOffset + EntrySize)
         throw std::runtime_error("cursor: the icon writer gave no directory entry");
-    PutLE16(bytes, IconTypeOffset, CursorType);
-    PutLE16(bytes, FirstEntryOffset + EntryHotSpotOffset, static_cast<quint16>(hotSpot.x()));
-    PutLE16(bytes, FirstEntryOffset + EntryHotSpotOffset + 2, static_cast<quint16>(hotSpot.y()));
+    putLE16(bytes, IconTypeOffset, CursorType);
+    putLE16(bytes, FirstEntryOffset + EntryHotSpotOffset, static_cast<quint16>(hotSpot.x()));
+    putLE16(bytes, FirstEntryOffset + EntryHotSpotOffset + 2, static_cast<quint16>(hotSpot.y()));
     return bytes;
 }
 
-QByteArray AnimatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot, int jiffies)
+QByteArray animatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot, int jiffies)
 {
     constexpr quint32 HeaderSize = 36;
     constexpr quint32 FramesAreIcons = 1;
@@ -260,19 +260,19 @@ QByteArray AnimatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot
     QByteArray header;
     for (const quint32 field :
          {HeaderSize, count, count, 0u, 0u, 0u, 0u, static_cast<quint32>(jiffies), FramesAreIcons})
-        AppendLE32(header, field);
+        appendLE32(header, field);
 
     QByteArray list("fram", 4);
     for (const QImage& frame : frames)
-        list.append(Chunk("icon", CursorBytes(frame, hotSpot)));
+        list.append(chunk("icon", cursorBytes(frame, hotSpot)));
 
     QByteArray form("ACON", 4);
-    form.append(Chunk("anih", header));
-    form.append(Chunk("LIST", list));
-    return Chunk("RIFF", form);
+    form.append(chunk("anih", header));
+    form.append(chunk("LIST", list));
+    return chunk("RIFF", form);
 }
 
-void SaveBytes(const QString& path, const QByteArray& bytes)
+void saveBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -16,7 +16,7 @@
 
 namespace samples {
 
-struct TBridgeOptions {
+struct BridgeOptions {
     TCrDepthChoice Depth = dcTrueColor;
     bool PNGInterlaced = false;
     TCrTIFFCompression TIFFCompression = coLZW;
@@ -24,21 +24,21 @@ struct TBridgeOptions {
 };
 
 // One of the six formats the bridge writes (ifBMP to ifTIFF).
-void WriteWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
-                     const TBridgeOptions& options);
+void writeWithBridge(const QImage& image, const QString& path, TCrImageFormat format,
+                     const BridgeOptions& options);
 // GraphicsMagick's coder of that name: "TGA", "EPS" or "PCD".
-void WriteWithMagick(const QImage& image, const QString& path, const char* coder);
+void writeWithMagick(const QImage& image, const QString& path, const char* coder);
 // A looping GIF89a animation: the frames share a 256-colour table, each shows delay hundredths
 // of a second.
-void WriteAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path);
+void writeAnimatedGif(const std::vector<QImage>& frames, int delay, const QString& path);
 
 // The file images of the icon formats.
-QByteArray IconBytes(const QImage& image);
-QByteArray CursorBytes(const QImage& image, QPoint hotSpot);
+QByteArray iconBytes(const QImage& image);
+QByteArray cursorBytes(const QImage& image, QPoint hotSpot);
 // A RIFF "ACON" animated cursor of the frames, each shown jiffies sixtieths of a second.
-QByteArray AnimatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot, int jiffies);
+QByteArray animatedCursorBytes(const std::vector<QImage>& frames, QPoint hotSpot, int jiffies);
 
 // Writes the bytes whole or not at all.
-void SaveBytes(const QString& path, const QByteArray& bytes);
+void saveBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace samples

@@ -340,7 +340,6 @@ TEST_F(FileList, WatcherReportRescansWithoutSelection)
     QObject::connect(&list, &TQuickFileList::OnDirWatchAfterUpdate, [&] { ++after; });
     list.SetDirectory(folder.path());
     list.SetItemIndex(0);
-    QTest::qWait(300);  // the watcher arms its notification on its own thread
     make(QStringLiteral("b.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return after == 1; }, 5000)) << before << " " << after;
     EXPECT_EQ(list.FileCount(), 2);
@@ -443,7 +442,6 @@ TEST(FileListWatch, FollowsTheListedFolder)
     QObject::connect(&list, &TQuickFileList::OnDirWatchAfterUpdate, [&] { ++reports; });
     list.SetDirectory(first.path());
     list.SetDirectory(second.path());
-    QTest::qWait(300);  // the watcher arms its notification on its own thread
     QFile(first.filePath(QStringLiteral("old.jpg"))).open(QIODevice::WriteOnly);
     QTest::qWait(1600);
     EXPECT_EQ(reports, 0);
