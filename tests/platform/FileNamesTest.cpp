@@ -1,0 +1,117 @@
+#include "platform/FileNames.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+
+using platform::decodeFileName;
+using platform::displayFileName;
+using platform::encodeFileName;
+using platform::holdsKeptBytes;
+
+namespace {
+
+struct NameCase {
+    const char* what;
+    QByteArray bytes;
+    bool kept;  // holds a byte that is not UTF-8
+};
+
+class FileNameBytes : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameBytes, SurviveTheRoundTrip)
+{
+    const NameCase& name = GetParam();
+    const QString text = decodeFileName(name.bytes);
+    EXPECT_EQ(encodeFileName(text), name.bytes);
+    EXPECT_EQ(holdsKeptBytes(text), name.kept);
+    if (!name.kept) {
+        EXPECT_EQ(text, QString::fromUtf8(name.bytes)) << "valid UTF-8 reads as Qt reads it";
+    }
+    EXPECT_FALSE(displayFileName(text).contains(QRegularExpression(QStringLiteral("[\\x{D800}-\\x{DFFF}]"))))
+        << "no surrogate is ever shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameBytes,
+    testing::Values(NameCase{"ascii", "holiday.jpg", false},
+                    NameCase{"two-byte", "caf\xc3\xa9.jpg", false},
+                    NameCase{"three-byte", "\xe5\x86\x99\xe7\x9c\x9f.png", false},
+                    NameCase{"four-byte", "\xf0\x9f\x93\xb7.gif", false},
+                    NameCase{"latin-1 byte", "caf\xe9.jpg", true},
+                    NameCase{"cut sequence at the end", "a\xe2\x82", true},
+                    NameCase{"cut sequence inside", "a\xe2\x82z", true},
+                    NameCase{"overlong slash", "a\xc0\xaf" "b", true},
+                    NameCase{"encoded surrogate", "\xed\xa0\x80x", true},
+                    NameCase{"beyond U+10FFFF", "\xf4\x90\x80\x80", true},
+                    NameCase{"bytes never in UTF-8", "\xff\xfe", true},
+                    NameCase{"kept byte after a four-byte character", "\xf0\x9f\x93\xb7\xa9", true}),
+    [](const testing::TestParamInfo<NameCase>& param) {
+        std::string name = param.param.what;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(FileNames, EveryByteStringSurvives)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> byte(1, 255);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int i = length(random); i > 0; --i)
+            bytes += char(byte(random));
+        ASSERT_EQ(encodeFileName(decodeFileName(bytes)), bytes) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(FileNames, KeptBytesShowAsReplacementCharacters)
+{
+    EXPECT_EQ(displayFileName(decodeFileName("caf\xe9.jpg")), QStringLiteral("caf\uFFFD.jpg"));
+    EXPECT_EQ(displayFileName(decodeFileName("caf\xc3\xa9.jpg")), QStringLiteral("caf\u00e9.jpg"));
+}
+
+TEST(FileNames, TextThatCameFromElsewhereEncodesAsUtf8)
+{
+    EXPECT_EQ(encodeFileName(QStringLiteral("caf\u00e9")), QByteArray("caf\xc3\xa9"));
+    // A lone surrogate that stands for no kept byte has no bytes of its own.
+    EXPECT_EQ(encodeFileName(QString(QChar(0xD800)) + u'x'), QByteArray("\xef\xbf\xbdx"));
+}
+
+TEST(FileNames, AFileWithANameThatIsNotUtf8OpensByItsListedName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray folderBytes = encodeFileName(folder.path());
+    const QByteArray nameBytes("caf\xe9 \xff.jpg");
+    const int fd = ::open((folderBytes + '/' + nameBytes).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    QString listed;
+    DIR* dir = ::opendir(folderBytes.constData());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            listed = decodeFileName(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+
+    const QString path = folder.path() + u'/' + listed;
+    const int opened = ::open(encodeFileName(path).constData(), O_RDONLY);
+    EXPECT_GE(opened, 0) << "the listed name names the file";
+    if (opened >= 0)
+        ::close(opened);
+    EXPECT_EQ(displayFileName(listed), QStringLiteral("caf\uFFFD \uFFFD.jpg"));
+}
+
+}  // namespace
