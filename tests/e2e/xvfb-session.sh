@@ -3,20 +3,23 @@
 # Sourced by the scenario scripts.
 
 start_xvfb() {
-  local display
-  for display in $(seq 140 199); do
-    if [ ! -e "/tmp/.X11-unix/X$display" ] && [ ! -e "/tmp/.X$display-lock" ]; then
-      Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$display"
-      for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      kill "$XVFB_PID" 2>/dev/null
+  # Xvfb picks a free display itself and writes its number: two runs side by side never share one.
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    if [ -s "$number" ]; then
+      export DISPLAY=":$(head -n1 "$number")"
+      rm -f "$number"
+      xdpyinfo >/dev/null 2>&1 && return 0
+      break
     fi
+    sleep 0.1
   done
-  echo "no free X display for Xvfb" >&2
+  rm -f "$number"
+  kill "$XVFB_PID" 2>/dev/null
+  echo "Xvfb did not start" >&2
   return 1
 }
 
