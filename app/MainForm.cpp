@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 
 #include "app/CommandLine.h"
 #include "app/KeyPreview.h"
@@ -61,7 +62,11 @@ void TMainForm::FormCreate()
 {
     const TIniFile settings(SettingsFileName());
     FormPlacement->SetIniSection(QStringLiteral("Placement"));
-    FormPlacement->RestoreFormPlacement(settings);
+    // Until a placement is stored, the window opens large: the design's size would show three
+    // rows of the list and cut names. A window manager may still place it elsewhere.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!FormPlacement->RestoreFormPlacement(settings) && screen)
+        setGeometry(widgets::firstStartGeometry(screen->availableGeometry(), size()));
 
     FFileInfo = std::make_unique<TImageFileInfo>();
     initFields();

@@ -42,6 +42,14 @@ const QString Visible = QStringLiteral("Visible");
 
 }  // namespace
 
+QRect widgets::firstStartGeometry(const QRect& available, const QSize& minimum)
+{
+    const QSize size = (available.size() * 3 / 4).expandedTo(minimum).boundedTo(available.size());
+    QRect rect(QPoint(), size);
+    rect.moveCenter(available.center());
+    return rect;
+}
+
 TFormPlacement::TFormPlacement(QWidget* form) : FForm(form) {}
 
 QString TFormPlacement::screenSizeKey(const QString& key) const
@@ -64,7 +72,7 @@ QRect TFormPlacement::normalRect() const
     return normal.isValid() ? normal : FForm->geometry();
 }
 
-void TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
+bool TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
 {
     FFlags = ini.ReadInteger(FIniSection, Flags, currentFlags());
 
@@ -75,24 +83,27 @@ void TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
     const Four rect =
         splitFour(norm, {current.left(), current.top(), current.left() + current.width(),
                          current.top() + current.height()});
+    bool applied = false;
     if (!minMax.isEmpty() || !norm.isEmpty()) {
         FMinPosition = QPoint(positions[0], positions[1]);
         FMaxPosition = QPoint(positions[2], positions[3]);
-        applyNormalRect(QRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]));
+        applied = applyNormalRect(QRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]));
     }
     applyShowCmd(ini.ReadInteger(FIniSection, ShowCmd, 0));
+    return applied;
 }
 
 // A rectangle with no width is not applied; one with no height neither, since no window can
 // take it.
-void TFormPlacement::applyNormalRect(const QRect& rect)
+bool TFormPlacement::applyNormalRect(const QRect& rect)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
-        return;
+        return false;
     if (isSizeable(*FForm))
         FForm->setGeometry(rect);
     else
         FForm->setGeometry(QRect(rect.topLeft(), FForm->size()));
+    return true;
 }
 
 void TFormPlacement::applyShowCmd(int showCmd)

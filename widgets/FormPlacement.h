@@ -19,6 +19,15 @@
 class QWidget;
 class TIniFile;
 
+namespace widgets {
+
+// Where a main window of at least minimum size opens while no placement is stored: three
+// quarters of the width and of the height of the screen's available area, centred in it, and
+// never smaller than minimum nor larger than the area.
+QRect firstStartGeometry(const QRect& available, const QSize& minimum);
+
+}  // namespace widgets
+
 class TFormPlacement {
 public:
     // Windows show commands written under "ShowCmd".
@@ -34,7 +43,8 @@ public:
     void SetIniSection(const QString& value) { FIniSection = value; }
 
     // Takes the saved placement from the profile; what is missing keeps the window's current value.
-    void RestoreFormPlacement(const TIniFile& ini);
+    // Answers whether a normal rectangle was stored and applied.
+    bool RestoreFormPlacement(const TIniFile& ini);
     // Writes "Flags", "ShowCmd", the two position keys with and without the screen size, and
     // "Visible" (always "0") into the profile.
     void SaveFormPlacement(TIniFile& ini) const;
@@ -42,7 +52,7 @@ public:
 private:
     QString screenSizeKey(const QString& key) const;
     QString readPositions(const TIniFile& ini, const QString& key) const;
-    void applyNormalRect(const QRect& rect);
+    bool applyNormalRect(const QRect& rect);
     void applyShowCmd(int showCmd);
     int currentShowCmd() const;
     int currentFlags() const;

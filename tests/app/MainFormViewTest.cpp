@@ -564,17 +564,18 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        writePicture(picture("large.png"), 900, 700, ifPNG);
+        writePicture(picture("large.png"), 1800, 1400, ifPNG);
         openWindow();
         command("AutoSizeItem")->trigger();
         selectName("large.png");
         QApplication::processEvents();
         horz = image()->HorzScrollBar();
         vert = image()->VertScrollBar();
-        ASSERT_GT(horz->MaxPosition(), 100);
-        ASSERT_GT(vert->MaxPosition(), 100);
         ASSERT_GT(horz->PageSize(), 20);
         ASSERT_GT(vert->PageSize(), 20);
+        // Room for a whole page beyond the positions the cases start from.
+        ASSERT_GT(horz->MaxPosition(), horz->PageSize() + 40);
+        ASSERT_GT(vert->MaxPosition(), vert->PageSize() + 40);
         image()->setFocus();
         ASSERT_TRUE(image()->hasFocus());
     }

@@ -29,9 +29,9 @@ protected:
         placement.SetIniSection(QStringLiteral("Placement"));
         return placement;
     }
-    void Restore(QWidget& form) const
+    bool Restore(QWidget& form) const
     {
-        PlacementOf(form).RestoreFormPlacement(TIniFile(dir.Path(Ini)));
+        return PlacementOf(form).RestoreFormPlacement(TIniFile(dir.Path(Ini)));
     }
     void Save(QWidget& form) const
     {
@@ -62,13 +62,37 @@ TEST_F(Placement, SavesEveryKeyInOrder)
     EXPECT_EQ(ini.ReadString("Placement", "Visible", {}), "0");
 }
 
+TEST_F(Placement, NothingStoredSaysSoAndChangesNothing)
+{
+    WritePlacement("ShowCmd=1\n");
+    QWidget form;
+    form.setGeometry(1, 2, 30, 40);
+    EXPECT_FALSE(Restore(form));
+    EXPECT_EQ(form.geometry(), QRect(1, 2, 30, 40));
+}
+
+TEST(FirstStartGeometry, ThreeQuartersOfTheAvailableAreaCentredAndBounded)
+{
+    const QSize design(448, 350);
+    // A 1920 x 1080 screen less a 40-pixel panel along the top.
+    EXPECT_EQ(widgets::firstStartGeometry(QRect(0, 40, 1920, 1040), design),
+              QRect(240, 170, 1440, 780));
+    EXPECT_EQ(widgets::firstStartGeometry(QRect(1920, 0, 1280, 1024), design),
+              QRect(2080, 128, 960, 768))
+        << "on a second screen to the right";
+    EXPECT_EQ(widgets::firstStartGeometry(QRect(0, 0, 500, 400), design), QRect(26, 25, 448, 350))
+        << "never smaller than the design";
+    EXPECT_EQ(widgets::firstStartGeometry(QRect(0, 0, 400, 300), design), QRect(0, 0, 400, 300))
+        << "never larger than the screen";
+}
+
 TEST_F(Placement, NormalWindowRoundTrips)
 {
     QWidget saved;
     saved.setGeometry(100, 120, 400, 300);
     Save(saved);
     QWidget restored;
-    Restore(restored);
+    EXPECT_TRUE(Restore(restored));
     EXPECT_EQ(restored.geometry(), QRect(100, 120, 400, 300));
     EXPECT_EQ(restored.windowState(), Qt::WindowNoState);
 }
@@ -135,7 +159,7 @@ TEST_F(Placement, EmptyRectangleIsNotApplied)
         WritePlacement("NormPos=" + rect + "\n");
         QWidget form;
         form.setGeometry(1, 2, 30, 40);
-        Restore(form);
+        EXPECT_FALSE(Restore(form)) << rect.constData();
         EXPECT_EQ(form.geometry(), QRect(1, 2, 30, 40)) << rect.constData();
     }
 }
