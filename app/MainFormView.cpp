@@ -3,18 +3,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
-#include <QUrl>
 
 #include "app/AboutForm.h"
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
-#include "app/Version.h"
 #include "app/ViewerController.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
@@ -26,10 +23,6 @@
 #include "widgets/ToolbarButton97.h"
 
 namespace {
-
-// The addresses of the feedback mailbox and the home page.
-const QString FeedbackAddress = QStringLiteral("feedback@tessella.example.org");
-const QString HomePageAddress = QStringLiteral("https://tessella.example.org/");
 
 // The one form every setter has: nothing happens when the value is unchanged, unless the
 // settings are being applied.
@@ -348,14 +341,6 @@ void TMainForm::DirPanelResize()
                             DirPanel->width() - 2 * DirListBox->x(),
                             DriveComboBox->y() - 5 - DirListBox->y());
 }
-
-void TMainForm::LetterItemClick()
-{
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=Tessella v.%2 feedback")
-                                       .arg(FeedbackAddress, app::VersionText)));
-}
-
-void TMainForm::WWWItemClick() { QDesktopServices::openUrl(QUrl(HomePageAddress)); }
 
 void TMainForm::AboutItemClick() { app::showAbout(this); }
 

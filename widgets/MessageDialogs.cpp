@@ -67,6 +67,8 @@ int showMessageBox(const MessageRequest& request)
 {
     QMessageBox box(iconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    if (request.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     std::map<QAbstractButton*, TModalResult> results;
     const TMsgDlgBtn enterButton = defaultButton(request.buttons);
     const std::optional<TMsgDlgBtn> cancelButton = escapeButton(request.buttons);

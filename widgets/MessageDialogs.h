@@ -54,6 +54,8 @@ struct MessageRequest {
     QString caption;
     TMsgDlgType type = mtInformation;
     TMsgDlgButtons buttons = mbOK;
+    // The text can be selected and copied (an address to write to, for example).
+    bool selectableText = false;
 };
 
 // The result of each button.
