@@ -1,22 +1,25 @@
 #include "app/LongFileName.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
+
+#include "platform/FileStatus.h"
 
 namespace {
 
+// folder is empty or ends with "/". Of several names that match without regard to case, the
+// first in code order is taken, whatever order the folder lists them in.
 QString diskSpelling(const QString& folder, const QString& component)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (QFileInfo::exists(dir.filePath(component)))
+    if (platform::pathExists(folder + component))
         return component;
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(component, Qt::CaseInsensitive) == 0)
-            return entry;
+    QString spelling;
+    for (const platform::FolderEntry& entry :
+         platform::folderEntries(folder.isEmpty() ? QStringLiteral(".") : folder)) {
+        if (entry.name.compare(component, Qt::CaseInsensitive) == 0 &&
+            (spelling.isEmpty() || entry.name < spelling))
+            spelling = entry.name;
     }
-    return component;
+    return spelling.isEmpty() ? component : spelling;
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "app/MainForm.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 
 #include "app/CommandLine.h"
@@ -16,6 +14,7 @@
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
+#include "platform/FileStatus.h"
 #include "platform/IniFile.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/RecentListManager.h"
@@ -100,13 +99,13 @@ void TMainForm::handleCommandLine()
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
     const QString argument = app::longName(params.first());
-    const QFileInfo info(argument);
-    if (info.isFile() && OpenImage(argument)) {
+    const platform::PathKind kind = platform::pathKind(argument);
+    if (kind == platform::PathKind::RegularFile && OpenImage(argument)) {
         // The folder part, "/" kept for a file in the root; empty for a bare relative name.
         const int slash = argument.lastIndexOf(u'/');
         const QString folder = slash < 0 ? QString() : argument.left(qMax(slash, 1));
         StartIn(folder, slide);
-    } else if (info.isDir()) {
+    } else if (kind == platform::PathKind::Directory) {
         StartIn(argument, slide);
     }
 

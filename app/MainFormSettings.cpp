@@ -1,8 +1,6 @@
 // The main window's side of the settings file: one table of what is read at start and written
 // back at exit, in which orders, and the one write of the whole file at exit.
 
-#include <QDir>
-
 #include <algorithm>
 #include <memory>
 #include <type_traits>
@@ -14,6 +12,8 @@
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "platform/IniFile.h"
 #include "widgets/FormPlacement.h"
 #include "widgets/MessageDialogs.h"
@@ -196,14 +196,18 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
             if (form.FStretchImage)
                 form.SetStretchImage(true);
         };
-        // A folder that no longer exists leaves the list on the process's current folder.
-        SettingAccess lastDir = componentProperty(&Form::DirListBox, &TaDirListBox::Directory,
-                                                  &TaDirListBox::SetDirectory);
-        lastDir.Apply = [](Form& form, const QVariant& value) {
-            const QString folder = value.toString();
-            if (!folder.isEmpty() && QDir(folder).exists())
-                form.DirListBox->SetDirectory(folder);
-        };
+        // A folder that no longer exists leaves the list on the process's current folder. A
+        // folder whose name is not UTF-8 is stored as a file URL (platform::fileNameAsText).
+        const SettingAccess lastDir = {
+            .Apply =
+                [](Form& form, const QVariant& value) {
+                    const QString folder = platform::fileNameFromText(value.toString());
+                    if (platform::isDirectory(folder))
+                        form.DirListBox->SetDirectory(folder);
+                },
+            .Current = [](const Form& form) -> QVariant {
+                return platform::fileNameAsText(form.DirListBox->Directory());
+            }};
         // Set on the list directly, after the sort column: no second sort.
         const SettingAccess invertSort = {
             .Apply = [](Form& form,
@@ -295,7 +299,7 @@ void TMainForm::LoadBookmarks(const TIniFile& ini)
         const QString value =
             ini.ReadString(Bookmarks, QStringLiteral("Item_%1").arg(i), QString());
         if (!value.isEmpty())
-            BmManager->Add(value);
+            BmManager->Add(platform::fileNameFromText(value));
     }
     BmManager->SetMode(TMRUManager::rmAppend);
 }
@@ -315,7 +319,8 @@ void TMainForm::SaveBookmarks(TIniFile& ini) const
     ini.EraseSection(Bookmarks);
     const QStringList items = BmManager->Strings();
     for (int i = 0; i < items.size(); ++i)
-        ini.WriteString(Bookmarks, QStringLiteral("Item_%1").arg(i), items[i]);
+        ini.WriteString(Bookmarks, QStringLiteral("Item_%1").arg(i),
+                        platform::fileNameAsText(items[i]));
 }
 
 // Every section goes into one profile, and the profile onto disk in one atomic replacement: the

@@ -18,6 +18,8 @@
 #include "display/CodecImagePanel.h"
 #include "document/GIFImage.h"
 #include "document/ImageFileInfo.h"
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Panel.h"
 #include "widgets/ToolbarButton97.h"
@@ -193,7 +195,7 @@ QString TMainForm::ItemPath(int row) const
         return {};
     const QString name = FileList->GetFileData(row)->diskName;
     const QString path = AddBackslash(DirListBox->Directory()) + name;
-    return QFileInfo::exists(path) ? path : name;
+    return platform::pathExists(path) ? path : name;
 }
 
 QString TMainForm::SelectedPath() const { return ItemPath(FileList->ItemIndex()); }
@@ -259,7 +261,7 @@ void TMainForm::UpdateCaption()
 {
     QString caption = QStringLiteral("Tessella");
     if (!FFileInfo->FileName.isEmpty())
-        caption += QStringLiteral(" - ") + FFileInfo->FileName;
+        caption += QStringLiteral(" - ") + platform::displayFileName(FFileInfo->FileName);
     // The window's title is what the task bar shows for the program.
     setWindowTitle(caption);
 }
@@ -318,13 +320,15 @@ void TMainForm::DirListBoxChange() { RefreshDir(); }
 
 void TMainForm::DirListBoxDriveError(const QString& drive, bool& retry)
 {
-    const QString text = QStringLiteral("'%1' is not accessible").arg(AddBackslash(drive));
+    const QString text = QStringLiteral("'%1' is not accessible")
+                             .arg(platform::displayFileName(AddBackslash(drive)));
     retry = MessageDlg(text, mtError, TMsgDlgButtons(mbCancel) | mbRetry) == mrRetry;
 }
 
 void TMainForm::DirListBoxDirError(const QString& dir)
 {
-    MessageDlg(QStringLiteral("'%1' is not accessible").arg(dir), mtError, mbOK);
+    MessageDlg(QStringLiteral("'%1' is not accessible").arg(platform::displayFileName(dir)),
+               mtError, mbOK);
 }
 
 void TMainForm::FilePanelResize()

@@ -3,13 +3,14 @@
 #include "browser/FileData.h"
 
 #include <QAbstractItemDelegate>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <algorithm>
+
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 
 // Qt's resource initialiser has to be named outside any namespace.
 static void initResources() { Q_INIT_RESOURCE(tessella_resources); }
@@ -52,6 +53,18 @@ void fillItem(QPainter* painter, const QStyleOptionViewItem& option)
 }
 
 int centeredTop(const QRect& rect, int height) { return rect.top() + (rect.height() - height) / 2; }
+
+// folder joined with name by one "/".
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// What a volume calls itself, by its own case rule.
+QString shownVolumeName(const QString& text, const platform::Volume& volume)
+{
+    return volume.foldsCase ? DisplayText(text) : text;
+}
 
 class DirItemDelegate : public QAbstractItemDelegate {
 public:
@@ -165,43 +178,57 @@ void TaDirListBox::changeEvent(QEvent* event)
 
 void TaDirListBox::takeCurrentDirectory()
 {
-    FDirectory = QDir::currentPath();
+    FDirectory = platform::currentDirectory();
     volumeFolders_.insert(drive(), FDirectory);
 }
 
-void TaDirListBox::appendFolder(const QString& name, DirItemKind kind)
+void TaDirListBox::appendFolder(const QString& name, DirItemKind kind, bool foldsCase)
 {
-    auto* item = new QListWidgetItem(DisplayText(name), this);
+    const QString shown = platform::displayFileName(name);
+    auto* item = new QListWidgetItem(foldsCase ? DisplayText(shown) : shown, this);
     item->setData(NameRole, name);
     item->setData(KindRole, static_cast<int>(kind));
 }
 
+bool TaDirListBox::namesFoldCase(const QString& folder) const
+{
+    return platform::namesFoldCase(folder);
+}
+
+// Each name is shown by the case rule of the volume it is written on: a folder's name lives in
+// its parent folder, so the ancestors may follow other rules than the subfolders.
 void TaDirListBox::BuildList()
 {
     setUpdatesEnabled(false);
     clear();
+    FVolumeCaseSensitive = !namesFoldCase(FDirectory);
     const QStringList parts = FDirectory.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
-        appendFolder(QStringLiteral("/"), DirItemKind::Current);
+        appendFolder(QStringLiteral("/"), DirItemKind::Current, false);
     } else {
-        appendFolder(QStringLiteral("/"), DirItemKind::Ancestor);
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            appendFolder(parts[i], DirItemKind::Ancestor);
-        appendFolder(parts.last(), DirItemKind::Current);
+        appendFolder(QStringLiteral("/"), DirItemKind::Ancestor, false);
+        QString parent = QStringLiteral("/");
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const bool last = i + 1 == parts.size();
+            appendFolder(parts[i], last ? DirItemKind::Current : DirItemKind::Ancestor,
+                         namesFoldCase(parent));
+            parent = joined(parent, parts[i]);
+        }
     }
     const int currentRow = count() - 1;
     for (const QString& name : ReadSubdirs(FDirectory))
-        appendFolder(name, DirItemKind::Subfolder);
+        appendFolder(name, DirItemKind::Subfolder, !FVolumeCaseSensitive);
     setCurrentRow(currentRow);
     setUpdatesEnabled(true);
 }
 
 QStringList TaDirListBox::ReadSubdirs(const QString& folder) const
 {
-    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
-    if (FShowHiddenDirs)
-        filters |= QDir::Hidden;
-    QStringList names = QDir(folder).entryList(filters, QDir::NoSort);
+    QStringList names;
+    for (const platform::FolderEntry& entry : platform::folderEntries(folder)) {
+        if (entry.isDirectory && (FShowHiddenDirs || !entry.name.startsWith(u'.')))
+            names.append(entry.name);
+    }
     // Names that differ only in case are different folders here: both stay, in a fixed order.
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
@@ -258,7 +285,7 @@ QString TaDirListBox::GetItemPath(int index) const
         return QStringLiteral("/");
     switch (itemKind(index)) {
     case DirItemKind::Subfolder:
-        return QDir(FDirectory).filePath(itemName(index));
+        return joined(FDirectory, itemName(index));
     case DirItemKind::Current:
         return FDirectory;
     case DirItemKind::Ancestor:
@@ -279,12 +306,13 @@ void TaDirListBox::SetDirectory(const QString& path)
 {
     if (path.isEmpty() || path == FDirectory)
         return;
-    const QFileInfo folder(QDir(FDirectory), path);
-    if (!folder.isDir()) {
+    const QString folder =
+        platform::absolutePath(path.startsWith(u'/') ? path : joined(FDirectory, path));
+    if (!platform::isDirectory(folder)) {
         emit OnDirError(this, path);
         return;
     }
-    const QString volume = platform::drivePart(folder.absoluteFilePath());
+    const QString volume = platform::drivePart(folder);
     if (volume != drive()) {
         FChangingDrive = true;
         if (FDriveCombo) {
@@ -295,7 +323,7 @@ void TaDirListBox::SetDirectory(const QString& path)
         }
         FChangingDrive = false;
     }
-    ChangeDir(folder.absoluteFilePath());
+    ChangeDir(folder);
 }
 
 void TaDirListBox::ChangeDrive(const QString& drive, bool& ok)
@@ -305,9 +333,9 @@ void TaDirListBox::ChangeDrive(const QString& drive, bool& ok)
         return;
     if (!drive.isEmpty()) {
         const QString remembered = volumeFolders_.value(drive);
-        const QString target = QFileInfo(remembered).isDir() ? remembered : drive;
+        const QString target = platform::isDirectory(remembered) ? remembered : drive;
         for (;;) {
-            ok = QDir::setCurrent(target);
+            ok = platform::setCurrentDirectory(target);
             bool retry = false;
             if (!ok && OnDriveError)
                 OnDriveError(*this, drive, retry);
@@ -325,9 +353,9 @@ void TaDirListBox::ChangeDrive(const QString& drive, bool& ok)
 
 bool TaDirListBox::ChangeDir(const QString& folder)
 {
-    if (QFileInfo(FDirectory).isDir())
-        QDir::setCurrent(FDirectory);
-    if (!QDir::setCurrent(folder))
+    if (platform::isDirectory(FDirectory))
+        platform::setCurrentDirectory(FDirectory);
+    if (!platform::setCurrentDirectory(folder))
         return false;
     takeCurrentDirectory();
     BuildList();
@@ -353,7 +381,7 @@ void TaDirListBox::keyPressEvent(QKeyEvent* event)
 
 TaDriveComboBox::TaDriveComboBox(QWidget* parent)
     : QComboBox(parent),
-      FDrive(platform::drivePart(QDir::currentPath()))
+      FDrive(platform::drivePart(platform::currentDirectory()))
 {
     setEditable(false);
     setIconSize({BitmapSize, BitmapSize});
@@ -412,39 +440,46 @@ void TaDriveComboBox::changeEvent(QEvent* event)
     selectDrive(FDrive);
 }
 
+// Volumes that fold case store their labels in capitals: those are lower-cased before the
+// capital initials are given; any other label stays as it is.
 QString TaDriveComboBox::VolumeLabelText(const platform::Volume& volume)
 {
-    return QStringLiteral("[%1]").arg(volume.label.toLower());
+    return QStringLiteral("[%1]").arg(volume.foldsCase ? volume.label.toLower() : volume.label);
 }
 
 QString TaDriveComboBox::NetworkNameText(const platform::Volume& volume)
 {
     if (volume.networkName.isEmpty())
         return VolumeLabelText(volume);
-    return volume.networkName.toLower();
+    return volume.foldsCase ? volume.networkName.toLower() : volume.networkName;
 }
 
+// The mount point is a folder of the volumes around it and shows as it is; what the volume calls
+// itself follows its own case rule.
 QString TaDriveComboBox::volumeText(const platform::Volume& volume)
 {
+    const QString mountPoint = platform::displayFileName(volume.mountPoint);
     switch (volume.kind) {
     case VolumeKind::Removable:
         // Only the mount point, so that the medium is not touched.
-        return volume.mountPoint;
+        return mountPoint;
     case VolumeKind::Remote:
-        return QStringLiteral("%1 %2").arg(volume.mountPoint, NetworkNameText(volume));
+        return QStringLiteral("%1 %2").arg(mountPoint,
+                                           shownVolumeName(NetworkNameText(volume), volume));
     case VolumeKind::Fixed:
     case VolumeKind::CdRom:
     case VolumeKind::RamDisk:
         break;
     }
-    return QStringLiteral("%1 %2").arg(volume.mountPoint, VolumeLabelText(volume));
+    return QStringLiteral("%1 %2").arg(mountPoint,
+                                       shownVolumeName(VolumeLabelText(volume), volume));
 }
 
 void TaDriveComboBox::BuildDriveList()
 {
     clear();
     for (const platform::Volume& volume : platform::mountedVolumes()) {
-        addItem(kindBitmap(volume.kind), DisplayText(volumeText(volume)));
+        addItem(kindBitmap(volume.kind), volumeText(volume));
         setItemData(count() - 1, volume.mountPoint, NameRole);
         setItemData(count() - 1, static_cast<int>(volume.kind), KindRole);
     }

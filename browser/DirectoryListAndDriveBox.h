@@ -49,9 +49,11 @@ public:
     // No folder carries a system attribute here; the switch is kept for its callers.
     bool ShowSystemDirs() const { return FShowSystemDirs; }
     void SetShowSystemDirs(bool Value) { FShowSystemDirs = Value; }
-    // Volumes here keep and distinguish letter case.
+    // Volumes here keep letter case. Whether the volume of Directory tells names apart by case
+    // (false on FAT, exFAT and the like, where all-capital names are shown with capital
+    // initials); read again at every BuildList.
     bool CasePreserved() const { return true; }
-    bool VolumeCaseSensitive() const { return true; }
+    bool VolumeCaseSensitive() const { return FVolumeCaseSensitive; }
     bool ChangingDrive() const { return FChangingDrive; }
     TaDriveComboBox* DriveCombo() const { return FDriveCombo; }
 
@@ -70,14 +72,15 @@ public:
     // folder cannot be made current (nothing changes then).
     bool ChangeDir(const QString& folder);
     virtual void BuildList();
-    // The subfolder names of folder in case-insensitive order.
+    // The subfolder names of folder (decodeFileName of their bytes) in case-insensitive order.
     QStringList ReadSubdirs(const QString& folder) const;
     virtual void Changed();
     virtual void LoadBitmaps();
 
     // Item facts; an index outside the list answers a subfolder without a name.
     DirItemKind itemKind(int index) const;
-    // The item's name on disk ("/" for the root); its text is the display form.
+    // The item's name on disk ("/" for the root); its text is the display form: U+FFFD for each
+    // byte that is not UTF-8, and DisplayText where the volume that holds the name folds case.
     QString itemName(int index) const;
     // Left offset of the item's bitmap from the item's left edge, in pixels.
     int itemIndent(int index) const;
@@ -91,6 +94,8 @@ signals:
     void OnDirError(TaDirListBox* Sender, const QString& Dir);
 
 protected:
+    // Whether the names inside folder fold case (platform::namesFoldCase).
+    virtual bool namesFoldCase(const QString& folder) const;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -98,7 +103,7 @@ protected:
 private:
     friend class TaDriveComboBox;
 
-    void appendFolder(const QString& name, DirItemKind kind);
+    void appendFolder(const QString& name, DirItemKind kind, bool foldsCase);
     void takeCurrentDirectory();
     void updateItemHeight();
 
@@ -106,6 +111,7 @@ private:
     bool FShowHiddenDirs = false;
     bool FShowSystemDirs = false;
     bool FChangingDrive = false;
+    bool FVolumeCaseSensitive = true;
     int FItemHeight = 16;
     QPointer<TaDriveComboBox> FDriveCombo;
     QPixmap FOpenedBmp, FCurrentBmp, FClosedBmp;
@@ -137,11 +143,14 @@ public:
     const QPixmap& itemBitmap(int index) const;
     int ItemHeight() const { return FItemHeight; }
 
-    // "[label]" in lower case; "[]" for a volume without one.
+    // "[label]", the label in lower case on a volume that folds case; "[]" for a volume without
+    // one.
     static QString VolumeLabelText(const platform::Volume& volume);
-    // The network name in lower case, or VolumeLabelText when there is none.
+    // The network name (in lower case on a volume that folds case), or VolumeLabelText when there
+    // is none.
     static QString NetworkNameText(const platform::Volume& volume);
-    // The item text of a volume, before DisplayText.
+    // The item text of a volume: its mount point as it is, then its label or network name, through
+    // DisplayText on a volume that folds case.
     static QString volumeText(const platform::Volume& volume);
 
 signals:

@@ -34,8 +34,10 @@ constexpr int MaxTypeNameLength = 80;
 // The facts of one row's file.
 struct TqFileData {
     std::uint32_t Attributes = 0;
-    QString Name;      // shown in the list (see displayName)
-    QString diskName;  // the name on disk: build paths from this one
+    // Shown in the list: the name on disk with U+FFFD for each byte that is not UTF-8, through
+    // displayName on a volume that folds case.
+    QString Name;
+    QString diskName;  // the name on disk (decodeFileName of its bytes): build paths from it
     std::uint32_t SizeHigh = 0;
     std::uint32_t SizeLow = 0;
     QString TypeName;                // at most MaxTypeNameLength characters
@@ -48,8 +50,9 @@ struct TqFileData {
 // text lower-cased under the user's locale with the first character of every word upper-cased;
 // a word is a run of characters that are not in Delimiters. 'MY CAT.BMP' -> 'My Cat.bmp'.
 QString CapitalizeWords(const QString& text, const QString& Delimiters);
-// The name as the list shows it: an all-capital name through CapitalizeWords (space as the only
-// delimiter), any other name unchanged.
+// The name as the list shows it on a volume that folds case, where all-capital names are an
+// artefact of short names: an all-capital name through CapitalizeWords (space as the only
+// delimiter), any other name unchanged. On other volumes names show as they are on disk.
 QString displayName(const QString& diskName);
 // The size in bytes right-aligned in ten characters; empty for a folder.
 QString SizeText(const TqFileData& Data);

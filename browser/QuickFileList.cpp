@@ -1,9 +1,7 @@
 #include "browser/QuickFileList.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +16,10 @@
 
 #include "browser/DirWatchThread.h"
 #include "browser/MaskSearch.h"
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "platform/IniFile.h"
+#include "platform/Volumes.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TQuickFileList::~TQuickFileList()
 void TQuickFileList::Loaded()
 {
     UpdateColumnCaptions();
-    SetDirectory(QDir::currentPath());
+    SetDirectory(platform::currentDirectory());
 }
 
 void TQuickFileList::CreateWnd()
@@ -182,10 +183,12 @@ void TQuickFileList::Rescan()
 void TQuickFileList::scanFolder(const QString& folder)
 {
     // An empty Directory lists the process's current folder.
-    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(path.constData()));
+    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const std::unique_ptr<DIR, DirCloser> dir(
+        opendir(platform::encodeFileName(listed).constData()));
     if (!dir)
         return;
+    foldsCase_ = namesFoldCase(listed);
     const int folderFd = dirfd(dir.get());
     const browser::WriteAccess access(folderFd);
     QElapsedTimer sinceEvents;
@@ -205,7 +208,7 @@ void TQuickFileList::scanEntry(const QString& folder, int folderFd,
     const char* raw = entry.d_name;
     if (std::strcmp(raw, ".") == 0)
         return;
-    const QString name = QFile::decodeName(raw);
+    const QString name = platform::decodeFileName(QByteArray(raw));
     // The cheap tests first: most entries of a large folder are files that fit or not by name.
     const bool knownFolder = entry.d_type == DT_DIR;
     if (knownFolder && !FDisplayDirectory)
@@ -228,7 +231,8 @@ void TQuickFileList::scanEntry(const QString& folder, int folderFd,
     auto data = std::make_unique<TqFileData>();
     data->Attributes = attributes;
     data->diskName = name;
-    data->Name = displayName(name);
+    const QString shown = platform::displayFileName(name);
+    data->Name = foldsCase_ ? displayName(shown) : shown;
     const auto size = static_cast<std::uint64_t>(isFolder ? 0 : info.st_size);
     data->SizeHigh = static_cast<std::uint32_t>(size >> 32);
     data->SizeLow = static_cast<std::uint32_t>(size);
@@ -260,6 +264,11 @@ platform::FileTypeInfo TQuickFileList::fileTypeOf(const QString& folder, const Q
 platform::FileTypeInfo TQuickFileList::queryFileType(const QString& Path)
 {
     return platform::fileTypeInfo(Path);
+}
+
+bool TQuickFileList::namesFoldCase(const QString& Folder) const
+{
+    return platform::namesFoldCase(Folder);
 }
 
 QString TQuickFileList::Mask() const { return FMasks.join(u';'); }

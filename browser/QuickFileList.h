@@ -3,8 +3,8 @@
 // a filter, in four columns (name with the type's icon, size, type name, last change). It sorts
 // by any column in either direction and marks the sort column's header with "+" or "-", rescans
 // by itself when its watcher thread reports a change, and keeps its column widths in the
-// settings file. Each row carries a TqFileData; a row keeps the file's name on disk beside the
-// name it shows, and every path is built from the name on disk.
+// settings file. Each row carries a TqFileData; a row keeps the file's name on disk (its bytes,
+// through decodeFileName) beside the name it shows, and every path is built from the name on disk.
 
 #include <QHash>
 #include <QString>
@@ -107,6 +107,9 @@ protected:
     void ColumnClicked(int Column) override;
     // The type of one file; the file list asks once per extension and scan.
     virtual platform::FileTypeInfo queryFileType(const QString& Path);
+    // Whether the volume that holds Folder folds letter case; asked once per scan. Only there
+    // are all-capital names shown with capital initials: elsewhere a name shows as on disk.
+    virtual bool namesFoldCase(const QString& Folder) const;
 
 private:
     void scanFolder(const QString& folder);
@@ -123,6 +126,7 @@ private:
     bool FDrawSortSign = true;
     bool FDirWatchEnable = true;
     bool FScanning = false;
+    bool foldsCase_ = false;  // of the folder the running scan lists
     QString FColumnCaptions[4];
     TObjList<TqFileData> FDataList;
     browser::FileListModel* fileRows_;

@@ -1,6 +1,5 @@
 #include "document/CodecBridge.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -12,6 +11,7 @@
 #include "codeclib/Registry.h"
 #include "document/Bitmap.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileStatus.h"
 #include "platform/MappedFile.h"
 
 namespace {
@@ -397,7 +397,7 @@ bool WriteImage(const TBitmap& bitmap, const QString& fileName, TCrImageFormat f
                             jpegSmooth, pngInterlaced, tiffCompression,    tiffAppend};
     // A page is appended to what the file holds now; a missing file simply gets its first page.
     std::optional<platform::MappedFile> old;
-    if (tiffAppend && format == ifTIFF && QFileInfo::exists(fileName)) {
+    if (tiffAppend && format == ifTIFF && platform::pathExists(fileName)) {
         old.emplace(fileName);
         if (!old->isOpen()) {
             errorText = cut(QStringLiteral("The file cannot be read: %1").arg(old->errorString()));

@@ -14,6 +14,8 @@
 #include "document/Metafile.h"
 #include "document/PictureBitmap.h"
 #include "document/PictureReaders.h"
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "platform/MappedFile.h"
 
 namespace document {
@@ -115,7 +117,8 @@ void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
     // One mapping serves the reader and the file information.
     const platform::MappedFile file(fileName);
     if (!file.isOpen())
-        unreadable(reader, QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+        unreadable(reader, QStringLiteral("Cannot open %1: %2")
+                               .arg(platform::displayFileName(fileName), file.errorString()));
     const std::span<const std::uint8_t> bytes = file.bytes();
     if (reader == PictureReader::Codec) {
         readCodecImage(file, options);
@@ -177,12 +180,12 @@ document::LoadOutcome LoadImageFile(document::Document& document, const QString&
                                     const document::LoadOptions& options, QString& errorText)
 {
     errorText.clear();
-    const QFileInfo file(fileName);
-    if (fileName.isEmpty() || !file.isFile()) {
+    if (!platform::isRegularFile(fileName)) {
         errorText = QStringLiteral("File not found");
         return document::LoadOutcome::Refused;
     }
-    const document::WaitCursor hourglass(file.size() > document::HourglassFileSize);
+    const document::WaitCursor hourglass(platform::fileSize(fileName) >
+                                         document::HourglassFileSize);
     try {
         document.LoadFromFile(fileName, options);
         return document::LoadOutcome::Loaded;

@@ -1,6 +1,7 @@
 #include "document/FileBytes.h"
 
 #include "document/Graphic.h"
+#include "platform/FileNames.h"
 #include "platform/MappedFile.h"
 
 QByteArray document::copiedBytes(std::span<const std::uint8_t> bytes)
@@ -12,8 +13,8 @@ QByteArray document::readFileBytes(const QString& fileName)
 {
     const platform::MappedFile file(fileName);
     if (!file.isOpen())
-        throw EInvalidGraphic(
-            QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+        throw EInvalidGraphic(QStringLiteral("Cannot open %1: %2")
+                                  .arg(platform::displayFileName(fileName), file.errorString()));
     QByteArray bytes = copiedBytes(file.bytes());
     if (file.changed())
         throw EInvalidGraphic(platform::MappedFile::changedText());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "codeclib/GifDecoder.h"
+#include "platform/FileNames.h"
 #include "platform/MappedFile.h"
 
 namespace {
@@ -147,8 +148,8 @@ void TGIFImage::LoadFromFile(const QString& fileName)
 {
     const platform::MappedFile file(fileName);
     if (!file.isOpen())
-        throw EInvalidGraphic(
-            QStringLiteral("Cannot open GIF image %1: %2").arg(fileName, file.errorString()));
+        throw EInvalidGraphic(QStringLiteral("Cannot open GIF image %1: %2")
+                                  .arg(platform::displayFileName(fileName), file.errorString()));
     std::shared_ptr<const Contents> data = decode(file.bytes());
     if (file.changed())
         throw EInvalidGraphic(platform::MappedFile::changedText());

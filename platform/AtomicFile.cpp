@@ -1,29 +1,129 @@
 #include "platform/AtomicFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/FileNames.h"
 
 namespace platform {
 
-// QSaveFile does the whole dance (temporary file beside the target, fdatasync, rename, removal on
-// failure, permissions of the old file kept). It is opened unbuffered: Qt 6.4 commits even when
-// flushing its buffer failed (a full disk, a size limit), so every byte must reach the file inside
-// write(), where a failure is seen.
+namespace {
+
+// Symbolic links followed before the chain counts as a loop (the system's own limit).
+constexpr int MaxLinkDepth = 40;
+
+QString systemError() { return qt_error_string(errno); }
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The file path names once its symbolic links are followed; a link to a missing file names that
+// file, so the write creates it where the link points.
+QByteArray linkTarget(QByteArray path)
+{
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length <= 0 || length == sizeof target)
+            return path;
+        const QByteArray link(target, length);
+        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+    }
+    return path;
+}
+
+// A new file beside target that nobody else has opened, named by its bytes in temporary.
+int createTemporaryBeside(const QByteArray& target, mode_t mode, QByteArray& temporary)
+{
+    const QByteArray folder = folderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + "/.tessella-" +
+                    QByteArray::number(QRandomGenerator::system()->generate64(), 36) + ".tmp";
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool writable(const QByteArray& path)
+{
+    return faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// The whole replacement: the new bytes in a file of their own, on disk, then renamed over the
+// target. Answers the reason it failed, or an empty text.
+QString replaceWith(const QByteArray& target, const QByteArray& data)
+{
+    struct stat old;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return QStringLiteral("Filename refers to a directory");
+    if (exists && !writable(target))
+        return QStringLiteral("Existing file is not writable");
+    QByteArray temporary;
+    const int fd = createTemporaryBeside(target, exists ? old.st_mode & 07777 : 0666, temporary);
+    if (fd < 0)
+        return systemError();
+    // The umask took its share of the mode; an existing file keeps the mode it had.
+    QString reason;
+    if (!((!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, data) &&
+          ::fdatasync(fd) == 0))
+        reason = systemError();
+    if (::close(fd) != 0 && reason.isEmpty())
+        reason = systemError();
+    if (reason.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
+        reason = systemError();
+    if (!reason.isEmpty())
+        ::unlink(temporary.constData());
+    return reason;
+}
+
+}  // namespace
+
+// Written with system calls on the path's bytes: QSaveFile would look for the file under Qt's
+// conversion of its name, which loses bytes that are not UTF-8.
 bool replaceFileContents(const QString& path, const QByteArray& data, QString* errorText)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(data) == data.size() && file.error() == QFileDevice::NoError;
-    if (!written)
-        file.cancelWriting();
-    if (written && file.commit())
+    const QString reason = path.isEmpty() ? QStringLiteral("No file name")
+                                          : replaceWith(linkTarget(encodeFileName(path)), data);
+    if (reason.isEmpty())
         return true;
     if (errorText)
-        *errorText = file.errorString();
+        *errorText = reason;
     return false;
 }
 
@@ -31,13 +131,9 @@ bool replaceFileContents(const QString& path, const QByteArray& data, QString* e
 // the write would have (AT_EACCESS): permissions and read-only mounts all count.
 bool canReplaceFile(const QString& path)
 {
-    const QFileInfo link(path);
-    const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
-    const auto writable = [](const QString& p) {
-        return faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK, AT_EACCESS) == 0;
-    };
-    return writable(target.absolutePath()) &&
-           (!target.exists() || writable(target.absoluteFilePath()));
+    const QByteArray target = linkTarget(encodeFileName(path));
+    return writable(folderOf(target)) &&
+           (::access(target.constData(), F_OK) != 0 || writable(target));
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/DirectoryNotification.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <array>
 #include <cerrno>
@@ -10,6 +9,8 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileNames.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ constexpr std::uint32_t WatchedEvents =
 bool lastWriteTimeChanged(const QString& folder, const char* name)
 {
     struct stat st {};
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const QByteArray path = encodeFileName(folder) + '/' + name;
     if (::lstat(path.constData(), &st) != 0)
         return false;
     return st.st_mtim.tv_sec == st.st_ctim.tv_sec && st.st_mtim.tv_nsec == st.st_ctim.tv_nsec;
@@ -55,7 +56,7 @@ std::unique_ptr<DirectoryNotification> DirectoryNotification::watch(const QStrin
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    if (inotify_add_watch(fd, QFile::encodeName(folder).constData(), WatchedEvents) < 0) {
+    if (inotify_add_watch(fd, encodeFileName(folder).constData(), WatchedEvents) < 0) {
         ::close(fd);
         return nullptr;
     }

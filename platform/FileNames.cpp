@@ -77,7 +77,12 @@ void appendUtf8(QByteArray& out, char32_t code)
     }
 }
 
-bool isKeptByte(char16_t unit) { return unit >= KeptByteBase + 0x80 && unit <= KeptByteBase + 0xFF; }
+const QString FileUrlScheme = QStringLiteral("file://");
+
+bool isKeptByte(char16_t unit)
+{
+    return unit >= KeptByteBase + 0x80 && unit <= KeptByteBase + 0xFF;
+}
 
 // Whether a whole surrogate pair (one character beyond U+FFFF) starts at text[i].
 bool pairAt(const QString& text, qsizetype i)
@@ -153,6 +158,20 @@ bool holdsKeptBytes(const QString& name)
             return true;
     }
     return false;
+}
+
+QString fileNameAsText(const QString& name)
+{
+    if (!holdsKeptBytes(name))
+        return name;
+    return FileUrlScheme + QString::fromLatin1(encodeFileName(name).toPercentEncoding("/"));
+}
+
+QString fileNameFromText(const QString& text)
+{
+    if (!text.startsWith(FileUrlScheme))
+        return text;
+    return decodeFileName(QByteArray::fromPercentEncoding(text.mid(FileUrlScheme.size()).toUtf8()));
 }
 
 }  // namespace platform

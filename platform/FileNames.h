@@ -21,4 +21,11 @@ QString displayFileName(const QString& name);
 // Whether the name holds a byte that is not UTF-8.
 bool holdsKeptBytes(const QString& name);
 
+// A path as a UTF-8 text file (the settings file) stores it: unchanged when it is valid UTF-8,
+// otherwise as a file URL ("file://" and the path's bytes, each byte outside A-Z, a-z, 0-9, "-",
+// ".", "_", "~" and "/" as "%XX"). No plain path starts with "file://", so nothing is mistaken.
+QString fileNameAsText(const QString& name);
+// The path a stored text names: the bytes of a file URL, any other text as it stands.
+QString fileNameFromText(const QString& text);
+
 }  // namespace platform

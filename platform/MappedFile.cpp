@@ -1,7 +1,5 @@
 #include "platform/MappedFile.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -12,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+
+#include "platform/FileNames.h"
 
 namespace platform {
 
@@ -123,7 +123,7 @@ MappedFile::MappedFile(const QString& path) : open_(openFile(path)) {}
 
 bool MappedFile::openFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     struct stat st {};
     // Judged before opening: opening a FIFO waits for a writer, opening a device may act on it.
     if (path.isEmpty() || ::stat(name.constData(), &st) != 0)

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
+
 namespace platform {
 
 namespace {
@@ -51,10 +54,11 @@ bool underSystemFolder(const QString& mountPoint)
                        [&](const QString& top) { return isUnder(mountPoint, top); });
 }
 
-// mountinfo writes space, tab, newline and backslash as three-digit octal escapes.
+// mountinfo writes space, tab, newline and backslash as three-digit octal escapes; the bytes of
+// a mount point that is not UTF-8 are kept.
 QString decodeOctalEscapes(const QString& field)
 {
-    QByteArray bytes = field.toUtf8();
+    const QByteArray bytes = encodeFileName(field);
     QByteArray out;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\\' && i + 3 < bytes.size()) {
@@ -68,7 +72,7 @@ QString decodeOctalEscapes(const QString& field)
         }
         out.append(bytes[i]);
     }
-    return QString::fromUtf8(out);
+    return decodeFileName(out);
 }
 
 // udev names a label link with "\xNN" for every byte that is not safe in a file name.
@@ -121,6 +125,7 @@ QString labelOf(const QString& device, const QString& mountPoint, const MountFac
 
 struct MountLine {
     QString majorMinor, mountPoint, fileSystem, source;
+    QStringList options;  // the mount's own, then the file system's
 };
 
 // "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
@@ -134,6 +139,9 @@ bool parseLine(const QString& line, MountLine& out)
     out.mountPoint = decodeOctalEscapes(fields[4]);
     out.fileSystem = fields[separator + 1];
     out.source = decodeOctalEscapes(fields[separator + 2]);
+    out.options = fields[5].split(u',');
+    if (separator + 3 < fields.size())
+        out.options += fields[separator + 3].split(u',');
     return true;
 }
 
@@ -143,6 +151,27 @@ bool browsable(const MountLine& mount, const MountFacts& facts)
         return true;
     return !pseudoFileSystems().contains(mount.fileSystem) &&
            !underSystemFolder(mount.mountPoint) && facts.isDirectory(mount.mountPoint);
+}
+
+// The volume that holds path: the one with the longest mount point that is path or an ancestor.
+const Volume* volumeOf(const QString& path, const std::vector<Volume>& volumes)
+{
+    const QString absolute = absolutePath(path);
+    const Volume* best = nullptr;
+    for (const Volume& volume : volumes) {
+        if (isUnder(absolute, volume.mountPoint) &&
+            (!best || volume.mountPoint.size() > best->mountPoint.size()))
+            best = &volume;
+    }
+    return best;
+}
+
+std::vector<Volume> readMountTable(const MountFacts& facts)
+{
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    if (!mountInfo.open(QIODevice::ReadOnly))
+        return {};
+    return parseMountInfo(decodeFileName(mountInfo.readAll()), facts);
 }
 
 bool readSysFlag(const QString& path)
@@ -170,12 +199,26 @@ std::vector<Volume> parseMountInfo(const QString& text, const MountFacts& facts)
             kindOf(mount.fileSystem, mount.mountPoint, facts.isRemovable(mount.majorMinor));
         if (volume.kind == VolumeKind::Remote)
             volume.networkName = mount.source;
+        volume.foldsCase = namesFoldCase(mount.fileSystem, mount.options);
         const QString device =
             mount.source.startsWith(u'/') ? facts.resolveDevice(mount.source) : mount.source;
         volume.label = labelOf(device, mount.mountPoint, facts);
         volumes.push_back(std::move(volume));
     }
     return volumes;
+}
+
+bool namesFoldCase(const QString& fileSystem, const QStringList& options)
+{
+    if (fileSystem == u"vfat" || fileSystem == u"msdos" || fileSystem == u"exfat")
+        return true;
+    if (fileSystem == u"ntfs")
+        return !options.contains(QStringLiteral("case_sensitive"));
+    if (fileSystem == u"ntfs3" || fileSystem == u"cifs" || fileSystem == u"smb3")
+        return options.contains(QStringLiteral("nocase"));
+    if (fileSystem == u"iso9660")
+        return options.contains(QStringLiteral("norock"));
+    return false;
 }
 
 LabelMap diskLabels()
@@ -204,29 +247,34 @@ MountFacts systemFacts()
                (QFile::exists(node + QStringLiteral("/partition")) &&
                 readSysFlag(node + QStringLiteral("/../removable")));
     };
-    facts.isDirectory = [](const QString& path) { return QFileInfo(path).isDir(); };
+    facts.isDirectory = [](const QString& path) { return isDirectory(path); };
     return facts;
 }
 
-std::vector<Volume> mountedVolumes()
-{
-    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
-    if (!mountInfo.open(QIODevice::ReadOnly))
-        return {};
-    return parseMountInfo(QString::fromUtf8(mountInfo.readAll()), systemFacts());
-}
+std::vector<Volume> mountedVolumes() { return readMountTable(systemFacts()); }
 
 QString drivePart(const QString& path, const std::vector<Volume>& volumes)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString best = QStringLiteral("/");
-    for (const Volume& volume : volumes) {
-        if (isUnder(absolute, volume.mountPoint) && volume.mountPoint.size() > best.size())
-            best = volume.mountPoint;
-    }
-    return best;
+    const Volume* volume = volumeOf(path, volumes);
+    return volume ? volume->mountPoint : QStringLiteral("/");
 }
 
 QString drivePart(const QString& path) { return drivePart(path, mountedVolumes()); }
+
+bool namesFoldCase(const QString& folder, const std::vector<Volume>& volumes)
+{
+    const Volume* volume = volumeOf(folder, volumes);
+    return volume && volume->foldsCase;
+}
+
+bool namesFoldCase(const QString& folder)
+{
+    // Asked at every rescan of a folder: the mount table without labels or device flags.
+    MountFacts facts;
+    facts.resolveDevice = [](const QString& device) { return device; };
+    facts.isRemovable = [](const QString&) { return false; };
+    facts.isDirectory = [](const QString& path) { return isDirectory(path); };
+    return namesFoldCase(folder, readMountTable(facts));
+}
 
 }  // namespace platform

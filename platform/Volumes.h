@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -20,6 +21,9 @@ struct Volume {
     VolumeKind kind = VolumeKind::Fixed;
     QString label;        // the file system's label, else a name made from mount point or device
     QString networkName;  // remote volumes: the mount source ("//server/share", "host:/export")
+    // Names on it compare without regard to letter case, as its file system and mount options
+    // say (see namesFoldCase); only there are all-capital names an artefact worth capitalising.
+    bool foldsCase = false;
 };
 
 // Device path (as resolved by the system, "/dev/sdb1") to file system label.
@@ -40,8 +44,17 @@ struct MountFacts {
 };
 MountFacts systemFacts();
 
-// The volumes described by the text of a mountinfo file, by the rules of mountedVolumes.
+// The volumes described by the text of a mountinfo file (decodeFileName of its bytes), by the
+// rules of mountedVolumes.
 std::vector<Volume> parseMountInfo(const QString& text, const MountFacts& facts);
+
+// Whether a file system of that type, mounted with those options (the mount's own and the file
+// system's, as mountinfo lists them), compares names without regard to letter case. Counted:
+// vfat, msdos and exfat always; ntfs (the old kernel driver) unless mounted "case_sensitive";
+// ntfs3 and SMB shares (cifs, smb3) mounted "nocase"; iso9660 read without Rock Ridge
+// ("norock", shown for Joliet discs too). Anything else keeps names exactly, including FUSE
+// mounts, whose type does not tell which file system they serve.
+bool namesFoldCase(const QString& fileSystem, const QStringList& options);
 
 // Labels from the links in /dev/disk/by-label ("\x20" escapes decoded); empty when there are none.
 LabelMap diskLabels();
@@ -51,5 +64,11 @@ LabelMap diskLabels();
 QString drivePart(const QString& path);
 // The same against a given list.
 QString drivePart(const QString& path, const std::vector<Volume>& volumes);
+
+// Whether the names inside folder fold case: foldsCase of the volume that holds it, from the
+// mount table as it is now.
+bool namesFoldCase(const QString& folder);
+// The same against a given list.
+bool namesFoldCase(const QString& folder, const std::vector<Volume>& volumes);
 
 }  // namespace platform

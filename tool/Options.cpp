@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/FileNames.h"
+
 namespace tool {
 
 const QString FormatOption = QStringLiteral("format");
@@ -117,7 +119,9 @@ bool expectFiles(const QString& command, const QStringList& arguments, qsizetype
 
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "tessel-tool: %s\n", qPrintable(message));
+    // File names in the message show each byte that is not UTF-8 as U+FFFD.
+    std::fprintf(stderr, "tessel-tool: %s\n",
+                 platform::displayFileName(message).toUtf8().constData());
 }
 
 }  // namespace tool

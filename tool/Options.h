@@ -55,7 +55,7 @@ std::optional<QColor> colorOption(const QCommandLineParser& parser, const QStrin
 // True when the command got count file names; else prints why.
 bool expectFiles(const QString& command, const QStringList& arguments, qsizetype count);
 
-// "tessel-tool: " and the message, on stderr.
+// "tessel-tool: " and the message, on stderr, in UTF-8.
 void printError(const QString& message);
 
 }  // namespace tool

@@ -1,11 +1,12 @@
 #include "tool/Render.h"
 
+#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 
 #include "display/CodecImagePanel.h"
+#include "platform/AtomicFile.h"
 #include "tool/Commands.h"
 #include "tool/Options.h"
 
@@ -93,11 +94,13 @@ bool saveClientArea(TCrImagePanel& panel, const QString& fileName)
     QImage image(panel.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     panel.render(&image);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.copy(panel.ClientRect()).save(&file, "PNG") ||
-        !file.commit()) {
-        printError(
-            QStringLiteral("%1: cannot write the picture: %2").arg(fileName, file.errorString()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString reason = QStringLiteral("the PNG writer failed");
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !image.copy(panel.ClientRect()).save(&buffer, "PNG") ||
+        !platform::replaceFileContents(fileName, png, &reason)) {
+        printError(QStringLiteral("%1: cannot write the picture: %2").arg(fileName, reason));
         return false;
     }
     return true;

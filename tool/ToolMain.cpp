@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/PictureReaders.h"
+#include "platform/FileNames.h"
 #include "tool/Commands.h"
 #include "tool/Options.h"
 #include "tool/Render.h"
@@ -81,9 +82,10 @@ std::unique_ptr<QCoreApplication> applicationFor(Application kind, int& argc, ch
 
 int main(int argc, char** argv)
 {
+    // File names keep their bytes, also those that are not UTF-8.
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
-        commandLine << QString::fromLocal8Bit(argv[i]);
+        commandLine << platform::decodeFileName(QByteArray(argv[i]));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));

@@ -6,14 +6,16 @@
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
 #include "app/Version.h"
+#include "platform/FileNames.h"
 #include "widgets/ScreenCursors.h"
 
 int main(int argc, char** argv)
 {
-    // The parameters exactly as they arrived: Qt takes out the options it knows (-style, ...).
+    // The parameters exactly as they arrived: Qt takes out the options it knows (-style, ...). A
+    // file name keeps its bytes, also those that are not UTF-8.
     app::StartOptions options;
     for (int i = 1; i < argc; ++i)
-        options.parameters.append(QString::fromLocal8Bit(argv[i]));
+        options.parameters.append(platform::decodeFileName(QByteArray(argv[i])));
 
     QApplication application(argc, argv);
     widgets::registerProgramCursors();

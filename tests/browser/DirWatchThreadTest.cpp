@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/FileNames.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,19 @@ TEST_F(DirWatchTest, NewLastWriteTimeIsReported)
     const auto watcher = startWatch(folder.path());
     ASSERT_EQ(::utime(QFile::encodeName(path(QStringLiteral("stamp.bmp"))).constData(), nullptr),
               0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 1; }, 5000));
+}
+
+// The touch is told from other attribute changes by the file's times, read through the bytes of
+// the folder's name.
+TEST_F(DirWatchTest, ATouchInAFolderWhoseNameIsNotUtf8IsReported)
+{
+    const QByteArray watched = bytenames::bytesOf(folder.path()) + '/' + bytenames::Latin1Cafe;
+    bytenames::makeFolder(watched);
+    bytenames::writeFile(watched + "/stamp\xff.bmp", "x");
+    QTest::qWait(50);
+    const auto watcher = startWatch(platform::decodeFileName(watched));
+    ASSERT_EQ(::utime((watched + "/stamp\xff.bmp").constData(), nullptr), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reportTimes.size() == 1; }, 5000));
 }
 

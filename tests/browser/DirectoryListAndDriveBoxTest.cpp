@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/FileNames.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -52,6 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"/mnt/nas host:/pics", "/Mnt/Nas Host:/Pics"},
                     DisplayCase{"/", "/"}));
 
+class CaseRuleDirList : public TaDirListBox {
+public:
+    explicit CaseRuleDirList(std::function<bool(const QString&)> folds) : folds_(std::move(folds))
+    {}
+
+protected:
+    bool namesFoldCase(const QString& folder) const override
+    {
+        return folds_ ? folds_(folder) : TaDirListBox::namesFoldCase(folder);
+    }
+
+private:
+    std::function<bool(const QString&)> folds_;
+};
+
 // A real folder tree in a temporary folder; the process's current directory is restored after.
 class DirListTest : public testing::Test {
 protected:
@@ -68,9 +89,11 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(saved); }
 
-    TaDirListBox* makeList()
+    // folds, when given, says which folders' names fold case, as a FAT volume mounted there would;
+    // the list reads it from its first Reread on.
+    TaDirListBox* makeList(std::function<bool(const QString&)> folds = {})
     {
-        list = std::make_unique<TaDirListBox>();
+        list = std::make_unique<CaseRuleDirList>(std::move(folds));
         QObject::connect(list.get(), &TaDirListBox::OnChange, [this] { ++changes; });
         QObject::connect(list.get(), &TaDirListBox::OnDirError,
                          [this](TaDirListBox*, const QString& dir) { dirErrors.append(dir); });
@@ -83,6 +106,13 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             names.append(list->itemName(i));
         return names;
+    }
+    QStringList itemTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
     }
 
     QTemporaryDir temp;
@@ -121,7 +151,66 @@ TEST_F(DirListTest, ListsRootAncestorsCurrentAndSortedSubfolders)
     EXPECT_EQ(list->GetItemPath(currentIndex + 1), current + QStringLiteral("/Alpha"));
     EXPECT_EQ(list->GetItemPath(list->count()), QString());
     EXPECT_EQ(list->GetItemPath(list->count() + 5), QString());
-    EXPECT_EQ(list->item(currentIndex)->text(), QStringLiteral("Cur"));
+    EXPECT_EQ(list->item(currentIndex)->text(), QStringLiteral("cur"));
+}
+
+TEST_F(DirListTest, OnVolumesThatKeepCaseEveryNameShowsAsOnDisk)
+{
+    for (const char* sub : {"Photos", "photos", "UPPER"})
+        ASSERT_TRUE(QDir(current).mkdir(QString::fromLatin1(sub)));
+    makeList();
+    EXPECT_TRUE(list->VolumeCaseSensitive());
+    EXPECT_EQ(itemTexts(), itemNames());
+    EXPECT_EQ(itemTexts().mid(itemTexts().indexOf(QStringLiteral("Alpha"))),
+              (QStringList{"Alpha", "beta", "Beta2", "gamma", "Photos", "photos", "UPPER"}));
+}
+
+// A name lives in its parent folder: with a FAT volume mounted on top/, "top" itself is a name
+// of the volume around it, "cur" and the subfolders are names of the FAT volume.
+TEST_F(DirListTest, EachNameFollowsTheCaseRuleOfTheVolumeItIsWrittenOn)
+{
+    for (const char* sub : {"Photos", "photos", "UPPER"})
+        ASSERT_TRUE(QDir(current).mkdir(QString::fromLatin1(sub)));
+    const QString fat = root + QStringLiteral("/top");
+    makeList([&](const QString& folder) { return folder == fat || folder.startsWith(fat + u'/'); });
+    list->Reread();
+    EXPECT_FALSE(list->VolumeCaseSensitive());
+    const QStringList texts = itemTexts();
+    const qsizetype cur = texts.indexOf(QStringLiteral("Cur"));
+    ASSERT_GT(cur, 1);
+    EXPECT_EQ(texts[cur - 1], QStringLiteral("top"));
+    EXPECT_EQ(texts.mid(cur + 1),
+              (QStringList{"Alpha", "Beta", "Beta2", "Gamma", "Photos", "Photos", "Upper"}));
+    EXPECT_EQ(itemNames().mid(cur + 1),
+              (QStringList{"Alpha", "beta", "Beta2", "gamma", "Photos", "photos", "UPPER"}));
+}
+
+TEST_F(DirListTest, FoldersWhoseNamesAreNotUtf8AreShownWithReplacementsAndEntered)
+{
+    const QByteArray currentBytes = bytenames::bytesOf(current);
+    bytenames::makeFolder(currentBytes + '/' + bytenames::Latin1Cafe);
+    bytenames::makeFolder(currentBytes + '/' + bytenames::NeverUtf8);
+    makeList();
+    const QStringList texts = itemTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("caf\uFFFD")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("\uFFFD")));
+    const int cafe = static_cast<int>(texts.indexOf(QStringLiteral("caf\uFFFD")));
+    EXPECT_EQ(platform::encodeFileName(list->GetItemPath(cafe)),
+              currentBytes + '/' + bytenames::Latin1Cafe);
+
+    list->setCurrentRow(cafe);
+    list->OpenSelected();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(dirErrors.isEmpty());
+    const QByteArray entered = currentBytes + '/' + bytenames::Latin1Cafe;
+    EXPECT_EQ(platform::encodeFileName(list->Directory()), entered);
+    char* system = ::getcwd(nullptr, 0);
+    EXPECT_EQ(QByteArray(system), entered) << "the process's folder is the one entered";
+    std::free(system);
+    EXPECT_EQ(list->item(list->currentRow())->text(), QStringLiteral("caf\uFFFD"));
+
+    list->SetDirectory(platform::decodeFileName("../\xff"));
+    EXPECT_EQ(platform::encodeFileName(list->Directory()), currentBytes + "/\xff");
 }
 
 TEST_F(DirListTest, HiddenFoldersAppearAfterShowHiddenDirsAndReread)
@@ -243,11 +332,11 @@ struct ItemTextCase {
     const char* mountPoint;
     const char* label;
     const char* networkName;
-    const char* text;
+    bool foldsCase;
     const char* shown;
 };
 
-void PrintTo(const ItemTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ItemTextCase& c, std::ostream* os) { *os << '"' << c.shown << '"'; }
 
 class DriveItemTextTest : public testing::TestWithParam<ItemTextCase> {};
 
@@ -256,26 +345,35 @@ TEST_P(DriveItemTextTest, GivesTheVolumeBoxText)
     const ItemTextCase& c = GetParam();
     platform::Volume volume;
     volume.kind = c.kind;
-    volume.mountPoint = QString::fromUtf8(c.mountPoint);
+    volume.mountPoint = platform::decodeFileName(c.mountPoint);
     volume.label = QString::fromUtf8(c.label);
     volume.networkName = QString::fromUtf8(c.networkName);
-    EXPECT_EQ(TaDriveComboBox::volumeText(volume), QString::fromUtf8(c.text));
-    EXPECT_EQ(DisplayText(TaDriveComboBox::volumeText(volume)), QString::fromUtf8(c.shown));
+    volume.foldsCase = c.foldsCase;
+    EXPECT_EQ(TaDriveComboBox::volumeText(volume), QString::fromUtf8(c.shown));
 }
 
+// Mount points show as they are; what a volume calls itself is capitalised only where the volume
+// folds case (its labels are kept in capitals there).
 using platform::VolumeKind;
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DriveItemTextTest,
     testing::Values(
-        ItemTextCase{VolumeKind::Removable, "/media/usb", "STICK", "", "/media/usb", "/Media/Usb"},
-        ItemTextCase{VolumeKind::Fixed, "/", "SYSTEM", "", "/ [system]", "/ [System]"},
-        ItemTextCase{VolumeKind::Fixed, "/data", "", "", "/data []", "/Data []"},
-        ItemTextCase{VolumeKind::CdRom, "/mnt/cd", "Holiday 2024", "", "/mnt/cd [holiday 2024]",
-                     "/Mnt/Cd [Holiday 2024]"},
-        ItemTextCase{VolumeKind::RamDisk, "/tmp", "tmp", "", "/tmp [tmp]", "/Tmp [Tmp]"},
-        ItemTextCase{VolumeKind::Remote, "/mnt/nas", "nas", "//Server/Share",
-                     "/mnt/nas //server/share", "/Mnt/Nas //Server/Share"},
-        ItemTextCase{VolumeKind::Remote, "/mnt/x", "x", "", "/mnt/x [x]", "/Mnt/X [X]"}));
+        ItemTextCase{VolumeKind::Removable, "/media/usb", "STICK", "", true, "/media/usb"},
+        ItemTextCase{VolumeKind::Fixed, "/", "SYSTEM", "", false, "/ [SYSTEM]"},
+        ItemTextCase{VolumeKind::Fixed, "/boot/efi", "SYSTEM", "", true, "/boot/efi [System]"},
+        ItemTextCase{VolumeKind::Fixed, "/data", "", "", false, "/data []"},
+        ItemTextCase{VolumeKind::CdRom, "/mnt/cd", "Holiday 2024", "", false,
+                     "/mnt/cd [Holiday 2024]"},
+        ItemTextCase{VolumeKind::CdRom, "/mnt/cd", "HOLIDAY 2024", "", true,
+                     "/mnt/cd [Holiday 2024]"},
+        ItemTextCase{VolumeKind::RamDisk, "/tmp", "tmp", "", false, "/tmp [tmp]"},
+        ItemTextCase{VolumeKind::Remote, "/mnt/nas", "nas", "server:/Export/Photos", false,
+                     "/mnt/nas server:/Export/Photos"},
+        ItemTextCase{VolumeKind::Remote, "/mnt/share", "share", "//SERVER/SHARE", true,
+                     "/mnt/share //Server/Share"},
+        ItemTextCase{VolumeKind::Remote, "/mnt/x", "x", "", false, "/mnt/x [x]"},
+        ItemTextCase{VolumeKind::Fixed, "/mnt/caf\xe9", "CARD", "", true,
+                     "/mnt/caf\xef\xbf\xbd [Card]"}));
 
 TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
 {
@@ -287,9 +385,8 @@ TEST(DriveComboBox, ListsThisMachinesVolumesAndSelectsTheCurrentOne)
         EXPECT_EQ(box.itemDrive(i), mounted[i].mountPoint);
         EXPECT_EQ(box.itemKind(i), mounted[i].kind);
         EXPECT_TRUE(isDrawnItemBitmap(box.itemBitmap(i)));
-        EXPECT_EQ(box.itemText(i), DisplayText(TaDriveComboBox::volumeText(mounted[i])));
-        EXPECT_TRUE(
-            box.itemText(i).startsWith(DisplayText(mounted[i].mountPoint).section(u' ', 0, 0)));
+        EXPECT_EQ(box.itemText(i), TaDriveComboBox::volumeText(mounted[i]));
+        EXPECT_TRUE(box.itemText(i).startsWith(platform::displayFileName(mounted[i].mountPoint)));
     }
     EXPECT_EQ(box.Drive(), platform::drivePart(QDir::currentPath()));
     ASSERT_GE(box.currentIndex(), 0);

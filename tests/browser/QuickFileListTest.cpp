@@ -13,8 +13,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "browser/QuickFileList.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
+#include "tests/support/ByteNames.h"
 
 namespace {
 
@@ -168,11 +172,34 @@ TEST_F(FileList, MaskFiltersAndSameTextRescans)
     EXPECT_EQ(list.FileCount(), 0);
 }
 
-TEST_F(FileList, DisplayNamesKeepTheNameOnDisk)
+TEST_F(FileList, OnAVolumeThatKeepsCaseNamesShowAsOnDisk)
+{
+    for (const char* name : {"UPPER.JPG", "Photo.JPG", "photo.jpg", "MY CAT.BMP"})
+        make(QString::fromLatin1(name));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Photos")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("photos")));
+    list.SetDisplayDirectory(true);
+    list.SetDirectory(folder.path());
+    QStringList shown = names();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"MY CAT.BMP", "Photo.JPG", "Photos", "UPPER.JPG", "photo.jpg",
+                                  "photos"}));
+    for (int i = 0; i < list.FileCount(); ++i)
+        EXPECT_EQ(list.GetFileData(i)->Name, list.GetFileData(i)->diskName);
+}
+
+// A list on a volume that folds case (FAT, exFAT...), as the mount table would say.
+class CaseFoldingFileList : public TQuickFileList {
+protected:
+    bool namesFoldCase(const QString&) const override { return true; }
+};
+
+TEST_F(FileList, OnAVolumeThatFoldsCaseAllCapitalNamesGetCapitalInitials)
 {
     make(QStringLiteral("IMAGE.JPG"));
     make(QStringLiteral("Photo.JPG"));
     make(QStringLiteral("photo.jpg"));
+    CaseFoldingFileList list;
     list.SetDirectory(folder.path());
     const int image = list.IndexOfName(QStringLiteral("image.jpg"));
     ASSERT_GE(image, 0);
@@ -185,6 +212,7 @@ TEST_F(FileList, DisplayNamesKeepTheNameOnDisk)
     const int upper = list.IndexOfName(QStringLiteral("Photo.JPG"));
     EXPECT_EQ(list.GetFileData(lower)->diskName, QStringLiteral("photo.jpg"));
     EXPECT_EQ(list.GetFileData(upper)->diskName, QStringLiteral("Photo.JPG"));
+    EXPECT_EQ(text(list, upper, 0), QStringLiteral("Photo.JPG"));
     EXPECT_EQ(list.IndexOfName(QStringLiteral("missing.jpg")), -1);
     EXPECT_EQ(list.GetFileData(-1), nullptr);
 
@@ -192,6 +220,32 @@ TEST_F(FileList, DisplayNamesKeepTheNameOnDisk)
     EXPECT_EQ(text(list, image, 0), QStringLiteral("Renamed.JPG"));
     EXPECT_EQ(list.GetFileData(image)->diskName, QStringLiteral("Renamed.JPG"));
     EXPECT_EQ(list.IndexOfName(QStringLiteral("renamed.jpg")), image);
+}
+
+TEST_F(FileList, NamesThatAreNotUtf8ShowReplacementCharactersAndKeepTheirBytes)
+{
+    const QByteArray base = bytenames::bytesOf(folder.path());
+    bytenames::writeFile(base + "/caf\xe9.jpg", "x");
+    bytenames::writeFile(base + "/\xff.png", "x");
+    CaseFoldingFileList folding;
+    for (TQuickFileList* shownBy :
+         {static_cast<TQuickFileList*>(&list), static_cast<TQuickFileList*>(&folding)}) {
+        shownBy->SetDirectory(folder.path());
+        ASSERT_EQ(shownBy->FileCount(), 2);
+        QList<QByteArray> disk;
+        QStringList shown;
+        for (int i = 0; i < shownBy->FileCount(); ++i) {
+            disk << platform::encodeFileName(shownBy->GetFileData(i)->diskName);
+            shown << text(*shownBy, i, 0);
+        }
+        std::sort(disk.begin(), disk.end());
+        EXPECT_EQ(disk, (QList<QByteArray>{"caf\xe9.jpg", "\xff.png"}));
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"caf\uFFFD.jpg", "\uFFFD.png"}));
+        const int cafe = shownBy->IndexOfName(platform::decodeFileName("caf\xe9.jpg"));
+        ASSERT_GE(cafe, 0);
+        EXPECT_EQ(text(*shownBy, cafe, 0), QStringLiteral("caf\uFFFD.jpg"));
+    }
 }
 
 TEST_F(FileList, HeaderClicksSortAndSignTheColumn)
@@ -432,6 +486,22 @@ TEST_F(FileList, SortAgreesWithTheRowComparisonEverywhere)
 }  // namespace
 
 namespace {
+
+TEST(FileListWatch, WatchesAFolderWhoseNameIsNotUtf8)
+{
+    QTemporaryDir temp;
+    const QByteArray folderBytes = bytenames::bytesOf(temp.path()) + "/d" + bytenames::Latin1Cafe;
+    bytenames::makeFolder(folderBytes);
+    TQuickFileList list;
+    int reports = 0;
+    QObject::connect(&list, &TQuickFileList::OnDirWatchAfterUpdate, [&] { ++reports; });
+    list.SetDirectory(platform::decodeFileName(folderBytes));
+    EXPECT_EQ(list.FileCount(), 0);
+    bytenames::writeFile(folderBytes + "/new\xff.jpg", "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports == 1; }, 5000));
+    ASSERT_EQ(list.FileCount(), 1);
+    EXPECT_EQ(platform::encodeFileName(list.GetFileData(0)->diskName), "new\xff.jpg");
+}
 
 TEST(FileListWatch, FollowsTheListedFolder)
 {

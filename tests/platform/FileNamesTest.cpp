@@ -1,6 +1,5 @@
 #include "platform/FileNames.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +23,18 @@ struct NameCase {
     bool kept;  // holds a byte that is not UTF-8
 };
 
+// A surrogate that is not half of a pair: what no font can show.
+bool holdsLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 class FileNameBytes : public testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNameBytes, SurviveTheRoundTrip)
@@ -35,31 +46,34 @@ TEST_P(FileNameBytes, SurviveTheRoundTrip)
     if (!name.kept) {
         EXPECT_EQ(text, QString::fromUtf8(name.bytes)) << "valid UTF-8 reads as Qt reads it";
     }
-    EXPECT_FALSE(displayFileName(text).contains(QRegularExpression(QStringLiteral("[\\x{D800}-\\x{DFFF}]"))))
-        << "no surrogate is ever shown";
+    EXPECT_FALSE(holdsLoneSurrogate(displayFileName(text))) << "no lone surrogate is ever shown";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameBytes,
-    testing::Values(NameCase{"ascii", "holiday.jpg", false},
-                    NameCase{"two-byte", "caf\xc3\xa9.jpg", false},
-                    NameCase{"three-byte", "\xe5\x86\x99\xe7\x9c\x9f.png", false},
-                    NameCase{"four-byte", "\xf0\x9f\x93\xb7.gif", false},
-                    NameCase{"latin-1 byte", "caf\xe9.jpg", true},
-                    NameCase{"cut sequence at the end", "a\xe2\x82", true},
-                    NameCase{"cut sequence inside", "a\xe2\x82z", true},
-                    NameCase{"overlong slash", "a\xc0\xaf" "b", true},
-                    NameCase{"encoded surrogate", "\xed\xa0\x80x", true},
-                    NameCase{"beyond U+10FFFF", "\xf4\x90\x80\x80", true},
-                    NameCase{"bytes never in UTF-8", "\xff\xfe", true},
-                    NameCase{"kept byte after a four-byte character", "\xf0\x9f\x93\xb7\xa9", true}),
-    [](const testing::TestParamInfo<NameCase>& param) {
-        std::string name = param.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, FileNameBytes,
+                         testing::Values(NameCase{"ascii", "holiday.jpg", false},
+                                         NameCase{"two-byte", "caf\xc3\xa9.jpg", false},
+                                         NameCase{"three-byte", "\xe5\x86\x99\xe7\x9c\x9f.png",
+                                                  false},
+                                         NameCase{"four-byte", "\xf0\x9f\x93\xb7.gif", false},
+                                         NameCase{"latin-1 byte", "caf\xe9.jpg", true},
+                                         NameCase{"cut sequence at the end", "a\xe2\x82", true},
+                                         NameCase{"cut sequence inside", "a\xe2\x82z", true},
+                                         NameCase{"overlong slash",
+                                                  "a\xc0\xaf"
+                                                  "b",
+                                                  true},
+                                         NameCase{"encoded surrogate", "\xed\xa0\x80x", true},
+                                         NameCase{"beyond U+10FFFF", "\xf4\x90\x80\x80", true},
+                                         NameCase{"bytes never in UTF-8", "\xff\xfe", true},
+                                         NameCase{"kept byte after a four-byte character",
+                                                  "\xf0\x9f\x93\xb7\xa9", true}),
+                         [](const testing::TestParamInfo<NameCase>& param) {
+                             std::string name = param.param.what;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(FileNames, EveryByteStringSurvives)
 {
@@ -112,6 +126,29 @@ TEST(FileNames, AFileWithANameThatIsNotUtf8OpensByItsListedName)
     if (opened >= 0)
         ::close(opened);
     EXPECT_EQ(displayFileName(listed), QStringLiteral("caf\uFFFD \uFFFD.jpg"));
+}
+
+TEST(FileNames, PathsThatAreNotUtf8AreStoredInTextAsFileUrlsAndComeBack)
+{
+    struct Case {
+        QByteArray path;
+        QString stored;
+    } cases[] = {
+        {"/home/me/Pictures", QStringLiteral("/home/me/Pictures")},
+        {"/home/me/caf\xc3\xa9 50%", QStringLiteral("/home/me/caf\u00e9 50%")},
+        {"/home/me/caf\xe9 50%/\xff", QStringLiteral("file:///home/me/caf%E9%2050%25/%FF")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toHex().toStdString());
+        const QString path = decodeFileName(c.path);
+        EXPECT_EQ(platform::fileNameAsText(path), c.stored);
+        EXPECT_EQ(encodeFileName(platform::fileNameFromText(c.stored)), c.path);
+        EXPECT_EQ(platform::fileNameAsText(path).toUtf8(), c.stored.toUtf8())
+            << "the stored text is valid UTF-8";
+    }
+    // A file URL written by hand or another program reads as the path it names.
+    EXPECT_EQ(platform::fileNameFromText(QStringLiteral("file:///tmp/My%20Pictures")),
+              QStringLiteral("/tmp/My Pictures"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/FileNames.h"
+
 namespace {
 
 constexpr std::size_t Page = 4096;
@@ -52,6 +54,20 @@ TEST_F(MappedFileTest, GivesTheBytesOfARegularFile)
     const platform::MappedFile empty(write("empty", QByteArray()));
     EXPECT_TRUE(empty.isOpen());
     EXPECT_TRUE(empty.bytes().empty());
+}
+
+TEST_F(MappedFileTest, OpensAFileByTheBytesOfANameThatIsNotUtf8)
+{
+    const QByteArray name = encoded(dir_.path()) + "/caf\xe9 \xff.png";
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "picture", 7), 7);
+    ::close(fd);
+    const platform::MappedFile file(platform::decodeFileName(name));
+    ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(file.bytes().data()),
+                         qsizetype(file.bytes().size())),
+              "picture");
 }
 
 // `cp` over a file truncates it in place while the viewer may be decoding it.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "platform/FileNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,41 @@ TEST(Volumes, DrivePartIsTheLongestMountPointPrefix)
               QStringLiteral("/tmp"));
 }
 
+// What the file system type and the mount options say about letter case, and where that holds.
+TEST(Volumes, FileSystemsThatFoldCaseAreToldByTypeAndMountOptions)
+{
+    const char* const mountInfo =
+        "1 0 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+        "2 1 8:33 / /media/card rw,nosuid - vfat /dev/sdc1 rw,fmask=0022,shortname=mixed\n"
+        "3 1 8:34 / /media/stick rw - exfat /dev/sdc2 rw,iocharset=utf8\n"
+        "4 1 8:35 / /mnt/win rw - ntfs3 /dev/sdd1 rw,uid=1000,nocase\n"
+        "5 1 8:36 / /mnt/win2 rw - ntfs3 /dev/sdd2 rw,uid=1000\n"
+        "6 1 8:37 / /mnt/old rw - ntfs /dev/sdd3 ro\n"
+        "7 1 8:38 / /mnt/oldcs rw - ntfs /dev/sdd4 ro,case_sensitive\n"
+        "8 1 11:0 / /mnt/joliet ro - iso9660 /dev/sr0 ro,norock,check=s,map=n\n"
+        "9 1 11:1 / /mnt/rock ro - iso9660 /dev/sr1 ro,nojoliet,check=s,map=n\n"
+        "10 1 0:50 / /mnt/share rw - cifs //server/Pictures rw,nocase,vers=3.0\n"
+        "11 1 0:51 / /mnt/nas rw - nfs4 server:/export rw\n"
+        "12 1 0:52 / /mnt/fuse rw - fuseblk /dev/sde1 rw,user_id=0\n"
+        "13 1 8:39 / /mnt/caf\\351 rw - vfat /dev/sdf1 rw\n";
+    const auto list = platform::parseMountInfo(QString::fromUtf8(mountInfo), fakeFacts());
+    ASSERT_EQ(list.size(), 13u);
+    const bool folds[] = {false, true,  true, true,  false, true, false,
+                          true,  false, true, false, false, true};
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(list[i].mountPoint.toStdString());
+        EXPECT_EQ(list[i].foldsCase, folds[i]);
+    }
+    // A mount point that is not UTF-8 keeps its bytes.
+    EXPECT_EQ(platform::encodeFileName(list[12].mountPoint), QByteArray("/mnt/caf\xe9"));
+
+    EXPECT_TRUE(platform::namesFoldCase(QStringLiteral("/media/card/DCIM"), list));
+    EXPECT_TRUE(platform::namesFoldCase(QStringLiteral("/media/card"), list));
+    EXPECT_FALSE(platform::namesFoldCase(QStringLiteral("/media/cardboard"), list));
+    EXPECT_FALSE(platform::namesFoldCase(QStringLiteral("/media"), list));
+    EXPECT_TRUE(platform::namesFoldCase(platform::decodeFileName("/mnt/caf\xe9/x"), list));
+}
+
 TEST(Volumes, ThisMachineHasARootVolumeAndEveryVolumeIsAFolder)
 {
     const auto list = platform::mountedVolumes();
@@ -112,6 +148,8 @@ TEST(Volumes, ThisMachineHasARootVolumeAndEveryVolumeIsAFolder)
         EXPECT_EQ(volume.networkName.isEmpty(), volume.kind != VolumeKind::Remote);
     }
     EXPECT_FALSE(platform::drivePart(QDir::currentPath()).isEmpty());
+    // The folders of a test run lie on volumes that keep letter case.
+    EXPECT_FALSE(platform::namesFoldCase(QDir::tempPath()));
 }
 
 }  // namespace

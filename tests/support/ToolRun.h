@@ -11,5 +11,6 @@ struct ToolRun {
 };
 
 // Runs the tool as a script on a machine without a desktop would: no display is named and no Qt
-// platform chosen. environment adds "NAME=value" entries to that.
+// platform chosen. environment adds "NAME=value" entries to that. The arguments reach the tool as
+// platform::encodeFileName gives their bytes, so a name that is not UTF-8 arrives as it is.
 ToolRun tool(const QStringList& arguments, const QStringList& environment = {});
