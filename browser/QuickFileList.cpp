@@ -320,17 +320,23 @@ void TQuickFileList::SetDirWatchEnable(bool Value)
 
 TqFileData* TQuickFileList::GetFileData(int Index) const { return fileRows_->fileData(Index); }
 
+// The name on disk is asked first: two names that are not UTF-8 may show alike ("caf\uFFFD").
 int TQuickFileList::IndexOfName(const QString& FileName) const
 {
-    for (int i = 0; i < FileCount(); ++i)
-        if (const TqFileData* data = GetFileData(i);
-            data && (data->diskName == FileName || data->Name == FileName))
-            return i;
-    for (int i = 0; i < FileCount(); ++i)
-        if (const TqFileData* data = GetFileData(i);
-            data && data->Name.compare(FileName, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const auto firstRow = [this](const auto& matches) {
+        for (int i = 0; i < FileCount(); ++i)
+            if (const TqFileData* data = GetFileData(i); data && matches(*data))
+                return i;
+        return -1;
+    };
+    int row = firstRow([&](const TqFileData& data) { return data.diskName == FileName; });
+    if (row < 0)
+        row = firstRow([&](const TqFileData& data) { return data.Name == FileName; });
+    if (row < 0)
+        row = firstRow([&](const TqFileData& data) {
+            return data.Name.compare(FileName, Qt::CaseInsensitive) == 0;
+        });
+    return row;
 }
 
 void TQuickFileList::RenameItem(int Index, const QString& NewName)
@@ -339,7 +345,7 @@ void TQuickFileList::RenameItem(int Index, const QString& NewName)
     if (!data)
         return;
     data->diskName = NewName;
-    SetItemCaption(Index, NewName);
+    SetItemCaption(Index, platform::displayFileName(NewName));
 }
 
 void TQuickFileList::Sort(TqColumn Column)

@@ -73,10 +73,12 @@ public:
     int FileCount() const { return FDataList.Count(); }
     // The row's data, or null for row -1 or a row without data.
     TqFileData* GetFileData(int Index) const;
-    // The first row whose file has exactly this name (on disk or shown); failing that, the first
-    // whose shown name equals it without regard to case; -1 if none.
+    // The first row whose file has exactly this name on disk; failing that, the first whose shown
+    // name is exactly it, then the first whose shown name equals it without regard to case; -1 if
+    // none.
     int IndexOfName(const QString& FileName) const;
-    // The row's shown name and name on disk become NewName; size, type, date and place stay.
+    // The row's name on disk becomes NewName and its shown name NewName as a person reads it
+    // (platform::displayFileName); size, type, date and place stay.
     void RenameItem(int Index, const QString& NewName);
 
     void Sort(TqColumn Column);

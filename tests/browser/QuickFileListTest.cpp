@@ -248,6 +248,28 @@ TEST_F(FileList, NamesThatAreNotUtf8ShowReplacementCharactersAndKeepTheirBytes)
     }
 }
 
+// "caf\xe9.jpg" shows as "caf\uFFFD.jpg", which is also the real name of another file here: each
+// is found by its own name on disk, and a rename to such a name shows it readably.
+TEST_F(FileList, NamesThatShowAlikeAreFoundByTheirNamesOnDisk)
+{
+    const QByteArray base = bytenames::bytesOf(folder.path());
+    const QByteArray latin1 = "caf\xe9.jpg", replacement = "caf\xef\xbf\xbd.jpg";
+    for (const QByteArray& name : {latin1, replacement})
+        bytenames::writeFile(base + '/' + name, "x");
+    list.SetDirectory(folder.path());
+    for (const QByteArray& name : {latin1, replacement}) {
+        const int row = list.IndexOfName(platform::decodeFileName(name));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(platform::encodeFileName(list.GetFileData(row)->diskName), name);
+        EXPECT_EQ(text(list, row, 0), QStringLiteral("caf\uFFFD.jpg"));
+    }
+
+    const int row = list.IndexOfName(platform::decodeFileName(latin1));
+    list.RenameItem(row, platform::decodeFileName("\xff.jpg"));
+    EXPECT_EQ(text(list, row, 0), QStringLiteral("\uFFFD.jpg"));
+    EXPECT_EQ(list.IndexOfName(platform::decodeFileName("\xff.jpg")), row);
+}
+
 TEST_F(FileList, HeaderClicksSortAndSignTheColumn)
 {
     const QDateTime base(QDate(2026, 1, 1), QTime(12, 0));
