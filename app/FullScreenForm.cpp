@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/KeyPreview.h"
+#include "app/OpenFileEvent.h"
 #include "app/ViewerController.h"
 #include "app/ViewerPanel.h"
 #include "display/CodecImagePanel.h"
@@ -168,6 +169,13 @@ bool TFullScreenForm::FormKeyDown(QKeyEvent& event)
     default:
         return false;
     }
+}
+
+bool TFullScreenForm::event(QEvent* event)
+{
+    if (event->type() == WM_OPENFILE)
+        return true;
+    return QDialog::event(event);
 }
 
 void RunFullScreen(const QString& folder, const QStringList& names, int& index, TColor color,

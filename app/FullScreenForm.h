@@ -43,6 +43,8 @@ private:
     void SetTileImage(bool value);
     void FullScreenPopupMenuPopup();
     bool FormKeyDown(QKeyEvent& event);
+    // WM_OPENFILE: a file opened from outside while the view runs is dropped.
+    bool event(QEvent* event) override;
     void buildPopupMenu();
 
     TCrImagePanel* ImgPanel = nullptr;

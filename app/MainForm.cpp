@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/KeyPreview.h"
 #include "app/LongFileName.h"
+#include "app/OpenCommand.h"
 #include "app/SettingsLocation.h"
 #include "app/ViewerController.h"
 #include "browser/DirectoryListAndDriveBox.h"
@@ -101,10 +102,7 @@ void TMainForm::handleCommandLine()
     const QString argument = app::longName(params.first());
     const platform::PathKind kind = platform::pathKind(argument);
     if (kind == platform::PathKind::RegularFile && OpenImage(argument)) {
-        // The folder part, "/" kept for a file in the root; empty for a bare relative name.
-        const int slash = argument.lastIndexOf(u'/');
-        const QString folder = slash < 0 ? QString() : argument.left(qMax(slash, 1));
-        StartIn(folder, slide);
+        StartIn(app::folderPart(argument), slide);
     } else if (kind == platform::PathKind::Directory) {
         StartIn(argument, slide);
     }

@@ -132,6 +132,9 @@ private:
     bool ImgPanelKeyDown(QKeyEvent& event);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // WM_OPENFILE: a file opened from outside while the program runs.
+    bool event(QEvent* event) override;
+    void openFileRequest(const QStringList& lines);
 
     void FormCreate();
     void FormDestroy();

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "platform/IniFile.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -11,17 +12,6 @@ QString& decidedSettingsDir()
 {
     static QString dir;
     return dir;
-}
-
-// XDG_CONFIG_HOME when it is an absolute path (the base-directory rules ignore a relative one),
-// else ~/.config; empty when neither can be had.
-QString userConfigDir()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (QDir::isAbsolutePath(xdg))
-        return xdg;
-    const QString home = qEnvironmentVariable("HOME");
-    return QDir::isAbsolutePath(home) ? home + QStringLiteral("/.config") : QString();
 }
 
 }  // namespace
@@ -38,7 +28,7 @@ QString app::settingsDirFor(const QString& programDir)
     const TIniFile cfg(programDir + QStringLiteral("Tessel.cfg"));
     if (!cfg.ReadBool(QStringLiteral("Common"), QStringLiteral("WinDirIni"), false))
         return programDir;
-    const QString config = userConfigDir();
+    const QString config = platform::userConfigFolder();
     if (config.isEmpty())
         return programDir;
     const QString dir = AddBackslash(config) + QStringLiteral("Tessella/");

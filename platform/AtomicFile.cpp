@@ -1,13 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <QFile>
 #include <QRandomGenerator>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileNames.h"
 
@@ -134,6 +134,30 @@ bool canReplaceFile(const QString& path)
     const QByteArray target = linkTarget(encodeFileName(path));
     return writable(folderOf(target)) &&
            (::access(target.constData(), F_OK) != 0 || writable(target));
+}
+
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)
+{
+    // Not blocking on a FIFO; anything but a regular file is refused.
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (file.size() > maxSize)
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError || data.size() > maxSize)
+        return std::nullopt;
+    return data;
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // Writes data to a temporary file in path's folder, flushes it to disk and renames it over path
@@ -16,5 +18,9 @@ bool replaceFileContents(const QString& path, const QByteArray& data, QString* e
 // Whether replaceFileContents would be allowed to replace path: its folder may be written and so
 // may the file, if it exists (a symbolic link is followed). Space on the disk is not checked.
 bool canReplaceFile(const QString& path);
+
+// The whole content of a small file that is replaced this way: empty when the file is missing;
+// nothing when it cannot be read whole or holds more than maxSize bytes.
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize);
 
 }  // namespace platform

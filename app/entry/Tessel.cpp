@@ -1,13 +1,27 @@
 // The program entry: the set-up that runs before any window exists, the main window, the
-// message loop.
+// message loop, and the shut-down after the window is gone.
 
 #include <QApplication>
 
+#include "app/DdeServer.h"
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
 #include "app/Version.h"
 #include "platform/FileNames.h"
 #include "widgets/ScreenCursors.h"
+
+namespace {
+
+int runMainWindow(const app::StartOptions& options)
+{
+    TMainForm form(options);
+    if (form.quitRequested())
+        return 0;
+    form.show();
+    return QApplication::exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,13 +34,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     widgets::registerProgramCursors();
     app::decideSettingsDir();
+    StartDdeServer();
 
     QApplication::setApplicationName(QStringLiteral("Tessella"));
     QApplication::setApplicationVersion(app::VersionText);
 
-    TMainForm form(options);
-    if (form.quitRequested())
-        return 0;
-    form.show();
-    return application.exec();
+    const int result = runMainWindow(options);
+    StopDdeServer();
+    return result;
 }
