@@ -200,9 +200,9 @@ void DdeInstance::handleMessage(QLocalSocket* socket, Conversation& conversation
         const qsizetype zero = payload.indexOf('\0');
         const QString service = QString::fromUtf8(zero < 0 ? payload : payload.left(zero));
         const QString topic = zero < 0 ? QString() : QString::fromUtf8(payload.mid(zero + 1));
-        // Service names are matched as the system's string handles are, without regard to case;
-        // the callback decides on the exact text.
-        const bool registered = services_.contains(service, Qt::CaseInsensitive);
+        // Names compare exactly, so a program whose file is named in other letters answers only
+        // to its own spelling.
+        const bool registered = services_.contains(service, Qt::CaseSensitive);
         const bool accepted =
             registered && callback_({XTYP_CONNECT, conversation.id, topic, service, {}}) != 0;
         if (conversation.dropped)

@@ -1,8 +1,8 @@
 #pragma once
 // The server side of DDE conversations, in the shape of the DDE management library: an instance
 // is initialised with a callback, registers the service names it answers for, and is called back
-// for each transaction. Connect requests reach the callback only for a registered service name;
-// an execute only within a conversation the callback accepted.
+// for each transaction. Connect requests reach the callback only for a registered service name
+// (compared exactly); an execute only within a conversation the callback accepted.
 //
 // The instance listens on its own socket (see DdeChannel.h). A peer that runs as another user is
 // refused before it can say anything; a peer that announces a message above MaxDdeText, sends
