@@ -1,9 +1,10 @@
 # The two everyday commands: `make run` and `make test`. Each installs what it needs first.
-.PHONY: run test bench fuzz format deps build-release build-asan build-tsan build-fuzz clean
+.PHONY: run test bench fuzz install deb format deps build-release build-asan build-tsan build-fuzz clean
 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
 RUN_ARGS ?= $(CURDIR)/build/release/samples
+PREFIX ?= /usr/local
 
 deps:
 	@scripts/install-deps
@@ -39,6 +40,15 @@ bench: build-release
 
 fuzz: build-fuzz
 	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The Release build under PREFIX; DESTDIR, when set, is put before every installed path.
+install: build-release
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# A Debian package of the same files under /usr, in build/release/package.
+deb: build-release
+	@cd build/release && cpack --config CPackConfig.cmake
+	@ls build/release/package/*.deb
 
 format:
 	@git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

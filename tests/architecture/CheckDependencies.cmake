@@ -3,7 +3,8 @@
 #   display, browser -> widgets -> platform; document -> platform
 #   image and codeclib use no Qt (metafile, platform and document link no Qt Widgets, so the
 #   build itself refuses a widget there); only document calls codeclib; tool uses display,
-#   document and below; the sample generator uses document and below; tessel-open uses platform.
+#   document and below; the sample generator uses document and below; tessel-open uses platform;
+#   the installation's icon renderer uses only Qt.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckDependencies.cmake. Prints every offending line.
 
 if(NOT SOURCE_DIR)
@@ -25,8 +26,9 @@ set(allowed_app      options files browser display document widgets platform ima
 set(allowed_tool     display document widgets platform image)
 set(allowed_samples  document platform image)
 set(allowed_opener   platform)
+set(allowed_packaging "")
 set(checked_modules image codeclib metafile platform widgets document display browser files options
-  app opener tool samples)
+  app opener tool samples packaging)
 set(qt_free_modules image codeclib)
 set(all_modules ${checked_modules} tests fuzz bench resources)
 
