@@ -110,9 +110,9 @@ TEST_F(Dde, AnAcceptedConversationExecutesTheTextAndTheClientGetsTheResult)
 
     const QByteArray text = "Open(\"/pictures/a b.jpg\")";
     EXPECT_EQ(execute("Tessel", "Tessel", text), platform::DDE_FACK);
-    ASSERT_EQ(seenTypes(), (std::vector<unsigned>{platform::XTYP_CONNECT,
-                                                  platform::XTYP_CONNECT_CONFIRM,
-                                                  platform::XTYP_EXECUTE}));
+    ASSERT_EQ(seenTypes(),
+              (std::vector<unsigned>{platform::XTYP_CONNECT, platform::XTYP_CONNECT_CONFIRM,
+                                     platform::XTYP_EXECUTE}));
     EXPECT_EQ(seen[0].hsz1, "Tessel") << "the topic";
     EXPECT_EQ(seen[0].hsz2, "Tessel") << "the service";
     EXPECT_EQ(seen[2].hsz1, "Tessel") << "the conversation's topic";
@@ -158,10 +158,9 @@ TEST_F(Dde, PeersThatAreTooLargeNeverFinishOrStaySilentAreDroppedAndHoldNobodyUp
 
     const int endless = connectTo(path);
     ASSERT_EQ(::send(endless, connect.constData(), size_t(connect.size()), 0), connect.size());
-    const QByteArray start =
-        platform::encodeDdeMessage(platform::DdeMessageKind::Execute,
-                                   QByteArray(platform::MaxDdeText, 'y'))
-            .left(platform::DdeHeaderSize + 10);
+    const QByteArray start = platform::encodeDdeMessage(platform::DdeMessageKind::Execute,
+                                                        QByteArray(platform::MaxDdeText, 'y'))
+                                 .left(platform::DdeHeaderSize + 10);
     ::send(endless, start.constData(), size_t(start.size()), 0);
 
     const int silent = connectTo(path);
@@ -202,7 +201,8 @@ TEST_F(Dde, APeerOfAnotherUserIsRefusedBeforeItCanSayAnything)
         GTEST_SKIP() << "needs root to run a peer as another user";
     startServer();
     const QString path = server->socketPath();
-    for (QString folder = QFileInfo(path).absolutePath(); folder != "/";
+    // Only the test's own folders: the temporary folder that holds them is open to all already.
+    for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(folders.root());
          folder = QFileInfo(folder).absolutePath())
         ::chmod(QFile::encodeName(folder).constData(), 0711);
     ::chmod(QFile::encodeName(path).constData(), 0666);
@@ -211,9 +211,13 @@ TEST_F(Dde, APeerOfAnotherUserIsRefusedBeforeItCanSayAnything)
     const auto run = [&](const QStringList& prefix) {
         QProcess process;
         process.start(prefix.isEmpty() ? peer : prefix.first(),
-                      prefix.isEmpty() ? QStringList{path} : prefix.mid(1) + QStringList{peer, path});
-        while (!process.waitForFinished(5))
+                      prefix.isEmpty() ? QStringList{path}
+                                       : prefix.mid(1) + QStringList{peer, path});
+        // The loop may see the peer finish first, so the state decides, not waitForFinished.
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForFinished(5);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         return process.readAllStandardOutput().trimmed();
     };
     EXPECT_EQ(run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}), "dropped");

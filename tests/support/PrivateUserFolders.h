@@ -18,6 +18,8 @@ public:
     PrivateUserFolders(const PrivateUserFolders&) = delete;
     PrivateUserFolders& operator=(const PrivateUserFolders&) = delete;
 
+    // The folder that holds the three.
+    QString root() const { return root_.path(); }
     QString config() const { return root_.filePath(QStringLiteral("config")); }
     QString data() const { return root_.filePath(QStringLiteral("data")); }
     QString runtime() const { return root_.filePath(QStringLiteral("runtime")); }
