@@ -93,7 +93,10 @@ QString IconReference(const QString& programFile, int iconIndex)
 
 namespace {
 
-QString commandKey(const QString& typeKey) { return typeKey + QStringLiteral("\\Shell\\Open\\Command"); }
+QString commandKey(const QString& typeKey)
+{
+    return typeKey + QStringLiteral("\\Shell\\Open\\Command");
+}
 
 }  // namespace
 
@@ -146,11 +149,13 @@ bool Unassociate(const QString& typeKey, const QString& openCommand)
     if (classes.defaultValue(command) == openCommand) {
         const QString open = typeKey + QStringLiteral("\\Shell\\Open");
         classes.setDefaultValue(command, QString());
-        for (const QString& key : {typeKey + QStringLiteral("\\DefaultIcon"), open + QStringLiteral("\\DDEExec")}) {
+        for (const QString& key :
+             {typeKey + QStringLiteral("\\DefaultIcon"), open + QStringLiteral("\\DDEExec")}) {
             if (classes.keyExists(key))
                 classes.setDefaultValue(key, QString());
         }
-        for (const QString& key : {open + QStringLiteral("\\DDEExec\\Application"), open + QStringLiteral("\\DDEExec\\Topic")}) {
+        for (const QString& key : {open + QStringLiteral("\\DDEExec\\Application"),
+                                   open + QStringLiteral("\\DDEExec\\Topic")}) {
             if (classes.createKey(key))
                 classes.setDefaultValue(key, QString());
         }

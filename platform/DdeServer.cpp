@@ -68,7 +68,8 @@ void removeStaleSockets(const QString& folder)
         const QString name = QFileInfo(path).fileName();
         bool numbered = false;
         const qint64 pid = name.mid(name.indexOf(u'-') + 1).toLongLong(&numbered);
-        const bool gone = numbered && (pid == self || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH));
+        const bool gone =
+            numbered && (pid == self || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH));
         const QByteArray bytes = encodeFileName(path);
         if (gone && nobodyListens(bytes))
             ::unlink(bytes.constData());

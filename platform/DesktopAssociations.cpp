@@ -130,10 +130,9 @@ bool writeWhenChanged(const QString& path, const QByteArray& text)
 bool isAssociated(const Registry& classes, const QString& extension)
 {
     const QString type = classes.defaultValue(extension).value_or(QString());
-    return !type.isEmpty() &&
-           !classes.defaultValue(type + QStringLiteral("\\Shell\\Open\\Command"))
-                .value_or(QString())
-                .isEmpty();
+    return !type.isEmpty() && !classes.defaultValue(type + QStringLiteral("\\Shell\\Open\\Command"))
+                                   .value_or(QString())
+                                   .isEmpty();
 }
 
 }  // namespace

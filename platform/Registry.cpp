@@ -17,8 +17,9 @@ namespace {
 // The file is a few kilobytes; anything this large is not ours and is never overwritten.
 constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
-const QByteArray Heading = "; The file classes of this user, kept by Tessella: each key in brackets, "
-                           "its default value after @=.\n";
+const QByteArray Heading =
+    "; The file classes of this user, kept by Tessella: each key in brackets, "
+    "its default value after @=.\n";
 
 QByteArray quoted(const QString& value)
 {
@@ -164,7 +165,8 @@ QStringList Registry::subkeys(const QString& key) const
         if (path.startsWith(prefix) && !path.mid(prefix.size()).contains(u'\\'))
             below.push_back(&entry);
     }
-    std::sort(below.begin(), below.end(), [](const Key* a, const Key* b) { return a->made < b->made; });
+    std::sort(below.begin(), below.end(),
+              [](const Key* a, const Key* b) { return a->made < b->made; });
     QStringList names;
     for (const Key* entry : below)
         names << entry->name.section(u'\\', -1);

@@ -49,8 +49,11 @@ TEST(DdeService, IsTheProgramFilesNameCutAtItsFirstDotAndOnlyTesselIsAccepted)
     EXPECT_EQ(app::ddeServiceNameOf("/opt/Tessel.v2.bin"), "Tessel");
     EXPECT_EQ(app::ddeServiceNameOf("/opt/tessel"), "tessel");
     EXPECT_TRUE(AcceptConnect("Tessel", "Tessel"));
-    for (const auto& [service, topic] : {std::pair{"tessel", "Tessel"}, {"Tessel", "TESSEL"},
-                                         {"Tessel", "System"}, {"Viewer", "Tessel"}, {"", ""}})
+    for (const auto& [service, topic] : {std::pair{"tessel", "Tessel"},
+                                         {"Tessel", "TESSEL"},
+                                         {"Tessel", "System"},
+                                         {"Viewer", "Tessel"},
+                                         {"", ""}})
         EXPECT_FALSE(AcceptConnect(service, topic)) << service << " " << topic;
 }
 
@@ -113,9 +116,8 @@ TEST_F(HandOver, TextsThatNameNoFileAreAcknowledgedAndChangeNothing)
     openWindowOn({"a.png"});
     clickRow(0);
     writePicture(other + "/c.png", 30, 10, ifPNG);
-    for (const QString& text :
-         {"open(\"" + other + "/c.png\")", open(other + "/missing.png"), open(other), QString(),
-          "Open(" + other + "/c.png)"}) {
+    for (const QString& text : {"open(\"" + other + "/c.png\")", open(other + "/missing.png"),
+                                open(other), QString(), "Open(" + other + "/c.png)"}) {
         EXPECT_EQ(handOver(text), platform::DDE_FACK) << text.toStdString();
         EXPECT_EQ(shown(), picture("a.png")) << text.toStdString();
         EXPECT_EQ(AddBackslash(directory()), AddBackslash(pictures)) << text.toStdString();

@@ -191,8 +191,8 @@ TEST_F(FileAssociations, TheDesktopOpensMarkedTypesWithOurEntryWhichCallsTesselO
 {
     ASSERT_TRUE(apply(marked({0, 5})));
     const QByteArray entry = read(entryFile());
-    EXPECT_TRUE(entry.contains("\nExec=" + QFile::encodeName(programs.Path("bin/tessel-open")) +
-                               " %f\n"))
+    EXPECT_TRUE(
+        entry.contains("\nExec=" + QFile::encodeName(programs.Path("bin/tessel-open")) + " %f\n"))
         << entry.toStdString();
     EXPECT_TRUE(entry.contains("MimeType=image/bmp;image/gif;image/jpeg;"));
     EXPECT_EQ(read(folders.mimeAppsList()), "[Default Applications]\n"

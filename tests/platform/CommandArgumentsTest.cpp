@@ -9,12 +9,13 @@ namespace {
 TEST(CommandArguments, EveryArgumentComesBackAsItWasWhateverItHolds)
 {
     const QString arguments[] = {
-        "/usr/lib/tessella/Tessel", "/opt/My Apps/Tessel", "tab\there", "say \"hi\"",
-        "back\\slash \\\" mix", "$HOME `id` ; rm -rf ~ | x", "%1", "",
+        "/usr/lib/tessella/Tessel", "/opt/My Apps/Tessel",       "tab\there", "say \"hi\"",
+        "back\\slash \\\" mix",     "$HOME `id` ; rm -rf ~ | x", "%1",        "",
     };
     for (const QString& argument : arguments) {
         const QString line = platform::commandArgument(argument) + " \"%1\"";
-        EXPECT_EQ(platform::splitArguments(line), (QStringList{argument, "%1"})) << line.toStdString();
+        EXPECT_EQ(platform::splitArguments(line), (QStringList{argument, "%1"}))
+            << line.toStdString();
     }
     EXPECT_EQ(platform::commandArgument("/usr/bin/Tessel"), "/usr/bin/Tessel") << "plain as it is";
     EXPECT_EQ(platform::commandArgument("/a b"), "\"/a b\"");

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     }
     char answer[9] = {};
     pollfd entry{fd, POLLIN, 0};
-    const bool answered = ::poll(&entry, 1, 10000) > 0 && ::recv(fd, answer, sizeof answer, MSG_WAITALL) == 9;
+    const bool answered =
+        ::poll(&entry, 1, 10000) > 0 && ::recv(fd, answer, sizeof answer, MSG_WAITALL) == 9;
     std::puts(!answered ? "dropped" : answer[8] == 1 ? "accepted" : "refused");
     return 0;
 }

@@ -23,8 +23,8 @@ TEST(Registry, MakingAKeyMakesTheKeysAboveItAndNamesCompareWithoutLetterCase)
     EXPECT_FALSE(classes.defaultValue("jpegfile").has_value());
 
     ASSERT_TRUE(classes.createKey("jpegfile\\Shell\\Open\\Command"));
-    for (const char* key : {"jpegfile", "JPEGFILE\\shell", "jpegfile\\Shell\\Open",
-                            "jpegfile\\Shell\\Open\\Command"})
+    for (const char* key :
+         {"jpegfile", "JPEGFILE\\shell", "jpegfile\\Shell\\Open", "jpegfile\\Shell\\Open\\Command"})
         EXPECT_TRUE(classes.keyExists(key)) << key;
     EXPECT_EQ(classes.defaultValue("jpegfile\\Shell"), QString()) << "a key without a value";
     EXPECT_EQ(classes.subkeys("JpegFile"), QStringList{"Shell"}) << "the spelling it was made with";
@@ -51,8 +51,8 @@ TEST(Registry, ADefaultValueIsWrittenOnlyIntoAKeyThatExistsAndIsKeptExactly)
 TEST(Registry, SavedKeysAndValuesReadBackWholeWhateverTheyHold)
 {
     TempFolder dir;
-    const QString awkward = QString("\"/opt/My \\Apps\"\n\r;[x]@=") +
-                            platform::decodeFileName("\xff\xfe-bytes");
+    const QString awkward =
+        QString("\"/opt/My \\Apps\"\n\r;[x]@=") + platform::decodeFileName("\xff\xfe-bytes");
     {
         platform::Registry classes(dir.Path(Classes));
         for (const char* key : {"b", "a\\Deep", "c"})
