@@ -44,6 +44,9 @@ namespace app {
 class KeyPreview;
 class ViewerController;
 }  // namespace app
+namespace convert {
+enum class PictureTurn;
+}
 
 // The mask list the file list starts with.
 inline const QString DefaultExts =
@@ -130,6 +133,18 @@ private:
     bool FormKeyDown(QKeyEvent& event);
     void FormKeyUp(QKeyEvent& event);
     bool ImgPanelKeyDown(QKeyEvent& event);
+
+    // The image commands and their enabling (MainFormImageCommands.cpp).
+    void connectImageCommands();
+    void EnableImageCommands();
+    void ImagePopupMenuPopup();
+    void ConvertItemClick();
+    void ShowConversionOptions(QWidget* parent);
+    void TurnImage(convert::PictureTurn turn);
+    void CopyItemClick();
+    void FilePropItemClick();
+    void PropItemClick();
+    void ShowPropertiesOf(const QString& fileName);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // WM_OPENFILE: a file opened from outside while the program runs.

@@ -475,6 +475,7 @@ void TMainForm::connectHandlers()
         connect(sortItems[column], &QAction::triggered, this,
                 [this, column] { SetSortBy(column); });
     connect(FileListMenu, &QMenu::aboutToShow, this, [this] { FileListMenuPopup(); });
+    connectImageCommands();
 
     connect(FileList, &TCustomQuickListView::OnClick, this, [this] { FileListClick(); });
     connect(FileList, &TCustomQuickListView::OnItemIndexChange, this,

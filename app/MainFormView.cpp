@@ -248,11 +248,12 @@ void TMainForm::FileListMenuPopup() { EnableFileItems(!SelectedPath().isEmpty())
 
 void TMainForm::EnableFileItems(bool enabled)
 {
-    // Copy, move, rename, delete, run-with and properties do their work through the file
-    // commands, which arrive with a later part of the program: until then they stay off.
+    // Copy, move, rename, delete and run-with do their work through the file commands, which
+    // arrive with a later part of the program: until then they stay off.
     const bool commandsPresent = false;
-    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, RunWithItem, PropItem})
+    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, RunWithItem})
         item->setEnabled(enabled && commandsPresent);
+    PropItem->setEnabled(enabled);
 }
 
 // --- caption and status ------------------------------------------------------------------
@@ -269,7 +270,7 @@ void TMainForm::UpdateCaption()
 void TMainForm::UpdateImageStatus()
 {
     UpdateCaption();
-    CloseOpenFileItem->setEnabled(!FFileInfo->IsEmpty());
+    EnableImageCommands();
     TPicture* picture = ImgPanel->Picture();
     QString texts[3];
     QFont font = StatusBar->font();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <array>
 #include <map>
@@ -136,6 +137,18 @@ int showMessage(const MessageRequest& request)
     responder->messages_.push_back(request);
     return responder->onMessage ? responder->onMessage(request)
                                 : buttonResult(defaultButton(request.buttons));
+}
+
+void centreOnScreen(QDialog& dialog)
+{
+    const QWidget* parent = dialog.parentWidget();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    dialog.adjustSize();
+    QRect frame(QPoint(0, 0), dialog.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
 }
 
 int runModal(QDialog& dialog)

@@ -71,6 +71,10 @@ QString messageCaption(TMsgDlgType type);
 // without any button gives mrCancel.
 int showMessage(const MessageRequest& request);
 
+// Places the dialog, at its laid-out size, in the middle of the screen its parent (or the
+// program) is on: where dialogs that open "centred on the screen" stand.
+void centreOnScreen(QDialog& dialog);
+
 // Runs the dialog modally and returns its result, as QDialog::exec() does (QDialog::Accepted,
 // QDialog::Rejected, or what the dialog passed to done()).
 int runModal(QDialog& dialog);

@@ -45,4 +45,8 @@ QCursor loadDragCursor()
 
 void registerProgramCursors() { registerCursor(crDragHand, loadDragCursor()); }
 
+Hourglass::Hourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+Hourglass::~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
+
 }  // namespace widgets

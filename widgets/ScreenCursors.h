@@ -18,4 +18,14 @@ QCursor loadDragCursor();
 // Registers the program's own cursors (crDragHand); called once at start, before any window.
 void registerProgramCursors();
 
+// The hourglass over every window of the program while the object lives; the cursor shown
+// before comes back when it goes, also when an exception passes.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
 }  // namespace widgets

@@ -1,6 +1,6 @@
 # Checks that #include lines follow the one-way dependencies of the layout:
-#   app -> options, files, browser, display -> document -> codeclib, metafile -> image
-#   display, browser -> widgets -> platform; document -> platform
+#   app -> options, files, convert, browser, display -> document -> codeclib, metafile -> image
+#   convert -> display; display, browser -> widgets -> platform; document -> platform
 #   image and codeclib use no Qt (metafile, platform and document link no Qt Widgets, so the
 #   build itself refuses a widget there); only document calls codeclib; tool uses display,
 #   document and below; the sample generator uses document and below; tessel-open uses platform;
@@ -19,16 +19,17 @@ set(allowed_platform "")
 set(allowed_widgets  platform)
 set(allowed_document codeclib metafile image platform)
 set(allowed_display  document widgets platform image)
+set(allowed_convert  display document widgets platform image)
 set(allowed_browser  widgets platform)
 set(allowed_files    browser display document widgets platform image)
 set(allowed_options  files browser display document widgets platform image)
-set(allowed_app      options files browser display document widgets platform image metafile)
+set(allowed_app      options files convert browser display document widgets platform image metafile)
 set(allowed_tool     display document widgets platform image)
 set(allowed_samples  document platform image)
 set(allowed_opener   platform)
 set(allowed_packaging "")
-set(checked_modules image codeclib metafile platform widgets document display browser files options
-  app opener tool samples packaging)
+set(checked_modules image codeclib metafile platform widgets document display convert browser files
+  options app opener tool samples packaging)
 set(qt_free_modules image codeclib)
 set(all_modules ${checked_modules} tests fuzz bench resources)
 
