@@ -86,29 +86,26 @@ ConversionPage::ConversionPage(QWidget* parent) : QWidget(parent)
 
     connect(QualityTrackBar, &QSlider::valueChanged, this, [this] { QualityTrackBarChange(); });
     connect(SmoothTrackBar, &QSlider::valueChanged, this, [this] { SmoothTrackBarChange(); });
-    setWriterOptions({});
+    load({});
 }
 
-void ConversionPage::setWriterOptions(const document::WriterOptions& options)
+void ConversionPage::load(const document::WriterOptions& options)
 {
     InterlacedCheck->setChecked(options.PNGInterlaced);
     CompressionCombo->setCurrentIndex(options.TIFFCompression);
     QualityTrackBar->setValue(options.JPEGQuality);
     SmoothTrackBar->setValue(options.JPEGSmooth);
-    tiffAppend_ = options.TIFFAppend;
+    // The labels follow the bars also where a value equals the bar's last one.
     QualityTrackBarChange();
     SmoothTrackBarChange();
 }
 
-document::WriterOptions ConversionPage::writerOptions() const
+void ConversionPage::store(document::WriterOptions& options) const
 {
-    document::WriterOptions options;
     options.PNGInterlaced = InterlacedCheck->isChecked();
     options.TIFFCompression = static_cast<TCrTIFFCompression>(CompressionCombo->currentIndex());
     options.JPEGQuality = QualityTrackBar->value();
     options.JPEGSmooth = SmoothTrackBar->value();
-    options.TIFFAppend = tiffAppend_;
-    return options;
 }
 
 void ConversionPage::QualityTrackBarChange()
@@ -130,14 +127,17 @@ bool RunConversionOptions(document::WriterOptions& options, QWidget* parent)
     pages->setObjectName(QStringLiteral("PageControl"));
     auto* page = new ConversionPage(pages);
     pages->addTab(page, QStringLiteral("Conversion"));
-    page->setWriterOptions(options);
+    page->load(options);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, page] {
+        if (page->validate())
+            dialog.accept();
+    });
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -150,7 +150,7 @@ bool RunConversionOptions(document::WriterOptions& options, QWidget* parent)
 
     if (widgets::runModal(dialog) != QDialog::Accepted)
         return false;
-    options = page->writerOptions();
+    page->store(options);
     return true;
 }
 

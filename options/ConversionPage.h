@@ -1,8 +1,9 @@
 #pragma once
 // The options dialog's Conversion page: the defaults of the image writers (PNG interlacing, TIFF
 // compression, JPEG quality and smoothing), which the convert command writes with and the main
-// window keeps in the settings file. The whole options dialog places it as its second page;
-// RunConversionOptions shows it alone.
+// window keeps in the settings file. The whole options dialog places it as its second page and
+// drives it as every page: construct, load, validate when OK is pressed, store; until that
+// dialog exists RunConversionOptions shows it alone.
 
 #include <QWidget>
 
@@ -21,10 +22,13 @@ class ConversionPage : public QWidget {
 public:
     explicit ConversionPage(QWidget* parent = nullptr);
 
-    // Fills the controls; TIFFAppend, which the page does not show, is kept as given.
-    void setWriterOptions(const document::WriterOptions& options);
-    // The values the controls hold.
-    document::WriterOptions writerOptions() const;
+    // Fills the controls from the writer settings.
+    void load(const document::WriterOptions& options);
+    // Whether the dialog may close with OK. Every control here holds only values in range, so
+    // the page never refuses.
+    bool validate() const { return true; }
+    // Writes the controls' values into options; TIFFAppend, which the page does not show, stays.
+    void store(document::WriterOptions& options) const;
 
     QCheckBox* InterlacedCheck = nullptr;
     QLabel* CompressionLabel = nullptr;
@@ -37,8 +41,6 @@ public:
 private:
     void QualityTrackBarChange();
     void SmoothTrackBarChange();
-
-    bool tiffAppend_ = false;
 };
 
 // The Conversion page alone in an "Options" dialog with OK and Cancel, on options; true, with
