@@ -31,9 +31,6 @@ void TMainForm::connectImageCommands()
     onTrigger(FilePropItem, [this] { FilePropItemClick(); });
     onTrigger(PropItem, [this] { PropItemClick(); });
     connect(ImagePopupMenu, &QMenu::aboutToShow, this, [this] { ImagePopupMenuPopup(); });
-    // The Image menu's "Copy" and the tool bar's copy button are always offered; with no picture
-    // they do nothing.
-    CopyItem->setEnabled(true);
 }
 
 void TMainForm::EnableImageCommands()
@@ -69,7 +66,6 @@ void TMainForm::ShowConversionOptions(QWidget* parent)
     options.TIFFCompression = ImgPanel->TIFFCompression();
     options.JPEGQuality = ImgPanel->JPEGQuality();
     options.JPEGSmooth = ImgPanel->JPEGSmooth();
-    options.TIFFAppend = ImgPanel->TIFFAppend();
     if (!options::RunConversionOptions(options, parent))
         return;
     ImgPanel->SetPNGInterlaced(options.PNGInterlaced);

@@ -217,7 +217,7 @@ void TMainForm::buildCommands()
         {&TMainForm::RefreshDirItem, "RefreshDirItem", "&Refresh Directory", Qt::Key_F5, false,
          true},
         {&TMainForm::OptionsItem, "OptionsItem", "&Options...", Qt::CTRL | Qt::Key_O, false, false},
-        {&TMainForm::CopyItem, "CopyItem", "&Copy", Qt::CTRL | Qt::Key_C, false, false},
+        {&TMainForm::CopyItem, "CopyItem", "&Copy", Qt::CTRL | Qt::Key_C, false, true},
         {&TMainForm::StretchItem, "StretchItem", "&Stretch", none, true, true},
         {&TMainForm::AutoSizeItem, "AutoSizeItem", "&Auto Size", Qt::CTRL | Qt::Key_Z, true, true},
         {&TMainForm::TileItem, "TileItem", "&Tile", Qt::CTRL | Qt::Key_T, true, true},

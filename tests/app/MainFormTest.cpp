@@ -63,7 +63,7 @@ TEST_F(MainForm, EveryCommandIsOneActionSharedByItsMenuItemButtonAndShortcut)
         {"RefreshDirItem", "&Refresh Directory", Qt::Key_F5, false, false, true, nullptr, nullptr},
         {"OptionsItem", "&Options...", Qt::CTRL | Qt::Key_O, false, false, false, "OptionsBtn",
          "Options"},
-        {"CopyItem", "&Copy", Qt::CTRL | Qt::Key_C, false, false, false, "CopyBtn", "Copy"},
+        {"CopyItem", "&Copy", Qt::CTRL | Qt::Key_C, false, false, true, "CopyBtn", "Copy"},
         {"StretchItem", "&Stretch", none, true, false, true, "StretchBtn", "Stretch"},
         {"AutoSizeItem", "&Auto Size", Qt::CTRL | Qt::Key_Z, true, true, true, "AutoSizeBtn",
          "Auto Size"},

@@ -411,10 +411,14 @@ TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
     openWindow();
     QAction* stretch = command("StretchItem");
     auto* menu = part<QMenu>("ImageMenu");
+    // A disabled item of the same menu shows how greyed items are drawn.
+    auto* greyed = new QAction(QStringLiteral("Stretch"), menu);
+    greyed->setEnabled(false);
+    menu->addAction(greyed);
     menu->popup(form->mapToGlobal(QPoint(100, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QRect item = menu->actionGeometry(stretch);
-    // Drawn greyed, as the disabled "&Copy" above it is, unlike "&Auto Size" below it.
+    // Drawn greyed, as the disabled item is, unlike "&Auto Size" below it.
     const auto darkest = [&](QAction* row) {
         const QImage shot = menu->grab(menu->actionGeometry(row)).toImage();
         int lightness = 255;
@@ -423,7 +427,7 @@ TEST_F(Toggles, TheStretchItemIsNeverEnabledWhileTheButtonSwitchesTheMode)
                 lightness = std::min(lightness, shot.pixelColor(x, y).lightness());
         return lightness;
     };
-    EXPECT_EQ(darkest(stretch), darkest(command("CopyItem")));
+    EXPECT_EQ(darkest(stretch), darkest(greyed));
     EXPECT_GT(darkest(stretch), darkest(command("AutoSizeItem")) + 40);
 
     // Neither a click, nor its letter, nor Enter on it switches the mode from the menu.
