@@ -1,7 +1,9 @@
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,9 @@ TEST(ConvertForm, CaptionsAndFormatsAreTheDesignsOwn)
     EXPECT_EQ(form.OKBtn->text(), QStringLiteral("OK"));
     EXPECT_TRUE(form.OKBtn->isDefault());
     EXPECT_EQ(form.CancelBtn->text(), QStringLiteral("Cancel"));
+    const QPoint offCentre = QRect(form.pos(), form.size()).center() -
+                             QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "centred on the screen";
     EXPECT_EQ(form.PercentUpDown->minimum(), 1);
     EXPECT_FALSE(form.PercentUpDown->wrapping());
     QStringList formats;
