@@ -1,7 +1,10 @@
 #include "widgets/ScreenCursors.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,22 @@ TEST(ScreenCursors, UnknownNumberGivesTheArrowAndRegistrationReplaces)
     widgets::registerCursor(12345, QCursor(Qt::WaitCursor));
     widgets::registerCursor(12345, QCursor(Qt::CrossCursor));
     EXPECT_EQ(widgets::screenCursor(12345).shape(), Qt::CrossCursor);
+}
+
+TEST(Hourglass, ShowsWhileItLivesAndGivesBackTheCursorShownBeforeAlsoWhenAnExceptionPasses)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    try {
+        const widgets::Hourglass busy;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw std::runtime_error("the work failed");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
