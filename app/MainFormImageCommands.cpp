@@ -14,6 +14,7 @@
 #include "document/ImageFileInfo.h"
 #include "files/ItemProperties.h"
 #include "options/ConversionPage.h"
+#include "platform/FileStatus.h"
 #include "widgets/MessageDialogs.h"
 
 void TMainForm::connectImageCommands()
@@ -89,7 +90,7 @@ void TMainForm::PropItemClick() { ShowPropertiesOf(SelectedPath()); }
 
 void TMainForm::ShowPropertiesOf(const QString& fileName)
 {
-    if (files::fileExists(fileName))
+    if (platform::pathExists(fileName))
         ShowFileProperties(fileName, this);
     else
         MessageDlg(QStringLiteral("File not found!"), mtError, mbOK);

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/ImageFileInfo.h"
 #include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/ScreenCursors.h"
 
@@ -59,7 +60,7 @@ void prepareSaveDialog(QFileDialog& dialog, const QString& sourceName, TCrImageF
     dialog.setDefaultSuffix(FormatExtension(format));
     // The folder of the picture: where a converted copy is most often wanted.
     const QString folder = QFileInfo(sourceName).absolutePath();
-    if (QFileInfo(folder).isDir())
+    if (platform::isDirectory(folder))
         dialog.setDirectory(folder);
     dialog.selectFile(proposedFileName(sourceName, format));
 }

@@ -4,8 +4,6 @@
 #include <QDBusMessage>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 #include "files/PropertiesDialog.h"
 #include "platform/FileNames.h"
 #include "widgets/ScreenCursors.h"
@@ -43,13 +41,6 @@ bool showOwnProperties(const QString& fileName, QWidget* owner)
 QByteArray fileUri(const QString& fileName)
 {
     return QByteArrayLiteral("file://") + platform::encodeFileName(fileName).toPercentEncoding("/");
-}
-
-bool fileExists(const QString& fileName)
-{
-    struct stat status {};
-    return !fileName.isEmpty() &&
-           stat(platform::encodeFileName(fileName).constData(), &status) == 0;
 }
 
 }  // namespace files

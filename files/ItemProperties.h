@@ -18,8 +18,6 @@ constexpr int FileManagerTimeout = 3000;
 
 // "file://" and the path's bytes, percent-encoded: a name that is not UTF-8 keeps its bytes.
 QByteArray fileUri(const QString& fileName);
-// Whether the name, as its bytes, names an existing file or folder.
-bool fileExists(const QString& fileName);
 
 }  // namespace files
 
