@@ -8,9 +8,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb-session.sh"
 
 fresh_copy "$tessel"
-# A runtime folder of its own: each start is a first copy, never handed to another one running.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 pics="$work/Pictures"
 mkdir "$pics"
 convert -size 120x80 gradient:'#FF0000-#0000FF' -depth 8 "$pics/a-gradient.png"

@@ -16,8 +16,7 @@ cp "$bin/tessel-open" "$work/tessel-open"
 pids=()
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; stop_xvfb; rm -rf "$work"' EXIT
 
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 # No desktop session: xdg-open and gio take the user's mimeapps.list as it stands.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID

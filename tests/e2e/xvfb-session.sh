@@ -56,13 +56,16 @@ wait_exit() {
 }
 
 # fresh_copy TESSEL: copies the program into a new folder, $work, where it finds no settings (they
-# live beside the executable) and leaves its own; $work, the program ($pid, once started) and
-# Xvfb go when the script ends.
+# live beside the executable) and leaves its own, with a runtime folder of its own so that it never
+# meets the hand-over socket of another copy; $work, the program ($pid, once started) and Xvfb go
+# when the script ends.
 fresh_copy() {
   work=$(mktemp -d)
   pid=
   trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
   cp "$1" "$work/Tessel"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
 }
 
 screenshot() { import -window root "$1" 2>/dev/null; }
