@@ -3,26 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-bool restoresWholeScreen(const TGIFImage& image, int index)
-{
-    const TGIFFrame& frame = image.Frame(index);
-    return frame.Disposal() == TGIFFrame::dmBackground && frame.Width() == image.ScreenWidth() &&
-           frame.Height() == image.ScreenHeight();
-}
-
-void fillArea(QImage& image, const QRect& rect, QRgb color)
-{
-    const QRect area = rect.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
-        std::fill(line, line + area.width(), color);
-    }
-}
-
-}  // namespace
-
 TgImagePanel::TgImagePanel(QWidget* parent) : TSpecImagePanel(parent), FFrameTimer(new QTimer(this))
 {
     connect(FFrameTimer, &QTimer::timeout, this, [this] { TimerTick(); });
@@ -88,6 +68,8 @@ void TgImagePanel::PictureChanged()
 {
     if (destroying())
         return;
+    // The picture, its look or its own frame changed: what was composed may show another image.
+    FComposition.clear();
     if (const TGIFImage* image = gifImage())
         FFrameIndex = image->FrameIndex();
     updateTimer();
@@ -197,33 +179,8 @@ display::RenderedFrame TgImagePanel::RenderFrame(int n) const
     if (!image || image->Empty())
         throw std::logic_error("only a GIF image with frames can be composed");
     display::RenderedFrame result;
-    result.Image = QImage(image->Width(), image->Height(), QImage::Format_ARGB32);
-    if (result.Image.isNull())
-        throw std::bad_alloc();
     const QRgb background = backgroundColor(*image, result.TransparentColor).rgba();
-    result.Image.fill(background);
-
-    const int last = std::clamp(n, 0, image->FrameCount() - 1);
-    // Nothing before a full-screen frame that restores to background can show through it.
-    int start = std::max(0, last - 1);
-    while (start > 0 && !restoresWholeScreen(*image, start))
-        --start;
-    for (int j = start; j < last; ++j) {
-        const TGIFFrame& frame = image->Frame(j);
-        switch (frame.Disposal()) {
-        case TGIFFrame::dmNone:
-        case TGIFFrame::dmKeep:
-            frame.DrawOn(result.Image, FGifTransparent);
-            break;
-        case TGIFFrame::dmBackground:
-            if (j > start)
-                fillArea(result.Image, frame.Bounds(), background);
-            break;
-        default:
-            break;  // restored to what was before: the frame does not remain
-        }
-    }
-    image->Frame(last).DrawOn(result.Image, FGifTransparent);
+    result.Image = FComposition.compose(*image, n, FGifTransparent, background);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "display/GifComposition.h"
 #include "display/ImagePanel.h"
 #include "document/GIFImage.h"
 
@@ -53,8 +54,9 @@ public:
     // The picture's GIF image, or none.
     TGIFImage* gifImage() const;
 
-    // Frame n composed from the last full-screen frame that restores to background before it.
-    // Throws what drawing throws; needs a GIF picture.
+    // Frame n composed from the last full-screen frame that restores to background before it;
+    // the panel keeps the composition, so stepping forward draws only the new frame. Throws
+    // what drawing throws; needs a GIF picture.
     display::RenderedFrame RenderFrame(int n) const;
 
     // The frame timer's handler while Animate is on: one step of playback.
@@ -90,6 +92,8 @@ private:
 
     QTimer* FFrameTimer;
     std::unique_ptr<TBitmap> FFrameBitmap;
+    // The frame last composed, kept between paints while playback steps forward.
+    mutable display::GifComposition FComposition;
     bool FAnimate = false;
     int FFrameIndex = 0;
     bool FLoop = true;

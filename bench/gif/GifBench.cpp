@@ -1,8 +1,11 @@
-// GIF playback: every paint composes the shown frame from the last full-screen frame restored to
-// background, so the cost of a frame grows with the frames kept below it. Measured on a
-// 200-frame 500 x 500 animation, for the first, a middle and the last frame, in two shapes:
-// small patches over a full first frame (how encoders write most animations) and whole frames
-// that each keep the one before (the worst case), plus a run through all frames and the decode.
+// GIF playback: the panel keeps the frame it composed last, so a step forward draws the shown
+// frame's disposal and the new frame over it, whatever lies below. Measured on a 200-frame
+// 500 x 500 animation, the paint of the first, a middle and the last frame, each reached from
+// the frame before it as playback reaches it (the first from the last, where playback wraps and
+// composes afresh), in two shapes: small patches over a full first frame (how encoders write
+// most animations) and whole frames that each keep the one before (the worst case for composing
+// from the start), plus a run through all frames and the decode.
+// Goal: the paint of frame 199 at most 1.5 x the paint of frame 0, in both shapes.
 
 #include "bench/support/BenchMain.h"
 #include <benchmark/benchmark.h>
@@ -103,9 +106,16 @@ public:
 void paintFrame(benchmark::State& state, Shape shape)
 {
     ShownPanel shown(shape);
-    shown.panel.SetFrameIndex(int(state.range(0)));
-    for (auto _ : state)
+    const int frame = int(state.range(0));
+    const int before = frame > 0 ? frame - 1 : Frames - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.panel.SetFrameIndex(before);
         shown.Paint();
+        state.ResumeTiming();
+        shown.panel.SetFrameIndex(frame);
+        shown.Paint();
+    }
 }
 
 // One tick per frame, each painting at once, as playback does.

@@ -346,6 +346,26 @@ TEST_F(GifPanel, FrameReachingBeyondTheScreenIsClippedToIt)
     EXPECT_EQ(At(8, 3), PanelRgb);
 }
 
+// Playback keeps the frame it composed; a new picture, even one made where the old one was,
+// shows its own frames.
+TEST_F(GifPanel, NewPictureIsNeverShownThroughTheOldComposition)
+{
+    GifLayout layout = threeFrames();
+    Load(layout);
+    panel.SetAnimate(true);
+    panel.TimerTick();
+    EXPECT_EQ(At(1, 1), Green);
+    layout.frames[1].pixels.assign(layout.frames[1].pixels.size(), W);
+    layout.frames[2].bounds = QRect(0, 0, 2, 2);
+    layout.frames[2].pixels.resize(4);
+    Load(layout);
+    panel.TimerTick();
+    EXPECT_EQ(At(1, 1), White);
+    panel.TimerTick();
+    EXPECT_EQ(At(1, 1), Blue);
+    EXPECT_EQ(At(5, 1), White);
+}
+
 namespace {
 
 // Counts the paints that reach the panel's drawing.
