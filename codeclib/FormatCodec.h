@@ -43,6 +43,11 @@ const FormatCodec& tgaCodec();
 const FormatCodec& epsCodec();
 const FormatCodec& pcdCodec();
 
+// The JPEG codec's decode at the smallest DCT scale that covers width x height (see
+// decodeCovering), at the file's own depth or already at the requested one.
+ScaledPicture decodeJpegCovering(ByteView bytes, const DecodeRequest& request, int width,
+                                 int height);
+
 // Throws Failure{TooLarge} when width x height exceeds image::MaxPixels, Failure{BadData} when a
 // side is < 1. Call it before allocating the picture.
 void checkSize(std::int64_t width, std::int64_t height);

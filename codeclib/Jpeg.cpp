@@ -4,7 +4,8 @@
 // Colour comes out as 24 bits, grayscale as 8 bits with a grey table; CMYK and YCCK (Adobe)
 // are turned into RGB. Read at 8 or 4 bits, colour pictures go through libjpeg's own two-pass
 // quantiser. A file that ends early, or whose entropy data stops short, is damage: libjpeg would
-// paint the rest grey and carry on, we refuse it.
+// paint the rest grey and carry on, we refuse it. A picture wanted smaller (a fitted view) can be
+// decoded at one of libjpeg-turbo's DCT scales, 1/8 to 8/8, instead of at full size.
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -231,14 +232,35 @@ std::vector<image::Rgb> quantiserTable(const jpeg_decompress_struct& c)
     return table;
 }
 
-image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
+// The smallest of the DCT scales n/8 (n = 1..8) at which the picture still covers width x height
+// (both sides at least as long), left set in c; 8/8 when only the full size does. libjpeg-turbo
+// then computes only the low frequencies of each block: a 1/2 scale does about a quarter of the
+// inverse transform's and colour conversion's work, 1/8 one coefficient per block.
+int chooseCoveringScale(Decompressor& d, int width, int height)
 {
-    Decompressor d;
-    d.open(bytes);
+    jpeg_decompress_struct& c = d.cinfo();
+    int eighths = 1;
+    guardedJpeg(d.errors(), [&] {
+        c.scale_denom = 8;
+        for (; eighths <= 8; ++eighths) {
+            c.scale_num = static_cast<unsigned>(eighths);
+            jpeg_calc_output_dimensions(&c);
+            const bool covers = static_cast<int>(c.output_width) >= width &&
+                                static_cast<int>(c.output_height) >= height;
+            if (covers || eighths == 8)
+                break;
+        }
+    });
+    return eighths;
+}
+
+// The picture at the scale set in d (full size unless chooseCoveringScale set another).
+image::SharedBitmap decodeScaled(Decompressor& d, const DecodeRequest& request)
+{
     jpeg_decompress_struct& c = d.cinfo();
     const Output output = chooseOutput(c, request);
     const bool cmyk = c.out_color_space == JCS_CMYK;
-    std::vector<std::uint8_t> cmykLine(cmyk ? static_cast<std::size_t>(c.image_width) * 4 : 0);
+    std::vector<std::uint8_t> cmykLine;
     std::vector<image::Rgb> table;
     image::SharedBitmap bitmap;
     guardedJpeg(d.errors(), [&] {
@@ -246,8 +268,10 @@ image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
         // A progressive file is read whole here: its picture is allocated only once its data
         // has proved to last.
         jpeg_start_decompress(&c);
-        bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.image_width),
-                                                 static_cast<int>(c.image_height), output.bits);
+        if (cmyk)
+            cmykLine.resize(static_cast<std::size_t>(c.output_width) * 4);
+        bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.output_width),
+                                                 static_cast<int>(c.output_height), output.bits);
         // Once the data has run out the rest would only be padding: stop there.
         while (c.output_scanline < c.output_height && !d.errors().truncated) {
             const int y = static_cast<int>(c.output_scanline);
@@ -269,6 +293,13 @@ image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
     else if (bitmap->indexed())
         bitmap->setColorTable(image::grayTable(8));
     return bitmap;
+}
+
+image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
+{
+    Decompressor d;
+    d.open(bytes);
+    return decodeScaled(d, request);
 }
 
 struct EncodedBuffer {
@@ -351,6 +382,15 @@ EncodedBytes encodeJpeg(const image::Bitmap& bitmap, const EncodeOptions& option
 int jpegDepth(int) { return 24; }
 
 }  // namespace
+
+ScaledPicture decodeJpegCovering(ByteView bytes, const DecodeRequest& request, int width,
+                                 int height)
+{
+    Decompressor d;
+    d.open(bytes);
+    const int eighths = chooseCoveringScale(d, width, height);
+    return {decodeScaled(d, request), eighths};
+}
 
 const FormatCodec& jpegCodec()
 {

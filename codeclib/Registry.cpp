@@ -32,7 +32,25 @@ void checkClaims(const Codec& codec, ByteView bytes)
         fail(ErrorCode::UnknownFormat);
 }
 
-bool validRequest(int bitsPerPixel) { return bitsPerPixel == 0 || plainDepth(bitsPerPixel) != 0; }
+void checkRequest(const DecodeRequest& request)
+{
+    if (request.bitsPerPixel != 0 && plainDepth(request.bitsPerPixel) == 0)
+        fail(ErrorCode::BadDepth);
+}
+
+// A codec's picture brought to the requested depth (0 keeps its own).
+image::SharedBitmap atRequestedDepth(image::SharedBitmap picture, const DecodeRequest& request)
+{
+    if (!picture)
+        fail(ErrorCode::BadData);
+    if (request.bitsPerPixel == 0)
+        return picture;
+    image::SharedBitmap converted =
+        convertDepth(*picture, request.bitsPerPixel, request.dither, true);
+    return converted ? converted : picture;
+}
+
+bool isJpeg(const Codec& codec) { return codec.name() == jpegCodec().name; }
 
 }  // namespace
 
@@ -63,17 +81,9 @@ Result<image::SharedBitmap> Codec::decode(ByteView bytes,
                                           const DecodeRequest& request) const noexcept
 {
     return guarded([&] {
-        if (!validRequest(request.bitsPerPixel))
-            fail(ErrorCode::BadDepth);
+        checkRequest(request);
         checkClaims(*this, bytes);
-        image::SharedBitmap picture = format_->decode(bytes, request);
-        if (!picture)
-            fail(ErrorCode::BadData);
-        if (request.bitsPerPixel == 0)
-            return picture;
-        image::SharedBitmap converted =
-            convertDepth(*picture, request.bitsPerPixel, request.dither, true);
-        return converted ? converted : picture;
+        return atRequestedDepth(format_->decode(bytes, request), request);
     });
 }
 
@@ -132,6 +142,28 @@ Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request)
     if (!codec)
         return Error{ErrorCode::UnknownFormat};
     return codec->decode(bytes, request);
+}
+
+Result<ScaledPicture> decodeCovering(ByteView bytes, const DecodeRequest& request, int width,
+                                     int height) noexcept
+{
+    if (width < 1 || height < 1)
+        return Error{ErrorCode::BadArgument};
+    const Codec* codec = recognise(bytes);
+    if (!codec)
+        return Error{ErrorCode::UnknownFormat};
+    if (!isJpeg(*codec)) {
+        Result<image::SharedBitmap> whole = codec->decode(bytes, request);
+        if (!whole)
+            return whole.error();
+        return ScaledPicture{std::move(whole).value(), 8};
+    }
+    return guarded([&] {
+        checkRequest(request);
+        ScaledPicture scaled = decodeJpegCovering(bytes, request, width, height);
+        scaled.picture = atRequestedDepth(std::move(scaled.picture), request);
+        return scaled;
+    });
 }
 
 }  // namespace codeclib

@@ -82,6 +82,20 @@ const Codec* recognise(ByteView bytes) noexcept;
 Result<FileInfo> describe(ByteView bytes) noexcept;
 Result<image::SharedBitmap> decode(ByteView bytes, const DecodeRequest& request) noexcept;
 
+// A picture decoded smaller than its file's, for a view that shows it reduced.
+struct ScaledPicture {
+    image::SharedBitmap picture;
+    int eighths = 8;  // its sides over the file's, in eighths (rounded up): 8 is the full size
+};
+
+// The picture at the smallest size that still covers width x height (both sides at least as
+// long; the file's own size when that is smaller), at the requested depth as decode gives it. A
+// JPEG is decoded with libjpeg-turbo's DCT scaling at n/8 (n = 1..8), which skips most of the
+// inverse transform's and colour conversion's work; the other formats are decoded at full size.
+// A side below 1 is BadArgument.
+Result<ScaledPicture> decodeCovering(ByteView bytes, const DecodeRequest& request, int width,
+                                     int height) noexcept;
+
 // Transforms: a new picture of the same depth and colour table; the source is left alone. The
 // depth given must be the picture's own (BadDepth otherwise).
 Result<image::SharedBitmap> rotate90Clockwise(const image::Bitmap& bitmap,

@@ -2,9 +2,6 @@
 // give now; and the pictures near the bounds those fixes drew, which must still read.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -65,32 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A flat picture compresses best of all; progressive files code its blocks in the fewest bits.
 Bytes flatJpeg(int width, int height, bool gray, bool progressive)
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &data, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = gray ? 1 : 3;
-    c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 10, TRUE);
-    c.optimize_coding = TRUE;
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * c.input_components, 128);
-    JSAMPROW rows[] = {row.data()};
-    while (c.next_scanline < c.image_height)
-        jpeg_write_scanlines(&c, rows, 1);
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    const Bytes bytes(data, data + size);
-    std::free(data);
-    return bytes;
+    const int components = gray ? 1 : 3;
+    return libjpegFile(width, height, Bytes(std::size_t(width) * components, 128), components, 10,
+                       progressive);
 }
 
 struct Flat {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include <jpeglib.h>
 
 namespace codeclib {
 
@@ -91,6 +95,37 @@ int maxDifference(const image::Bitmap& a, const image::Bitmap& b)
         }
     }
     return worst;
+}
+
+Bytes libjpegFile(int width, int height, const Bytes& row, int components, int quality,
+                  bool progressive)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &data, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    c.optimize_coding = TRUE;
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> samples(row.begin(), row.end());
+    JSAMPROW rows[] = {samples.data()};
+    while (c.next_scanline < c.image_height)
+        jpeg_write_scanlines(&c, rows, 1);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    const Bytes bytes(data, data + size);
+    std::free(data);
+    return bytes;
 }
 
 Bytes readBytes(const std::string& path)

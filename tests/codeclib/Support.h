@@ -34,6 +34,12 @@ int maxDifference(const image::Bitmap& a, const image::Bitmap& b);
 
 Bytes readBytes(const std::string& path);
 
+// A JPEG that libjpeg writes itself, not our encoder, with optimised Huffman tables: every row
+// holds `row`, width x components samples (1 gray, 3 RGB, 4 CMYK inverted as Adobe writes it,
+// with its APP14 segment), at libjpeg's quality 0-100; progressive when asked.
+Bytes libjpegFile(int width, int height, const Bytes& row, int components, int quality,
+                  bool progressive = false);
+
 // A file of the named codec ("BMP" ...) holding the picture at `bits`; the test fails, and the
 // bytes are empty, when the encoder refuses it.
 Bytes encoded(const char* codec, const image::Bitmap& bitmap, int bits,
