@@ -1,10 +1,13 @@
 // Decoding through the codec bridge against the codec libraries' own raw decode of the same
-// file: a 24-megapixel JPEG and a 12-megapixel PNG of photo-like content, made at start.
+// file: a 24-megapixel JPEG and a 12-megapixel PNG of photo-like content, made at start; and the
+// JPEG decoded smaller, at libjpeg-turbo's DCT scales, against its full decode from the same bytes.
 //
 // Counters: megapixels per second, the peak memory a decode adds (measured once, in a child
 // process, from its peak resident set) and that peak over the decoded picture: the bridge's
 // 32-bit-per-pixel bitmap (decoded_MB) for both rows, so the raw RGB rows show what 3 bytes per
 // pixel need. Goals: the bridge at most 10 % slower than raw, its peak at most 1.3 x decoded_MB.
+// The scaled rows (BM_JpegCovering/eighths) give the time over the full decode's (x_full), which
+// a fitted first paint saves: entropy decoding, which no scale skips, bounds it from below.
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +21,13 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,86 +36,15 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "bench/support/PhotoFiles.h"
+#include "codeclib/Registry.h"
 #include "document/Bitmap.h"
 #include "document/CodecBridge.h"
 
 namespace {
 
-struct Picture {
-    int width;
-    int height;
-};
-
-constexpr Picture JpegSize{6000, 4000};
-constexpr Picture PngSize{4000, 3000};
-
-// Photo-like RGB: soft light falloff, a few smooth shapes, texture and a little sensor noise.
-std::vector<std::uint8_t> photoRow(const Picture& size, int y)
-{
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(size.width) * 3);
-    std::uint32_t noise = 2166136261u ^ static_cast<std::uint32_t>(y);
-    const double fy = double(y) / size.height;
-    for (int x = 0; x < size.width; ++x) {
-        const double fx = double(x) / size.width;
-        noise = noise * 1664525u + 1013904223u;
-        const double grain = double((noise >> 24) & 15) - 7.5;
-        const double light = 1.0 - 0.6 * ((fx - 0.5) * (fx - 0.5) + (fy - 0.4) * (fy - 0.4));
-        const double texture = 18 * std::sin(fx * 90 + 7 * std::sin(fy * 13)) * std::cos(fy * 70);
-        const bool inside = (fx - 0.3) * (fx - 0.3) + (fy - 0.6) * (fy - 0.6) < 0.02;
-        const double r = (inside ? 200 : 90 + 100 * fy) * light + texture + grain;
-        const double g = (inside ? 60 : 120 + 60 * fx) * light + texture * 0.7 + grain;
-        const double b = (inside ? 40 : 170 - 90 * fy) * light + texture * 0.4 + grain;
-        std::uint8_t* px = &row[static_cast<std::size_t>(x) * 3];
-        px[0] = static_cast<std::uint8_t>(std::clamp(r, 0.0, 255.0));
-        px[1] = static_cast<std::uint8_t>(std::clamp(g, 0.0, 255.0));
-        px[2] = static_cast<std::uint8_t>(std::clamp(b, 0.0, 255.0));
-    }
-    return row;
-}
-
-void writeJpeg(const std::string& file, const Picture& size)
-{
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out)
-        throw std::runtime_error("cannot create " + file);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(size.width);
-    cinfo.image_height = static_cast<JDIMENSION>(size.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    for (int y = 0; y < size.height; ++y) {
-        std::vector<std::uint8_t> row = photoRow(size, y);
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&cinfo, &line, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
-}
-
-void writePng(const std::string& file, const Picture& size)
-{
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
-    for (int y = 0; y < size.height; ++y) {
-        const std::vector<std::uint8_t> row = photoRow(size, y);
-        pixels.insert(pixels.end(), row.begin(), row.end());
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(size.width);
-    image.height = static_cast<png_uint_32>(size.height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr))
-        throw std::runtime_error("cannot write " + file);
-}
+constexpr bench::PhotoSize JpegSize{6000, 4000};
+constexpr bench::PhotoSize PngSize{4000, 3000};
 
 struct Files {
     QTemporaryDir dir;
@@ -118,8 +52,8 @@ struct Files {
     std::string png = dir.filePath(QStringLiteral("photo.png")).toStdString();
     Files()
     {
-        writeJpeg(jpeg, JpegSize);
-        writePng(png, PngSize);
+        bench::writePhotoJpeg(jpeg, JpegSize);
+        bench::writePhotoPng(png, PngSize);
     }
 };
 
@@ -201,6 +135,8 @@ double peakMegabytesOf(const std::function<void()>& work)
     const pid_t child = fork();
     if (child == 0) {
         malloc_trim(0);
+        // The peak starts from what the child holds now, not from the parent's peak before.
+        std::ofstream("/proc/self/clear_refs") << "5";
         const long before = residentBytes();
         work();
         rusage usage{};
@@ -218,7 +154,7 @@ double peakMegabytesOf(const std::function<void()>& work)
     return got == sizeof added ? double(added) / 1e6 : -1;
 }
 
-void run(benchmark::State& state, const std::string& file, const Picture& size,
+void run(benchmark::State& state, const std::string& file, const bench::PhotoSize& size,
          void (*decode)(const std::string&))
 {
     for (auto _ : state)
@@ -231,6 +167,61 @@ void run(benchmark::State& state, const std::string& file, const Picture& size,
     state.counters["decoded_MB"] = decoded;
     state.counters["peak_MB"] = peak;
     state.counters["peak_x"] = peak / decoded;
+}
+
+// The JPEG's bytes, read once: the scaled decodes and the full one they are set against share
+// them, so the file's reading is in neither.
+const codeclib::EncodedBytes& jpegBytes()
+{
+    static const codeclib::EncodedBytes bytes = [] {
+        std::ifstream in(files().jpeg, std::ios::binary);
+        return codeclib::EncodedBytes(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+// The JPEG at eighths/8 of its size, as a fitted view of that size asks for it.
+image::SharedBitmap decodeCovering(int eighths)
+{
+    const auto scaled = codeclib::decodeCovering(jpegBytes(), {}, JpegSize.width * eighths / 8,
+                                                 JpegSize.height * eighths / 8);
+    if (!scaled || scaled->eighths != eighths)
+        throw std::runtime_error("the JPEG was not decoded at the asked scale");
+    return scaled->picture;
+}
+
+// The median of five full decodes from the bytes, in seconds.
+double fullDecodeSeconds()
+{
+    static const double seconds = [] {
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(decodeCovering(8));
+            times.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[2];
+    }();
+    return seconds;
+}
+
+void BM_JpegCovering(benchmark::State& state)
+{
+    const int eighths = int(state.range(0));
+    const double full = fullDecodeSeconds();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(decodeCovering(eighths));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double decoded = double(JpegSize.width) * eighths / 8 * JpegSize.height * eighths / 8 * 4;
+    const double peak = peakMegabytesOf([&] { decodeCovering(eighths); });
+    state.counters["x_full"] = seconds / double(state.iterations()) / full;
+    state.counters["decoded_MB"] = decoded / 1e6;
+    state.counters["peak_MB"] = peak;
 }
 
 void BM_JpegBridge(benchmark::State& state)
@@ -252,6 +243,14 @@ BENCHMARK(BM_JpegFileInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngFileInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_JpegBridge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_JpegCovering)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("eighths")
+    ->Arg(8)
+    ->Arg(4)
+    ->Arg(2)
+    ->Arg(1)
+    ->MinTime(2.0);
 BENCHMARK(BM_PngRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PngBridge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
