@@ -36,6 +36,7 @@ test: build-asan build-tsan
 	@ctest --preset tsan; tsan=$$?; ctest --preset asan && exit $$tsan
 
 bench: build-release
+	@scripts/install-deps bench
 	@scripts/run-bench build/release
 
 fuzz: build-fuzz
