@@ -18,6 +18,7 @@
 #include "app/StartOptions.h"
 #include "document/CodecBridge.h"
 #include "document/Color.h"
+#include "files/FileOperation.h"
 
 class QAction;
 class QFrame;
@@ -146,6 +147,26 @@ private:
     void PropItemClick();
     void ShowPropertiesOf(const QString& fileName);
 
+    // The file commands: one routine behind copy, move, rename and delete (an empty file name
+    // stands for the list's selection; an empty folder is asked for), their handlers and keys.
+    void DoFileOperation(const QString& fileName, TFileOp operation, const QString& destDir,
+                         bool askName, bool allowUndo);
+    bool FileListKeyDown(QKeyEvent& event);
+    // The File menu's four file commands are offered while an image is open.
+    void EnableViewedFileItems();
+    void connectFileCommands();
+
+    // Bookmarks: the Bookmarks menu's entries follow the list; the pop-up's two submenus are
+    // rebuilt when it opens.
+    void AddBMItemClick();
+    void UpdateAddBMItem();
+    void BmManagerClick(const QString& folder);
+    void ConfigureBMItemClick();
+    void RebuildBookmarksMenu();
+    void RebuildBookmarkSubmenus();
+    void BookmarkItemClick(QAction* item);
+    void connectBookmarks();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     // WM_OPENFILE: a file opened from outside while the program runs.
     bool event(QEvent* event) override;
@@ -199,6 +220,7 @@ private:
     QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
     std::unique_ptr<TFormPlacement> FormPlacement;
     TMRUManager* BmManager = nullptr;
+    TFileOperation* FileOper = nullptr;
     // Previous and next, the slide show (its timer is "SlideTimer") and the hand drag.
     app::ViewerController* viewer_ = nullptr;
     app::KeyPreview* keyPreview_ = nullptr;

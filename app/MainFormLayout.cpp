@@ -476,6 +476,8 @@ void TMainForm::connectHandlers()
                 [this, column] { SetSortBy(column); });
     connect(FileListMenu, &QMenu::aboutToShow, this, [this] { FileListMenuPopup(); });
     connectImageCommands();
+    connectFileCommands();
+    connectBookmarks();
 
     connect(FileList, &TCustomQuickListView::OnClick, this, [this] { FileListClick(); });
     connect(FileList, &TCustomQuickListView::OnItemIndexChange, this,

@@ -244,16 +244,19 @@ void TMainForm::FileListSort(int column)
     FileList->MakeVisible(FileList->ItemIndex(), false);
 }
 
-void TMainForm::FileListMenuPopup() { EnableFileItems(!SelectedPath().isEmpty()); }
+void TMainForm::FileListMenuPopup()
+{
+    RebuildBookmarkSubmenus();
+    EnableFileItems(!SelectedPath().isEmpty());
+}
 
 void TMainForm::EnableFileItems(bool enabled)
 {
-    // Copy, move, rename, delete and run-with do their work through the file commands, which
-    // arrive with a later part of the program: until then they stay off.
-    const bool commandsPresent = false;
-    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, RunWithItem})
-        item->setEnabled(enabled && commandsPresent);
-    PropItem->setEnabled(enabled);
+    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, PropItem})
+        item->setEnabled(enabled);
+    // Run-with does its work through the run-with programs, which arrive with a later part of
+    // the program: until then it stays off.
+    RunWithItem->setEnabled(false);
 }
 
 // --- caption and status ------------------------------------------------------------------
@@ -271,6 +274,7 @@ void TMainForm::UpdateImageStatus()
 {
     UpdateCaption();
     EnableImageCommands();
+    EnableViewedFileItems();
     TPicture* picture = ImgPanel->Picture();
     QString texts[3];
     QFont font = StatusBar->font();
