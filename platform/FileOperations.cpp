@@ -142,6 +142,14 @@ QString folderOf(const QString& path)
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// The two names are one entry that a file system which does not tell letter case apart spells
+// either way.
+bool onlyLetterCaseDiffers(const QString& a, const QString& b)
+{
+    return a != b && a.compare(b, Qt::CaseInsensitive) == 0 && folderOf(a) == folderOf(b) &&
+           sameInode(a, b);
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -301,7 +309,10 @@ FileResult transfer(const QString& source, const QString& target, Overwrite over
         temporary = temporaryNameBeside(target);
         const FileHandle to = fileOf(temporary);
         GError* error = nullptr;
-        const auto flags = links == Links::Keep ? G_FILE_COPY_NOFOLLOW_SYMLINKS : G_FILE_COPY_NONE;
+        // The copy keeps the original's times and permissions, as a file manager's copy does.
+        const auto flags = GFileCopyFlags(
+            G_FILE_COPY_ALL_METADATA |
+            (links == Links::Keep ? G_FILE_COPY_NOFOLLOW_SYMLINKS : G_FILE_COPY_NONE));
         if (g_file_copy(from.get(), to.get(), flags, cancel.handle(), reportCopy, &context,
                         &error))
             break;
@@ -443,9 +454,17 @@ FileResult moveFile(const QString& source, const QString& target, Overwrite over
         return failure(ENOENT);
     const EntryKind standing = entryKind(target);
     if (standing != EntryKind::Missing) {
-        if (sameInode(source, target))
-            return source == target ? failure(QString::fromLatin1(SameFile))
-                                    : renameFile(source, target);
+        if (source == target)
+            return failure(QString::fromLatin1(SameFile));
+        if (onlyLetterCaseDiffers(source, target))
+            return renameFile(source, target);
+        if (sameInode(source, target)) {
+            // Two names of one file: the move leaves the target's name.
+            if (overwrite == Overwrite::Refuse)
+                return {FileStatus::TargetExists, {}};
+            return ::unlink(encodeFileName(source).constData()) == 0 ? FileResult{}
+                                                                      : failure(errno);
+        }
         if (sameEntry(source, target))
             return failure(QString::fromLatin1(SameFile));
         if (standing == EntryKind::Directory && kind != EntryKind::Directory)
@@ -469,7 +488,8 @@ FileResult moveFile(const QString& source, const QString& target, Overwrite over
     if (kind == EntryKind::Directory)
         return {FileStatus::OtherFileSystem, {}};
     // The source's folder must let the source go before anything is copied.
-    if (::access(encodeFileName(folderOf(source)).constData(), W_OK | X_OK) != 0)
+    if (::faccessat(AT_FDCWD, encodeFileName(folderOf(source)).constData(), W_OK | X_OK,
+                    AT_EACCESS) != 0)
         return failure(errno);
     if (FileResult copied = transfer(source, target, overwrite, Links::Keep, true, cancel, progress);
         !copied.done())
@@ -491,7 +511,7 @@ FileResult renameFile(const QString& source, const QString& target)
     const QByteArray to = encodeFileName(target);
     // Only the letter case changes on a file system that does not tell it apart: the one entry
     // takes its new spelling.
-    if (sameInode(source, target) && folderOf(source) == folderOf(target))
+    if (onlyLetterCaseDiffers(source, target))
         return ::rename(from.constData(), to.constData()) == 0 ? FileResult{} : failure(errno);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return {};
