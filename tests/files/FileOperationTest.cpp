@@ -136,25 +136,6 @@ TEST_F(FileOperation, ADeleteAsksFirstUnlessToldNotTo)
     }
 }
 
-// The user's trash, where files of the home folder's volume go.
-QString userTrash()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Trash");
-}
-
-// Takes the trashed file back out of the user's trash: its bytes, or null when it is not there.
-QByteArray takeFromTrash(const QString& name)
-{
-    const QString file = userTrash() + QStringLiteral("/files/") + name;
-    const QByteArray bytes = readFile(file);
-    ::unlink(platform::encodeFileName(file).constData());
-    ::unlink(platform::encodeFileName(userTrash() + QStringLiteral("/info/") + name +
-                                      QStringLiteral(".trashinfo"))
-                 .constData());
-    return bytes;
-}
-
 TEST_F(FileOperation, NamesJoinedBySemicolonsAreSeveralFilesButAListKeepsASemicolon)
 {
     const QString tag = QString::number(QCoreApplication::applicationPid());
@@ -170,13 +151,13 @@ TEST_F(FileOperation, NamesJoinedBySemicolonsAreSeveralFilesButAListKeepsASemico
     operation_.SetActive(true);
     EXPECT_FALSE(operation_.Active());
     EXPECT_EQ(listing(homeFolder.path()), QStringList{joined});
-    EXPECT_EQ(takeFromTrash(first), first.toUtf8());
-    EXPECT_EQ(takeFromTrash(second), second.toUtf8());
+    EXPECT_EQ(takeFromUserTrash(homeFolder.filePath(first)), first.toUtf8());
+    EXPECT_EQ(takeFromUserTrash(homeFolder.filePath(second)), second.toUtf8());
 
     operation_.SetFilesFromList({homeFolder.filePath(joined)});
     EXPECT_TRUE(operation_.Execute());
     EXPECT_TRUE(listing(homeFolder.path()).isEmpty());
-    EXPECT_EQ(takeFromTrash(joined), joined.toUtf8());
+    EXPECT_EQ(takeFromUserTrash(homeFolder.filePath(joined)), joined.toUtf8());
 }
 
 TEST_F(FileOperation, AVolumeWithoutATrashAsksBeforeDeletingForGood)

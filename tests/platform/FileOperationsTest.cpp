@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 
@@ -311,12 +310,8 @@ TEST(Trash, AFileOfTheUsersOwnVolumeGoesToTheUsersTrash)
     CancelRequest cancel;
     ASSERT_TRUE(trashFile(path, cancel).done());
     EXPECT_FALSE(exists(path));
-    const QString trash =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
-    EXPECT_EQ(trashedFrom(trash, name), encodeFileName(path));
-    ASSERT_TRUE(renameFile(trash + QStringLiteral("/files/") + name, path).done());
-    EXPECT_EQ(readFile(path), "picture");
-    QFile::remove(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    // Restored (taken out of the trash) by the record of where it came from.
+    EXPECT_EQ(takeFromUserTrash(path), "picture");
 }
 
 TEST(Trash, AVolumeWithoutATrashIsSaidSoAndKeepsTheFile)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,29 @@ void emptyFolder(const QString& folder)
             ::chmod(platform::encodeFileName(path).constData(), 0755);
         platform::deleteFile(path, never);
     }
+}
+
+QByteArray takeFromUserTrash(const QString& original)
+{
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    for (const QString& record : listing(trash + QStringLiteral("/info"))) {
+        const QString info = trash + QStringLiteral("/info/") + record;
+        const QByteArray text = readFile(info);
+        const qsizetype start = text.indexOf("\nPath=");
+        if (start < 0)
+            continue;
+        const qsizetype end = text.indexOf('\n', start + 1);
+        if (QByteArray::fromPercentEncoding(text.mid(start + 6, end - start - 6)) !=
+            platform::encodeFileName(original))
+            continue;
+        const QString file = trash + QStringLiteral("/files/") + record.chopped(10);
+        const QByteArray bytes = readFile(file);
+        ::unlink(platform::encodeFileName(file).constData());
+        ::unlink(platform::encodeFileName(info).constData());
+        return bytes;
+    }
+    return {};
 }
 
 RamFolder::RamFolder() : dir_(QStringLiteral("/dev/shm/tessella-test-XXXXXX")) {}

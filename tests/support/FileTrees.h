@@ -24,6 +24,10 @@ void emptyFolder(const QString& folder);
 // bytes of a recognisable pattern, different for each seed.
 QByteArray pattern(qsizetype size, int seed);
 
+// Takes a file that was trashed from original back out of the user's trash (its file and its
+// .trashinfo record): the file's bytes, or a null array when the trash holds no such file.
+QByteArray takeFromUserTrash(const QString& original);
+
 // A fresh folder on the RAM disk (/dev/shm), another file system than the temporary folder's;
 // it goes with all it holds.
 class RamFolder {
