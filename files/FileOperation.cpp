@@ -131,7 +131,8 @@ QString planTargets(TFileOp operation, TFileOpFlags flags, const QStringList& ta
 // Runs the work on a thread of its own; the windows stay alive meanwhile, and the progress
 // window appears once the work takes longer than a moment.
 void runWithProgress(files::FileOperationRun& run, platform::CancelRequest& cancel,
-                     files::FileProgressWindow& window, bool silent)
+                     files::DialogQuestions& questions, files::FileProgressWindow& window,
+                     bool silent)
 {
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(QThread::create([&run] { run.run(); }));
@@ -150,12 +151,23 @@ void runWithProgress(files::FileOperationRun& run, platform::CancelRequest& canc
         window.raise();
         refresh.start(ProgressRefreshMs);
     });
-    if (!silent)
+    if (!silent) {
         delay.start(ProgressDelayMs);
+        // Time spent on a question is no working time: the window waits for the work.
+        questions.onAsking = [&](bool asking) {
+            if (window.isVisible())
+                return;
+            if (asking)
+                delay.stop();
+            else
+                delay.start(ProgressDelayMs);
+        };
+    }
     const files::InputGuard guard(window);
     worker->start();
     loop.exec();
     worker->wait();
+    questions.onAsking = nullptr;
     window.hide();
 }
 
@@ -186,7 +198,7 @@ bool TFileOperation::Execute()
     files::DialogQuestions questions(FOperation);
     files::FileOperationRun run(FOperation, FFlags, std::move(items), questions, cancel);
     files::FileProgressWindow window(FOperation, FFlags, FProgressTitle);
-    runWithProgress(run, cancel, window, FFlags & fofSilent);
+    runWithProgress(run, cancel, questions, window, FFlags & fofSilent);
     FOperationAborted = run.aborted();
     return !run.failed() && !cancel.isCancelled();
 }

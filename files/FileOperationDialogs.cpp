@@ -176,26 +176,29 @@ void FileProgressWindow::reject()
 
 DialogQuestions::DialogQuestions(TFileOp operation) : operation_(operation) {}
 
-namespace {
-
-// Runs the box on the thread of the windows and waits for its answer.
 template <typename Result, typename Box>
-Result onWindowThread(QObject* context, Box box)
+Result DialogQuestions::onWindowThread(Box box)
 {
+    const auto asked = [&] {
+        if (onAsking)
+            onAsking(true);
+        const Result answer = box();
+        if (onAsking)
+            onAsking(false);
+        return answer;
+    };
+    if (thread() == QThread::currentThread())
+        return asked();
     Result result{};
-    if (context->thread() == QThread::currentThread())
-        return box();
     QMetaObject::invokeMethod(
-        context, [&] { result = box(); }, Qt::BlockingQueuedConnection);
+        this, [&] { result = asked(); }, Qt::BlockingQueuedConnection);
     return result;
 }
-
-}  // namespace
 
 ReplaceAnswer DialogQuestions::askReplace(const QString& source, const QString& target,
                                           bool folders, bool several)
 {
-    return onWindowThread<ReplaceAnswer>(this, [&] {
+    return onWindowThread<ReplaceAnswer>([&] {
         const QString name = nameOf(target);
         QString caption, text;
         if (folders) {
@@ -230,7 +233,7 @@ ReplaceAnswer DialogQuestions::askReplace(const QString& source, const QString& 
 
 bool DialogQuestions::askCreateFolder(const QString& folder)
 {
-    return onWindowThread<bool>(this, [&] {
+    return onWindowThread<bool>([&] {
         const QString text = QStringLiteral("The folder '%1' does not exist.\n\nDo you want to "
                                             "create it?")
                                  .arg(platform::displayFileName(folder));
@@ -241,7 +244,7 @@ bool DialogQuestions::askCreateFolder(const QString& folder)
 
 bool DialogQuestions::askDeleteForGood(const QString& path)
 {
-    return onWindowThread<bool>(this, [&] {
+    return onWindowThread<bool>([&] {
         const QString text = QStringLiteral("'%1' cannot be moved to the trash: its volume keeps "
                                             "none.\n\nDo you want to delete it permanently?")
                                  .arg(nameOf(path));
@@ -252,7 +255,7 @@ bool DialogQuestions::askDeleteForGood(const QString& path)
 
 void DialogQuestions::showError(TFileOp operation, const QString& path, const QString& reason)
 {
-    onWindowThread<bool>(this, [&] {
+    onWindowThread<bool>([&] {
         showOperationError(operation, path, reason);
         return true;
     });

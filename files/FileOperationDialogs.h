@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 #include "files/FileOperationRun.h"
@@ -55,7 +56,14 @@ public:
     bool askDeleteForGood(const QString& path) override;
     void showError(TFileOp operation, const QString& path, const QString& reason) override;
 
+    // Called with true before a box is shown and with false once it is answered.
+    std::function<void(bool asking)> onAsking;
+
 private:
+    // Runs the box on the thread of the windows and waits for its answer.
+    template <typename Result, typename Box>
+    Result onWindowThread(Box box);
+
     TFileOp operation_;
 };
 
