@@ -114,8 +114,8 @@ bool TMainForm::FileListKeyDown(QKeyEvent& event)
     }
 }
 
-void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation,
-                                const QString& destDir, bool askName, bool allowUndo)
+void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation, const QString& destDir,
+                                bool askName, bool allowUndo)
 {
     const QString source = fileName.isEmpty() ? SelectedPath() : fileName;
     if (!isExistingFile(source)) {
@@ -129,8 +129,8 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation,
     case foMove: {
         const QString& opName = FileOpNames[operation];
         if (askName) {
-            const QString caption = QStringLiteral("%1 %2 as:").arg(
-                opName, platform::displayFileName(shortName));
+            const QString caption =
+                QStringLiteral("%1 %2 as:").arg(opName, platform::displayFileName(shortName));
             if (!askForName(caption, shortName) || shortName.isEmpty())
                 return;
         }
@@ -159,7 +159,8 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation,
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool watching = FileList->DirWatchEnable();
     const auto restoreWatch = qScopeGuard([&] { FileList->SetDirWatchEnable(watching); });
-    const bool inListedFolder = AddBackslash(folderOf(source)) == AddBackslash(FileList->Directory());
+    const bool inListedFolder =
+        AddBackslash(folderOf(source)) == AddBackslash(FileList->Directory());
     if (inListedFolder)
         FileList->SetDirWatchEnable(false);
 

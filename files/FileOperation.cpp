@@ -50,12 +50,11 @@ QStringList expandPatterns(const QStringList& names, bool filesOnly)
 {
     QStringList expanded;
     for (const QString& name : names) {
-        if (!isPattern(nameOf(name)) ||
-            platform::entryKind(name) != platform::EntryKind::Missing) {
+        if (!isPattern(nameOf(name)) || platform::entryKind(name) != platform::EntryKind::Missing) {
             expanded.append(name);
             continue;
         }
-            const QRegularExpression pattern(
+        const QRegularExpression pattern(
             QRegularExpression::wildcardToRegularExpression(nameOf(name)));
         const QString folder = folderOf(name);
         QStringList matches;
@@ -121,8 +120,8 @@ QString planTargets(TFileOp operation, TFileOpFlags flags, const QStringList& ta
             continue;
         }
         const QString& destination = targets.front();
-        const bool intoFolder = items.size() > 1 || destination.endsWith(u'/') ||
-                                platform::isDirectory(destination);
+        const bool intoFolder =
+            items.size() > 1 || destination.endsWith(u'/') || platform::isDirectory(destination);
         item.target = intoFolder ? joined(destination, nameOf(item.source)) : destination;
     }
     return {};

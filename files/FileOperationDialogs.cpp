@@ -274,14 +274,13 @@ bool confirmDelete(const std::vector<OperationItem>& items, bool toTrash)
     if (items.size() != 1)
         subject = QStringLiteral("these %1 items").arg(items.size());
     else if (platform::entryKind(items.front().source) == platform::EntryKind::Directory)
-        subject = QStringLiteral("the folder '%1' and all its contents").arg(nameOf(items.front().source));
+        subject = QStringLiteral("the folder '%1' and all its contents")
+                      .arg(nameOf(items.front().source));
     else
         subject = QStringLiteral("'%1'").arg(nameOf(items.front().source));
-    const QString text = toTrash
-                             ? QStringLiteral("Are you sure you want to move %1 to the trash?")
-                                   .arg(subject)
-                             : QStringLiteral("Are you sure you want to permanently delete %1?")
-                                   .arg(subject);
+    const QString text =
+        toTrash ? QStringLiteral("Are you sure you want to move %1 to the trash?").arg(subject)
+                : QStringLiteral("Are you sure you want to permanently delete %1?").arg(subject);
     const QString caption = items.size() == 1 ? QStringLiteral("Confirm File Delete")
                                               : QStringLiteral("Confirm Multiple File Delete");
     return ask(caption, text, TMsgDlgButtons(mbYes) | mbNo) == mrYes;

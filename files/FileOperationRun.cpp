@@ -146,9 +146,8 @@ FileOperationRun::Step FileOperationRun::transferFile(const QString& source, QSt
         begin(source, target, unitsOf(source));
         const auto progress = [this](qint64 done, qint64 total) { setEntryDone(done, total); };
         const FileResult result =
-            operation_ == foCopy
-                ? platform::copyFile(source, target, overwrite, cancel_, progress)
-                : platform::moveFile(source, target, overwrite, cancel_, progress);
+            operation_ == foCopy ? platform::copyFile(source, target, overwrite, cancel_, progress)
+                                 : platform::moveFile(source, target, overwrite, cancel_, progress);
         if (result.done()) {
             advance();
             return Step::Go;
@@ -195,7 +194,8 @@ FileOperationRun::Step FileOperationRun::ensureFolder(const QString& folder)
 {
     if (platform::isDirectory(folder))
         return Step::Go;
-    if (!(flags_ & (fofNoConfirmMkDir | fofNoConfirmation)) && !questions_.askCreateFolder(folder)) {
+    if (!(flags_ & (fofNoConfirmMkDir | fofNoConfirmation)) &&
+        !questions_.askCreateFolder(folder)) {
         cancel_.cancel();
         return Step::Stop;
     }

@@ -28,9 +28,9 @@ public:
     explicit DialogUnits(const QFont& font)
     {
         const QFontMetrics metrics(font);
-        const QSize extent = metrics.size(
-            Qt::TextSingleLine,
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const QSize extent =
+            metrics.size(Qt::TextSingleLine,
+                         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         averageWidth_ = extent.width() / 52;
         height_ = extent.height();
     }
@@ -50,8 +50,7 @@ private:
 // text stays whole and can be shortened, but not lengthened.
 class TypedLengthLimit : public QValidator {
 public:
-    TypedLengthLimit(QLineEdit& edit, qsizetype initialLength)
-        : QValidator(&edit)
+    TypedLengthLimit(QLineEdit& edit, qsizetype initialLength) : QValidator(&edit)
     {
         allowLength(initialLength);
         connect(&edit, &QLineEdit::textChanged, this,

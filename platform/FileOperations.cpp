@@ -129,7 +129,8 @@ bool statOf(const QString& path, struct stat& info, bool followLinks)
 // not tell apart); a symbolic link and the file it points to are two.
 bool sameInode(const QString& a, const QString& b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return statOf(a, first, false) && statOf(b, second, false) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -293,8 +294,8 @@ FileResult checkTransfer(const QString& source, const QString& target, Overwrite
 
 // Copies source beside target under a temporary name, checks the copy and puts it in place.
 // A move also compares every byte and makes the copy durable before it is put in place.
-FileResult transfer(const QString& source, const QString& target, Overwrite overwrite,
-                    Links links, bool forMove, CancelRequest& cancel, const Progress& progress)
+FileResult transfer(const QString& source, const QString& target, Overwrite overwrite, Links links,
+                    bool forMove, CancelRequest& cancel, const Progress& progress)
 {
     if (FileResult checked = checkTransfer(source, target, overwrite, links); !checked.done())
         return checked;
@@ -313,8 +314,7 @@ FileResult transfer(const QString& source, const QString& target, Overwrite over
         const auto flags = GFileCopyFlags(
             G_FILE_COPY_ALL_METADATA |
             (links == Links::Keep ? G_FILE_COPY_NOFOLLOW_SYMLINKS : G_FILE_COPY_NONE));
-        if (g_file_copy(from.get(), to.get(), flags, cancel.handle(), reportCopy, &context,
-                        &error))
+        if (g_file_copy(from.get(), to.get(), flags, cancel.handle(), reportCopy, &context, &error))
             break;
         const ErrorHandle owned(error);
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS) &&
@@ -390,7 +390,8 @@ bool isDirectory(const QString& path)
 
 bool sameEntry(const QString& a, const QString& b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return statOf(a, first, true) && statOf(b, second, true) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -434,7 +435,8 @@ QString collisionFreeName(const QString& target)
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int n = 2;; ++n) {
-        const QString candidate = joined(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
+        const QString candidate =
+            joined(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
         if (entryKind(candidate) == EntryKind::Missing)
             return candidate;
     }
@@ -463,7 +465,7 @@ FileResult moveFile(const QString& source, const QString& target, Overwrite over
             if (overwrite == Overwrite::Refuse)
                 return {FileStatus::TargetExists, {}};
             return ::unlink(encodeFileName(source).constData()) == 0 ? FileResult{}
-                                                                      : failure(errno);
+                                                                     : failure(errno);
         }
         if (sameEntry(source, target))
             return failure(QString::fromLatin1(SameFile));
@@ -491,7 +493,8 @@ FileResult moveFile(const QString& source, const QString& target, Overwrite over
     if (::faccessat(AT_FDCWD, encodeFileName(folderOf(source)).constData(), W_OK | X_OK,
                     AT_EACCESS) != 0)
         return failure(errno);
-    if (FileResult copied = transfer(source, target, overwrite, Links::Keep, true, cancel, progress);
+    if (FileResult copied =
+            transfer(source, target, overwrite, Links::Keep, true, cancel, progress);
         !copied.done())
         return copied;
     if (::unlink(from.constData()) != 0)

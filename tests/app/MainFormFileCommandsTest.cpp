@@ -76,14 +76,34 @@ TEST_F(FileCommands, DeleteSelectsTheNextFileWithoutShowingItAndClosesTheView)
         const char* remaining;
         int selected;
     } cases[] = {
-        {"to the trash", {"a.png", "b.png", "c.png"}, 1, Qt::NoModifier,
-         "Are you sure you want to move 'b.png' to the trash?", "a.png,c.png", 1},
-        {"for good with Shift", {"a.png", "b.png", "c.png"}, 1, Qt::ShiftModifier,
-         "Are you sure you want to permanently delete 'b.png'?", "a.png,c.png", 1},
-        {"the last file", {"a.png", "b.png"}, 1, Qt::ShiftModifier,
-         "Are you sure you want to permanently delete 'b.png'?", "a.png", 0},
-        {"the only file", {"a.png"}, 0, Qt::ShiftModifier,
-         "Are you sure you want to permanently delete 'a.png'?", "", -1},
+        {"to the trash",
+         {"a.png", "b.png", "c.png"},
+         1,
+         Qt::NoModifier,
+         "Are you sure you want to move 'b.png' to the trash?",
+         "a.png,c.png",
+         1},
+        {"for good with Shift",
+         {"a.png", "b.png", "c.png"},
+         1,
+         Qt::ShiftModifier,
+         "Are you sure you want to permanently delete 'b.png'?",
+         "a.png,c.png",
+         1},
+        {"the last file",
+         {"a.png", "b.png"},
+         1,
+         Qt::ShiftModifier,
+         "Are you sure you want to permanently delete 'b.png'?",
+         "a.png",
+         0},
+        {"the only file",
+         {"a.png"},
+         0,
+         Qt::ShiftModifier,
+         "Are you sure you want to permanently delete 'a.png'?",
+         "",
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +122,7 @@ TEST_F(FileCommands, DeleteSelectsTheNextFileWithoutShowingItAndClosesTheView)
         EXPECT_FALSE(hasImage()) << "the deleted file's view is closed, the next is not shown";
         EXPECT_EQ(form->windowTitle(), "Tessella");
         EXPECT_FALSE(testfiles::exists(deleted));
+        EXPECT_TRUE(list()->DirWatchEnable()) << "the list watches its folder again";
         EXPECT_EQ(!testfiles::takeFromUserTrash(deleted).isNull(), c.modifiers == Qt::NoModifier);
     }
 }
@@ -121,6 +142,18 @@ TEST_F(FileCommands, WithNothingSelectedOrTheFileGoneTheCommandSaysFileNotFound)
     QFile::remove(picture("a.png"));
     command("RenameItem")->trigger();
     EXPECT_EQ(responder.messageTexts(), QStringList({"File not found!", "File not found!"}));
+}
+
+TEST_F(FileCommands, EnterShowsTheSelectedFile)
+{
+    openWindowOn({"a.png", "b.png", "c.png"});
+    clickRow(0);
+    hold(Qt::Key_Control);
+    select(2);
+    release(Qt::Key_Control);
+    ASSERT_EQ(shown(), picture("a.png"));
+    type(Qt::Key_Return);
+    EXPECT_EQ(shown(), picture("c.png"));
 }
 
 TEST_F(FileCommands, RenamingTheViewedImageRenamesItsRowInPlaceAndTheCaption)
@@ -177,8 +210,9 @@ TEST_F(FileCommands, MoveWithCtrlAsksForANewNameFirst)
     hold(Qt::Key_Control);
     command("FileMoveToItem")->trigger();
     release(Qt::Key_Control);
-    EXPECT_EQ(answers.captions, QStringList({"Move b.png as:",
-                                             "Select folder you want move file -moved\nb.png to:"}));
+    EXPECT_EQ(
+        answers.captions,
+        QStringList({"Move b.png as:", "Select folder you want move file -moved\nb.png to:"}));
     EXPECT_EQ(testfiles::readFile(elsewhere.path() + "/-moved\nb.png"), bytes);
     EXPECT_EQ(listed(), "a.png,c.png");
     EXPECT_EQ(list()->ItemIndex(), 1);

@@ -67,8 +67,7 @@ TEST(ConfigureBookmarks, UpDownAndDeleteWorkOnTheDialogsLinesUntilOk)
          true,
          {},
          -1},
-        {"cancel keeps the list", abc, [](TBmCfgForm& f) { f.DeleteBtn->click(); }, false, abc,
-         0},
+        {"cancel keeps the list", abc, [](TBmCfgForm& f) { f.DeleteBtn->click(); }, false, abc, 0},
     };
     for (const BookmarkCase& c : cases) {
         SCOPED_TRACE(c.what);

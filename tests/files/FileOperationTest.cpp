@@ -4,10 +4,10 @@
 #include "files/FileOperation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +74,8 @@ TEST_F(FileOperation, TheReplaceQuestionsAnswerDecidesWhatTheTargetHolds)
         ASSERT_EQ(responder.messages().size(), 1u);
         const widgets::MessageRequest& question = responder.messages().back();
         EXPECT_EQ(question.caption, "Confirm File Replace");
-        EXPECT_TRUE(question.text.contains("a file named 'a b.png'")) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains("a file named 'a b.png'"))
+            << question.text.toStdString();
         EXPECT_EQ(question.buttons, TMsgDlgButtons(mbYes) | mbNo | mbCancel);
         EXPECT_EQ(readFile(there("a b.png")), c.target);
         EXPECT_EQ(exists(here("a b.png")), c.target == "old") << "a move leaves no original";
@@ -176,7 +177,8 @@ TEST_F(FileOperation, AVolumeWithoutATrashAsksBeforeDeletingForGood)
     // Told to ask nothing, it deletes nothing for good it was asked to put in the trash.
     writeFile(there("a.png"), "picture");
     const widgets::DialogResponder responder;
-    EXPECT_FALSE(run(foDelete, {there("a.png")}, {}, TFileOpFlags(fofAllowUndo) | fofNoConfirmation));
+    EXPECT_FALSE(
+        run(foDelete, {there("a.png")}, {}, TFileOpFlags(fofAllowUndo) | fofNoConfirmation));
     EXPECT_EQ(responder.messageTexts(),
               QStringList{"Cannot delete 'a.png': Its volume keeps no trash."});
     EXPECT_EQ(readFile(there("a.png")), "picture");

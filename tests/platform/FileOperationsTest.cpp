@@ -5,10 +5,10 @@
 
 #include "platform/FileOperations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ namespace {
 
 // Names a user may well have: blanks, a line break, a leading dash, a ";", bytes that are not
 // UTF-8.
-const QByteArray AwkwardNames[] = {"plain.png",    "with  spaces .png", "line\nbreak.png",
-                                   "-rf.png",      "semi;colon.png",     "caf\xe9 \xff.png",
+const QByteArray AwkwardNames[] = {"plain.png",       "with  spaces .png", "line\nbreak.png",
+                                   "-rf.png",         "semi;colon.png",    "caf\xe9 \xff.png",
                                    "\xe6\x97\xa5.png"};
 
 struct Folders {
@@ -122,8 +122,8 @@ TEST_P(FileOperations, AnExistingTargetIsReplacedOnlyWhenAskedTo)
         {true, Overwrite::Replace, FileStatus::Done},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "move " << c.move << " replace "
-                                        << (c.overwrite == Overwrite::Replace));
+        SCOPED_TRACE(testing::Message()
+                     << "move " << c.move << " replace " << (c.overwrite == Overwrite::Replace));
         writeFile(from("a.png"), "new picture");
         writeFile(to("a.png"), "old picture");
         const FileResult result =
@@ -180,11 +180,10 @@ TEST_P(FileOperations, ACancelHalfWayLeavesTheOriginalAndNoPartOfTheCopy)
             if (done * 4 >= total)
                 stop.cancel();
         };
-        const FileResult result =
-            move ? moveFile(from("large.tif"), to("large.tif"), Overwrite::Refuse, stop,
-                            cancelAtAQuarter)
-                 : copyFile(from("large.tif"), to("large.tif"), Overwrite::Refuse, stop,
-                            cancelAtAQuarter);
+        const FileResult result = move ? moveFile(from("large.tif"), to("large.tif"),
+                                                  Overwrite::Refuse, stop, cancelAtAQuarter)
+                                       : copyFile(from("large.tif"), to("large.tif"),
+                                                  Overwrite::Refuse, stop, cancelAtAQuarter);
         if (move && !crossing()) {
             EXPECT_TRUE(result.done()) << "within one file system a move is a rename";
             EXPECT_EQ(readFile(to("large.tif")), bytes);
@@ -258,9 +257,8 @@ TEST(FullVolume, ACopyOrMoveThatDoesNotFitLeavesNothingBehind)
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         const QString target = full.path() + QStringLiteral("/large.png");
-        const FileResult result = move
-                                      ? moveFile(source, target, Overwrite::Refuse, cancel, {})
-                                      : copyFile(source, target, Overwrite::Refuse, cancel, {});
+        const FileResult result = move ? moveFile(source, target, Overwrite::Refuse, cancel, {})
+                                       : copyFile(source, target, Overwrite::Refuse, cancel, {});
         EXPECT_EQ(result.status, FileStatus::Failed);
         EXPECT_EQ(result.reason, "No space left on device");
         EXPECT_EQ(readFile(source), bytes);

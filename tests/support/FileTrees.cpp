@@ -128,8 +128,8 @@ ScratchVolume::ScratchVolume(Kind kind, int kilobytes)
     mounted_ = run(QStringLiteral("truncate"),
                    {QStringLiteral("-s"), QStringLiteral("%1K").arg(kilobytes), image}) &&
                run(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), image}) &&
-               run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image,
-                                             mountPoint});
+               run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("loop"), image, mountPoint});
     if (mounted_)
         ::chmod(where.constData(), 01777);
 }
