@@ -100,6 +100,19 @@ TEST_F(FileOperation, SeveralFilesOfferYesToAllAndAskOnce)
     EXPECT_EQ(readFile(there("b.png")), "new");
 }
 
+TEST_F(FileOperation, AMissingDestinationFolderIsMadeOnlyWhenTheUserAgrees)
+{
+    writeFile(here("a.png"), "picture");
+    const QString target = there("new folder") + QStringLiteral("/a.png");
+    for (int answer : {mrNo, mrYes}) {
+        widgets::DialogResponder responder;
+        responder.answerMessages(answer);
+        EXPECT_EQ(run(foCopy, {here("a.png")}, {target}), answer == mrYes);
+        EXPECT_EQ(responder.messages().front().caption, "Confirm Folder Create");
+        EXPECT_EQ(readFile(target), answer == mrYes ? QByteArray("picture") : QByteArray());
+    }
+}
+
 TEST_F(FileOperation, RenameOnCollisionGivesTheCopyAFreeName)
 {
     writeFile(here("a.png"), "new");

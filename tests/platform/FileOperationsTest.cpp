@@ -95,18 +95,23 @@ TEST_P(FileOperations, CopyAndMoveKeepEveryByteOfAwkwardNames)
         << "no temporary file is left beside the copies";
 }
 
-TEST_P(FileOperations, ACopyOrMoveKeepsTheOriginalsTimeAndPermissions)
+TEST_P(FileOperations, AReadOnlyOriginalMovesWithItsTimeAndPermissions)
 {
     writeFile(from("old.png"), "picture");
     const QByteArray path = encodeFileName(from("old.png"));
-    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
     const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-    ASSERT_TRUE(moveFile(from("old.png"), to("old.png"), Overwrite::Refuse, cancel, {}).done());
+    {
+        const ScopedPermissionChecks checks;
+        ASSERT_TRUE(moveFile(from("old.png"), to("old.png"), Overwrite::Refuse, cancel, {}).done());
+    }
+    EXPECT_EQ(readFile(to("old.png")), "picture");
+    EXPECT_FALSE(exists(from("old.png")));
     struct stat info {};
     ASSERT_EQ(::stat(encodeFileName(to("old.png")).constData(), &info), 0);
     EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
 }
 
 TEST_P(FileOperations, AnExistingTargetIsReplacedOnlyWhenAskedTo)
