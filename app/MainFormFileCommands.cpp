@@ -27,12 +27,6 @@ bool modifierHeld(Qt::KeyboardModifier modifier)
     return QGuiApplication::queryKeyboardModifiers() & modifier;
 }
 
-bool isExistingFile(const QString& path)
-{
-    return !path.isEmpty() && platform::entryKind(path) != platform::EntryKind::Missing &&
-           !platform::isDirectory(path);
-}
-
 QString shortNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString folderOf(const QString& path)
@@ -118,7 +112,7 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation, cons
                                 bool askName, bool allowUndo)
 {
     const QString source = fileName.isEmpty() ? SelectedPath() : fileName;
-    if (!isExistingFile(source)) {
+    if (source.isEmpty() || !platform::isRegularFile(source)) {
         MessageDlg(QStringLiteral("File not found!"), mtError, mbOK);
         return;
     }

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -382,12 +381,6 @@ std::optional<EntryFacts> entryFacts(const QString& path)
     return EntryFacts{qint64(info.st_size), QDateTime::fromMSecsSinceEpoch(msecs)};
 }
 
-bool isDirectory(const QString& path)
-{
-    struct stat info {};
-    return statOf(path, info, true) && S_ISDIR(info.st_mode);
-}
-
 bool sameEntry(const QString& a, const QString& b)
 {
     struct stat first {
@@ -414,15 +407,8 @@ qint64 treeSize(const QString& path, bool followLinks)
 QStringList directoryEntries(const QString& folder)
 {
     QStringList names;
-    DIR* dir = ::opendir(encodeFileName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(decodeFileName(name));
-    }
-    ::closedir(dir);
+    for (const FolderEntry& entry : folderEntries(folder))
+        names.append(entry.name);
     names.sort();
     return names;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/FileStatus.h"
+
 struct _GCancellable;
 
 namespace platform {
@@ -75,8 +77,6 @@ struct EntryFacts {
     QDateTime modified;
 };
 std::optional<EntryFacts> entryFacts(const QString& path);
-// Whether the path names a folder, a symbolic link followed.
-bool isDirectory(const QString& path);
 // Whether both paths name one and the same file (also through a hard link or a letter case that
 // the file system does not tell apart).
 bool sameEntry(const QString& a, const QString& b);
