@@ -19,6 +19,7 @@
 #include "document/CodecBridge.h"
 #include "document/Color.h"
 #include "files/FileOperation.h"
+#include "options/GeneralPage.h"
 
 class QAction;
 class QFrame;
@@ -48,11 +49,12 @@ class ViewerController;
 namespace convert {
 enum class PictureTurn;
 }
+namespace options {
+enum class OptionsPage : quint8;
+}
 
 // The mask list the file list starts with.
-inline const QString DefaultExts =
-    QStringLiteral("*.ico;*.wmf;*.emf;*.bmp;*.gif;*.jpg;*.jpe;*.jpeg;*.png;*.pcx;*.tif;*.tiff;*."
-                   "pcd;*.cur;*.ani;*.tga;*.eps;");
+using options::DefaultExts;
 // The target formats the conversion dialog offers (BMP, GIF, JPEG, PNG, PCX, TIFF).
 constexpr int ConvertTypeCount = 6;
 
@@ -146,6 +148,15 @@ private:
     void FilePropItemClick();
     void PropItemClick();
     void ShowPropertiesOf(const QString& fileName);
+    // The options dialog (MainFormOptions.cpp) and the run-with programs (MainFormRunWith.cpp).
+    void connectOptionsCommands();
+    void ShowOptions(options::OptionsPage page, QWidget* parent = nullptr);
+    void OptionsItemClick();
+    void RebuildRunWithMenu();
+    void RunWithItemClick(QAction* item);
+    void AssoProgramItemClick();
+    void RunWithProgram(const QString& program);
+    void ConfigureProgramsItemClick();
 
     // The file commands: one routine behind copy, move, rename and delete (an empty file name
     // stands for the list's selection; an empty folder is asked for), their handlers and keys.

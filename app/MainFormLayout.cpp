@@ -478,6 +478,7 @@ void TMainForm::connectHandlers()
     connectImageCommands();
     connectFileCommands();
     connectBookmarks();
+    connectOptionsCommands();
 
     connect(FileList, &TCustomQuickListView::OnClick, this, [this] { FileListClick(); });
     connect(FileList, &TCustomQuickListView::OnItemIndexChange, this,

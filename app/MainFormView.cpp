@@ -247,16 +247,14 @@ void TMainForm::FileListSort(int column)
 void TMainForm::FileListMenuPopup()
 {
     RebuildBookmarkSubmenus();
+    RebuildRunWithMenu();
     EnableFileItems(!SelectedPath().isEmpty());
 }
 
 void TMainForm::EnableFileItems(bool enabled)
 {
-    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, PropItem})
+    for (QAction* item : {CopyToItem, MoveToItem, RenameItem, DeleteItem, PropItem, RunWithItem})
         item->setEnabled(enabled);
-    // Run-with does its work through the run-with programs, which arrive with a later part of
-    // the program: until then it stays off.
-    RunWithItem->setEnabled(false);
 }
 
 // --- caption and status ------------------------------------------------------------------
