@@ -7,6 +7,7 @@
 #include "app/ViewerController.h"
 #include "display/CodecImagePanel.h"
 #include "options/OptionsForm.h"
+#include "platform/ProgramFile.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ void TMainForm::ShowOptions(options::OptionsPage page, QWidget* parent)
     values.Writer.JPEGQuality = ImgPanel->JPEGQuality();
     values.Writer.JPEGSmooth = ImgPanel->JPEGSmooth();
     const options::OptionValues before = values;
-    if (!options::RunOptionsDialog(page, values, *ProgramList, parent ? parent : this))
+    const options::OptionsTargets targets{.ProgramList = *ProgramList,
+                                          .ProgramFile = platform::programFilePath(),
+                                          .AssociationsChanged = [this] { RefreshDir(); }};
+    if (!options::RunOptionsDialog(page, values, targets, parent ? parent : this))
         return;
 
     FCloseOnEscape = values.CloseOnEscape;

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "options/AssociationsPage.h"
 #include "options/ColorButton.h"
 #include "options/GeneralPage.h"
 #include "options/ProgramsPage.h"
@@ -44,8 +45,10 @@ TOptionsForm::TOptionsForm(QWidget* parent)
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     GeneralSheet = new GeneralPage(PageControl);
+    AssociationsSheet = new AssociationsPage(PageControl);
     ProgramsSheet = new ProgramsPage(PageControl);
     PageControl->addTab(GeneralSheet, QStringLiteral("General"));
+    PageControl->addTab(AssociationsSheet, QStringLiteral("Associations"));
     PageControl->addTab(ProgramsSheet, QStringLiteral("Programs"));
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
@@ -121,6 +124,8 @@ QWidget* TOptionsForm::sheet(OptionsPage page) const
     switch (page) {
     case OptionsPage::General:
         return GeneralSheet;
+    case OptionsPage::Associations:
+        return AssociationsSheet;
     case OptionsPage::Programs:
         return ProgramsSheet;
     default:
@@ -144,18 +149,22 @@ void TOptionsForm::showPage(OptionsPage page)
         PageControl->setCurrentWidget(shown);
 }
 
-bool RunOptionsDialog(OptionsPage startPage, OptionValues& values, QStringList& programList,
+bool RunOptionsDialog(OptionsPage startPage, OptionValues& values, const OptionsTargets& targets,
                       QWidget* parent)
 {
     TOptionsForm form(parent);
     form.setValues(values);
-    form.ProgramsSheet->LoadPrograms(programList);
+    const AssociationMarks remembered = readAssociationMarks(targets.ProgramFile);
+    form.AssociationsSheet->SetMarks(remembered);
+    form.ProgramsSheet->LoadPrograms(targets.ProgramList);
     form.showPage(StartPage(startPage, LastOptionsPage));
     widgets::centreOnScreen(form);
     if (widgets::runModal(form) != QDialog::Accepted)
         return false;
     values = form.values();
-    programList = form.ProgramsSheet->ProgramEntries();
+    if (applyAssociationChanges(remembered, form.AssociationsSheet->Marks(), targets.ProgramFile))
+        targets.AssociationsChanged();
+    targets.ProgramList = form.ProgramsSheet->ProgramEntries();
     LastOptionsPage = form.activePage();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 #include "document/Color.h"
@@ -18,6 +19,7 @@ class QTabWidget;
 
 namespace options {
 
+class AssociationsPage;
 class GeneralPage;
 class ProgramsPage;
 
@@ -73,6 +75,7 @@ public:
 
     QTabWidget* PageControl = nullptr;
     GeneralPage* GeneralSheet = nullptr;
+    AssociationsPage* AssociationsSheet = nullptr;
     ProgramsPage* ProgramsSheet = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
@@ -92,10 +95,18 @@ private:
     OptionValues given_;
 };
 
-// Runs the dialog at startPage on values and programList. With OK, both take what the dialog
-// holds, LastOptionsPage takes the active page, and the result is true; otherwise nothing
-// changes.
-bool RunOptionsDialog(OptionsPage startPage, OptionValues& values, QStringList& programList,
+// What the dialog works on besides the values: the run-with programs and the file-type
+// associations of the program file, and who refreshes the file list after those changed.
+struct OptionsTargets {
+    QStringList& ProgramList;
+    QString ProgramFile;
+    std::function<void()> AssociationsChanged = [] {};
+};
+
+// Runs the dialog at startPage on values and the targets. With OK, values and the program list
+// take what the dialog holds, the changed associations are applied, LastOptionsPage takes the
+// active page, and the result is true; otherwise nothing changes.
+bool RunOptionsDialog(OptionsPage startPage, OptionValues& values, const OptionsTargets& targets,
                       QWidget* parent = nullptr);
 
 }  // namespace options

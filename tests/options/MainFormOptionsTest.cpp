@@ -25,6 +25,7 @@
 #include "tests/app/ViewFixture.h"
 #include "tests/options/DialogPlay.h"
 #include "tests/options/RecordedArguments.h"
+#include "tests/support/PrivateUserFolders.h"
 #include "widgets/ToolbarButton97.h"
 
 using namespace optionstest;
@@ -85,6 +86,8 @@ protected:
         return path;
     }
 
+    // The associations the dialog reads are the test's own.
+    PrivateUserFolders folders;
     DialogScript script{responder};
 };
 
@@ -100,7 +103,7 @@ TEST_F(MainFormOptions, TheMenuAndButtonOpenAtTheLastConfirmedPageConfigureProgr
 
     EXPECT_EQ(openedPage(options), "General") << "the first time";
     const auto okOnPrograms = [](TOptionsForm& form) {
-        typeKey(Qt::Key_Tab, Qt::ControlModifier);
+        typeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(form.PageControl->currentWidget(), form.ProgramsSheet);
         typeKey(Qt::Key_Return);
     };

@@ -8,18 +8,21 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "options/AssociationsPage.h"
 #include "options/ColorButton.h"
 #include "options/GeneralPage.h"
 #include "options/OptionsForm.h"
 #include "options/ProgramList.h"
 #include "options/ProgramsPage.h"
 #include "tests/options/DialogPlay.h"
+#include "tests/support/PrivateUserFolders.h"
 #include "widgets/ToolbarButton97.h"
 #include "widgets/UpDownEdit.h"
 
@@ -40,7 +43,10 @@ protected:
     bool run(OptionsPage page, std::function<void(TOptionsForm&)> play)
     {
         script.on("OptionsForm", [play](QDialog& dialog) { play(optionsForm(dialog)); });
-        return options::RunOptionsDialog(page, values, programs);
+        return options::RunOptionsDialog(page, values,
+                                         {.ProgramList = programs,
+                                          .ProgramFile = programFile,
+                                          .AssociationsChanged = [this] { ++associationChanges; }});
     }
 
     // The caption of the page the dialog shows.
@@ -57,6 +63,10 @@ protected:
         return items;
     }
 
+    // The file classes and the desktop's lists the associations are written to.
+    PrivateUserFolders folders;
+    const QString programFile = folders.root() + "/bin/Tessel";
+    int associationChanges = 0;
     widgets::DialogResponder responder;
     DialogScript script{responder};
     OptionValues values = [] {
@@ -118,8 +128,7 @@ TEST_F(OptionsDialog, HasItsPagesCaptionsAndControlsFilledFromTheValues)
         QStringList tabs;
         for (int i = 0; i < form.PageControl->count(); ++i)
             tabs.append(form.PageControl->tabText(i));
-        EXPECT_EQ(tabs.first(), "General");
-        EXPECT_EQ(tabs.last(), "Programs");
+        EXPECT_EQ(tabs, QStringList({"General", "Associations", "Programs"}));
         EXPECT_EQ(form.OKBtn->text(), "OK");
         EXPECT_TRUE(form.OKBtn->isDefault());
         EXPECT_EQ(form.CancelBtn->text(), "Cancel");
@@ -149,6 +158,19 @@ TEST_F(OptionsDialog, HasItsPagesCaptionsAndControlsFilledFromTheValues)
         EXPECT_EQ(general.BkColorBtn->Value(), clBtnFace) << "a system colour stays one";
         EXPECT_EQ(general.FullScreenBtn->Value(), 0x7F0000);
         EXPECT_EQ(general.ExtEdit->text(), "*.png;");
+
+        const options::AssociationsPage& associations = *form.AssociationsSheet;
+        QStringList lines;
+        for (int i = 0; i < associations.FileTypesLB->count(); ++i)
+            lines.append(associations.FileTypesLB->item(i)->text());
+        EXPECT_EQ(lines, QStringList({"JPG, JPE, JPEG", "GIF", "BMP", "PCX", "TIF, TIFF", "PNG",
+                                      "WMF", "EMF"}));
+        EXPECT_EQ(associations.MarkAllBtn->text(), "&Mark All");
+        EXPECT_EQ(associations.UnmarkAllBtn->text(), "&Unmark All");
+        EXPECT_EQ(associations.AssocInfoLabel->text(),
+                  "Here you can associate certain image files types with Tessella. Then you can "
+                  "open files of associated types with Tessella by double-clicking them on "
+                  "Windows Explorer.");
 
         const options::ProgramsPage& page = *form.ProgramsSheet;
         EXPECT_EQ(page.ProgramsListView->headerItem()->text(0), "Name");
@@ -186,7 +208,7 @@ TEST_F(OptionsDialog, OkChecksTheTypedIntervalShowsTheGeneralPageAndWarnsWhenItI
             ASSERT_TRUE(form.GeneralSheet->IntervalEdit->hasFocus());
             retype(c.typed);
             // OK from another page: a refusal brings the General page back.
-            typeKey(Qt::Key_Tab, Qt::ControlModifier);
+            typeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
             EXPECT_EQ(shownPage(form), "Programs");
             typeKey(Qt::Key_Return);
             if (c.stored)
@@ -434,6 +456,47 @@ TEST_F(OptionsDialog, TheProgramsPageAddsEditsMovesAndDeletesAndOkStoresTheEntri
             << "trimmed at the next opening";
         typeKey(Qt::Key_Escape);
     }));
+}
+
+TEST_F(OptionsDialog, TheAssociationsPageShowsTheMarksOfTheFileClassesAndOkAppliesTheChanged)
+{
+    const auto marksOf = [](const options::AssociationsPage& page) {
+        QList<int> marked;
+        for (int i = 0; i < options::FileTypeCount; ++i) {
+            if (page.Marks()[i])
+                marked.append(i);
+        }
+        return marked;
+    };
+    options::applyAssociationChanges({}, {true, false, false, false, false, true}, programFile);
+
+    // Mark All, then Cancel: nothing is written.
+    EXPECT_FALSE(run(OptionsPage::Associations, [&](TOptionsForm& form) {
+        EXPECT_EQ(shownPage(form), "Associations");
+        EXPECT_EQ(marksOf(*form.AssociationsSheet), QList<int>({0, 5})) << "as the classes say";
+        typeKey(Qt::Key_M, Qt::AltModifier);
+        EXPECT_EQ(marksOf(*form.AssociationsSheet), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+        typeKey(Qt::Key_Escape);
+    }));
+    EXPECT_EQ(options::readAssociationMarks(programFile),
+              options::AssociationMarks({true, false, false, false, false, true}));
+
+    // OK without a change writes nothing and refreshes nothing.
+    EXPECT_TRUE(run(OptionsPage::Associations, [](TOptionsForm&) { typeKey(Qt::Key_Return); }));
+    EXPECT_EQ(associationChanges, 0);
+
+    // Unmark All, then GIF marked with the keyboard: the list's own Space.
+    EXPECT_TRUE(run(OptionsPage::Associations, [&](TOptionsForm& form) {
+        typeKey(Qt::Key_U, Qt::AltModifier);
+        QListWidget& lines = *form.AssociationsSheet->FileTypesLB;
+        lines.setFocus();
+        lines.setCurrentRow(1);
+        typeKey(Qt::Key_Space);
+        EXPECT_EQ(marksOf(*form.AssociationsSheet), QList<int>({1}));
+        typeKey(Qt::Key_Return);
+    }));
+    EXPECT_EQ(associationChanges, 1);
+    EXPECT_EQ(options::readAssociationMarks(programFile), options::AssociationMarks({false, true}));
 }
 
 TEST_F(OptionsDialog, CancelChangesNoValueNoProgramAndNotTheRememberedPage)
