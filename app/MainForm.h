@@ -142,12 +142,12 @@ private:
     void EnableImageCommands();
     void ImagePopupMenuPopup();
     void ConvertItemClick();
-    void ShowConversionOptions(QWidget* parent);
     void TurnImage(convert::PictureTurn turn);
     void CopyItemClick();
     void FilePropItemClick();
     void PropItemClick();
     void ShowPropertiesOf(const QString& fileName);
+
     // The options dialog (MainFormOptions.cpp) and the run-with programs (MainFormRunWith.cpp).
     void connectOptionsCommands();
     void ShowOptions(options::OptionsPage page, QWidget* parent = nullptr);

@@ -13,7 +13,7 @@
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
 #include "files/ItemProperties.h"
-#include "options/ConversionPage.h"
+#include "options/OptionsForm.h"
 #include "platform/FileStatus.h"
 #include "widgets/MessageDialogs.h"
 
@@ -57,22 +57,7 @@ void TMainForm::ConvertItemClick()
 {
     convert::ConvertImage(
         *ImgPanel, *FFileInfo, {FCvtType, FConvertPercent},
-        [this](QWidget* over) { ShowConversionOptions(over); }, this);
-}
-
-void TMainForm::ShowConversionOptions(QWidget* parent)
-{
-    document::WriterOptions options;
-    options.PNGInterlaced = ImgPanel->PNGInterlaced();
-    options.TIFFCompression = ImgPanel->TIFFCompression();
-    options.JPEGQuality = ImgPanel->JPEGQuality();
-    options.JPEGSmooth = ImgPanel->JPEGSmooth();
-    if (!options::RunConversionOptions(options, parent))
-        return;
-    ImgPanel->SetPNGInterlaced(options.PNGInterlaced);
-    ImgPanel->SetTIFFCompression(options.TIFFCompression);
-    ImgPanel->SetJPEGQuality(options.JPEGQuality);
-    ImgPanel->SetJPEGSmooth(options.JPEGSmooth);
+        [this](QWidget* over) { ShowOptions(options::OptionsPage::Conversion, over); }, this);
 }
 
 void TMainForm::TurnImage(convert::PictureTurn turn)

@@ -2,16 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "widgets/MessageDialogs.h"
 #include "widgets/TrackBar.h"
 
 namespace options {
@@ -116,42 +112,6 @@ void ConversionPage::QualityTrackBarChange()
 void ConversionPage::SmoothTrackBarChange()
 {
     SmoothLabel->setText(QStringLiteral("Smooth: %1").arg(SmoothTrackBar->value()));
-}
-
-bool RunConversionOptions(document::WriterOptions& options, QWidget* parent)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("ConversionOptionsDialog"));
-    dialog.setWindowTitle(QStringLiteral("Options"));
-    auto* pages = new QTabWidget(&dialog);
-    pages->setObjectName(QStringLiteral("PageControl"));
-    auto* page = new ConversionPage(pages);
-    pages->addTab(page, QStringLiteral("Conversion"));
-    page->load(options);
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, page] {
-        if (page->validate())
-            dialog.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* column = new QVBoxLayout(&dialog);
-    column->addWidget(pages);
-    column->addLayout(buttons);
-    widgets::centreOnScreen(dialog);
-
-    if (widgets::runModal(dialog) != QDialog::Accepted)
-        return false;
-    page->store(options);
-    return true;
 }
 
 }  // namespace options

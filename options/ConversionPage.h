@@ -1,9 +1,8 @@
 #pragma once
 // The options dialog's Conversion page: the defaults of the image writers (PNG interlacing, TIFF
 // compression, JPEG quality and smoothing), which the convert command writes with and the main
-// window keeps in the settings file. The whole options dialog places it as its second page and
-// drives it as every page: construct, load, validate when OK is pressed, store; until that
-// dialog exists RunConversionOptions shows it alone.
+// window keeps in the settings file. The options dialog places it as its second page and drives
+// it as every page: construct, load, validate when OK is pressed, store.
 
 #include <QWidget>
 
@@ -42,9 +41,5 @@ private:
     void QualityTrackBarChange();
     void SmoothTrackBarChange();
 };
-
-// The Conversion page alone in an "Options" dialog with OK and Cancel, on options; true, with
-// options holding the page's values, when closed with OK. Cancel changes nothing.
-bool RunConversionOptions(document::WriterOptions& options, QWidget* parent = nullptr);
 
 }  // namespace options

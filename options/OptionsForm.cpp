@@ -9,6 +9,7 @@
 
 #include "options/AssociationsPage.h"
 #include "options/ColorButton.h"
+#include "options/ConversionPage.h"
 #include "options/GeneralPage.h"
 #include "options/ProgramsPage.h"
 #include "platform/IniFile.h"
@@ -45,9 +46,11 @@ TOptionsForm::TOptionsForm(QWidget* parent)
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     GeneralSheet = new GeneralPage(PageControl);
+    ConversionSheet = new ConversionPage(PageControl);
     AssociationsSheet = new AssociationsPage(PageControl);
     ProgramsSheet = new ProgramsPage(PageControl);
     PageControl->addTab(GeneralSheet, QStringLiteral("General"));
+    PageControl->addTab(ConversionSheet, QStringLiteral("Conversion"));
     PageControl->addTab(AssociationsSheet, QStringLiteral("Associations"));
     PageControl->addTab(ProgramsSheet, QStringLiteral("Programs"));
 
@@ -76,8 +79,12 @@ TOptionsForm::TOptionsForm(QWidget* parent)
 bool TOptionsForm::FormCloseQuery()
 {
     const std::optional<int> interval = ReadIntervalText(GeneralSheet->IntervalEdit->text());
-    if (interval && *interval >= 0 && *interval <= MaxSlideShowInterval)
-        return true;
+    if (interval && *interval >= 0 && *interval <= MaxSlideShowInterval) {
+        if (ConversionSheet->validate())
+            return true;
+        PageControl->setCurrentWidget(ConversionSheet);
+        return false;
+    }
     PageControl->setCurrentWidget(GeneralSheet);
     GeneralSheet->IntervalEdit->setFocus();
     MessageDlg(QStringLiteral("Slide show interval must be an integer between 0 and 10000"),
@@ -100,6 +107,7 @@ void TOptionsForm::setValues(const OptionValues& values)
     general.BkColorBtn->SetValue(values.BkColor);
     general.FullScreenBtn->SetValue(values.FsColor);
     general.ExtEdit->setText(values.Exts);
+    ConversionSheet->load(values.Writer);
 }
 
 OptionValues TOptionsForm::values() const
@@ -116,6 +124,7 @@ OptionValues TOptionsForm::values() const
     values.FlatButtons = general.FlatButtonsCB->isChecked();
     values.ShowHS = general.ShowHiddensCB->isChecked();
     values.Exts = general.ExtEdit->text();
+    ConversionSheet->store(values.Writer);
     return values;
 }
 
@@ -124,13 +133,16 @@ QWidget* TOptionsForm::sheet(OptionsPage page) const
     switch (page) {
     case OptionsPage::General:
         return GeneralSheet;
+    case OptionsPage::Conversion:
+        return ConversionSheet;
     case OptionsPage::Associations:
         return AssociationsSheet;
     case OptionsPage::Programs:
         return ProgramsSheet;
-    default:
-        return nullptr;
+    case OptionsPage::Last:
+        break;
     }
+    return nullptr;
 }
 
 OptionsPage TOptionsForm::activePage() const

@@ -20,6 +20,7 @@ class QTabWidget;
 namespace options {
 
 class AssociationsPage;
+class ConversionPage;
 class GeneralPage;
 class ProgramsPage;
 
@@ -70,11 +71,13 @@ public:
     explicit TOptionsForm(QWidget* parent = nullptr);
 
     // The check OK makes before the dialog closes: an interval that is no number from 0 to 10000
-    // shows the General page and a warning, and keeps the dialog open.
+    // shows the General page and a warning, and keeps the dialog open; so does a page that
+    // refuses its values.
     bool FormCloseQuery();
 
     QTabWidget* PageControl = nullptr;
     GeneralPage* GeneralSheet = nullptr;
+    ConversionPage* ConversionSheet = nullptr;
     AssociationsPage* AssociationsSheet = nullptr;
     ProgramsPage* ProgramsSheet = nullptr;
     QPushButton* OKBtn = nullptr;

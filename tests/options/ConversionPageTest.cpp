@@ -1,15 +1,10 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "options/ConversionPage.h"
-#include "widgets/MessageDialogs.h"
 #include "widgets/TrackBar.h"
 
 using options::ConversionPage;
@@ -69,31 +64,4 @@ TEST(ConversionPage, LoadShowsTheValuesAndStoreHandsBackWhatTheControlsHold)
     EXPECT_EQ(stored.JPEGQuality, 40);
     EXPECT_EQ(stored.JPEGSmooth, 10);
     EXPECT_TRUE(stored.TIFFAppend) << "not on the page, so left as it was";
-}
-
-TEST(ConversionOptions, OkAppliesThePageAndCancelChangesNothing)
-{
-    for (const bool confirm : {true, false}) {
-        widgets::DialogResponder responder;
-        QString title;
-        QString tab;
-        responder.onDialog = [&](QDialog& dialog) {
-            title = dialog.windowTitle();
-            const auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl"));
-            tab = pages->tabText(pages->currentIndex());
-            auto* page = dialog.findChild<ConversionPage*>();
-            page->QualityTrackBar->setValue(30);
-            page->InterlacedCheck->setChecked(true);
-            QTest::mouseClick(dialog.findChild<QPushButton*>(confirm ? "OKBtn" : "CancelBtn"),
-                              Qt::LeftButton);
-            return dialog.result();
-        };
-        document::WriterOptions options;
-        options.JPEGQuality = 90;
-        EXPECT_EQ(options::RunConversionOptions(options), confirm);
-        EXPECT_EQ(title, QStringLiteral("Options"));
-        EXPECT_EQ(tab, QStringLiteral("Conversion"));
-        EXPECT_EQ(options.JPEGQuality, confirm ? 30 : 90);
-        EXPECT_EQ(options.PNGInterlaced, confirm);
-    }
 }

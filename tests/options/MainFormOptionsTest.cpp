@@ -125,6 +125,27 @@ TEST_F(MainFormOptions, TheMenuAndButtonOpenAtTheLastConfirmedPageConfigureProgr
     EXPECT_EQ(openedPage(options), "General");
     clickRow(0);
     EXPECT_EQ(openedPage(command("ConfigureProgramsItem")), "Programs") << "always";
+
+    // "Options..." of the conversion dialog, whatever page was confirmed last.
+    openedPage(options, [](TOptionsForm&) {
+        typeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        typeKey(Qt::Key_Return);
+    });
+    ASSERT_EQ(options::LastOptionsPage, options::OptionsPage::Programs);
+    QString fromConversion;
+    script.on("OptionsForm", [&](QDialog& dialog) {
+        auto& form = static_cast<TOptionsForm&>(dialog);
+        fromConversion = form.PageControl->tabText(form.PageControl->currentIndex());
+        typeKey(Qt::Key_Escape);
+    });
+    script.on("ConvertForm", [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("OptionsBtn"), Qt::LeftButton);
+        typeKey(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(command("ConvertItem")->isEnabled());
+    command("ConvertItem")->trigger();
+    EXPECT_EQ(fromConversion, "Conversion");
+
     // Ctrl+O from the window, as the user presses it.
     QString page;
     script.on("OptionsForm", [&](QDialog& dialog) {
@@ -133,7 +154,7 @@ TEST_F(MainFormOptions, TheMenuAndButtonOpenAtTheLastConfirmedPageConfigureProgr
         typeKey(Qt::Key_Escape);
     });
     type(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(page, "General");
+    EXPECT_EQ(page, "Programs");
 }
 
 TEST_F(MainFormOptions, AConfirmedDialogIsAppliedToTheWindowAndSavedAtExit)
@@ -164,6 +185,9 @@ TEST_F(MainFormOptions, AConfirmedDialogIsAppliedToTheWindowAndSavedAtExit)
             QApplication::setActiveWindow(&form);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         }
+        typeKey(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(form.PageControl->tabText(form.PageControl->currentIndex()), "Conversion");
+        typeKey(Qt::Key_I, Qt::AltModifier);
         typeKey(Qt::Key_Return);
     });
     EXPECT_EQ(list()->ItemCount(), 1) << "the new mask lists the PNG only";
@@ -177,7 +201,7 @@ TEST_F(MainFormOptions, AConfirmedDialogIsAppliedToTheWindowAndSavedAtExit)
     const std::pair<const char*, int> written[] = {
         {"Image/SlideShowInterval", 50}, {"Common/RepeatSlideShow", 0}, {"Image/CenterImage", 0},
         {"Common/CloseOnEscape", 0},     {"Common/FlatButtons", 0},     {"Common/ShowHS", 1},
-        {"Common/BkColor", 0x0000FF},    {"Common/FsColor", 0xFF0000},
+        {"Common/BkColor", 0x0000FF},    {"Common/FsColor", 0xFF0000},  {"Image/PNGInterlaced", 1},
     };
     for (const auto& [key, value] : written) {
         const QStringList parts = QString::fromLatin1(key).split('/');

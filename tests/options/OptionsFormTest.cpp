@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 
 #include "options/AssociationsPage.h"
 #include "options/ColorButton.h"
+#include "options/ConversionPage.h"
 #include "options/GeneralPage.h"
 #include "options/OptionsForm.h"
 #include "options/ProgramList.h"
@@ -24,6 +26,7 @@
 #include "tests/options/DialogPlay.h"
 #include "tests/support/PrivateUserFolders.h"
 #include "widgets/ToolbarButton97.h"
+#include "widgets/TrackBar.h"
 #include "widgets/UpDownEdit.h"
 
 using namespace optionstest;
@@ -128,7 +131,7 @@ TEST_F(OptionsDialog, HasItsPagesCaptionsAndControlsFilledFromTheValues)
         QStringList tabs;
         for (int i = 0; i < form.PageControl->count(); ++i)
             tabs.append(form.PageControl->tabText(i));
-        EXPECT_EQ(tabs, QStringList({"General", "Associations", "Programs"}));
+        EXPECT_EQ(tabs, QStringList({"General", "Conversion", "Associations", "Programs"}));
         EXPECT_EQ(form.OKBtn->text(), "OK");
         EXPECT_TRUE(form.OKBtn->isDefault());
         EXPECT_EQ(form.CancelBtn->text(), "Cancel");
@@ -456,6 +459,53 @@ TEST_F(OptionsDialog, TheProgramsPageAddsEditsMovesAndDeletesAndOkStoresTheEntri
             << "trimmed at the next opening";
         typeKey(Qt::Key_Escape);
     }));
+}
+
+TEST_F(OptionsDialog, TheConversionPageShowsTheWriterSettingsAndOkHandsBackTheChangedOnes)
+{
+    values.Writer = {.JPEGQuality = 90,
+                     .JPEGSmooth = 5,
+                     .PNGInterlaced = false,
+                     .TIFFCompression = coLZW,
+                     .TIFFAppend = true};
+    const auto change = [](TOptionsForm& form) {
+        EXPECT_EQ(form.windowTitle(), "Options");
+        EXPECT_EQ(shownPage(form), "Conversion");
+        options::ConversionPage& page = *form.ConversionSheet;
+        EXPECT_EQ(page.QualityLabel->text(), "Quality: 90");
+        EXPECT_EQ(page.SmoothLabel->text(), "Smooth: 5");
+        EXPECT_EQ(page.CompressionCombo->currentText(), "LZW");
+        typeKey(Qt::Key_I, Qt::AltModifier);
+        typeKey(Qt::Key_C, Qt::AltModifier);
+        typeKey(Qt::Key_Home);
+        EXPECT_EQ(page.CompressionCombo->currentText(), "None");
+        // The quality bar to 75 from the keyboard: its start, seven pages, five steps.
+        page.QualityTrackBar->setFocus();
+        typeKey(Qt::Key_Home);
+        for (int i = 0; i < 7; ++i)
+            typeKey(Qt::Key_PageUp);
+        for (int i = 0; i < 5; ++i)
+            typeKey(Qt::Key_Right);
+        EXPECT_EQ(page.QualityLabel->text(), "Quality: 75") << "the label follows the bar";
+    };
+    EXPECT_FALSE(run(OptionsPage::Conversion, [&](TOptionsForm& form) {
+        change(form);
+        typeKey(Qt::Key_Escape);
+    }));
+    EXPECT_EQ(values.Writer.JPEGQuality, 90);
+    EXPECT_FALSE(values.Writer.PNGInterlaced);
+    EXPECT_EQ(values.Writer.TIFFCompression, coLZW);
+
+    ASSERT_TRUE(run(OptionsPage::Conversion, [&](TOptionsForm& form) {
+        change(form);
+        typeKey(Qt::Key_Return);
+    }));
+    EXPECT_EQ(values.Writer.JPEGQuality, 75);
+    EXPECT_EQ(values.Writer.JPEGSmooth, 5);
+    EXPECT_TRUE(values.Writer.PNGInterlaced);
+    EXPECT_EQ(values.Writer.TIFFCompression, coNone);
+    EXPECT_TRUE(values.Writer.TIFFAppend) << "not on the page, kept";
+    EXPECT_EQ(options::LastOptionsPage, OptionsPage::Conversion);
 }
 
 TEST_F(OptionsDialog, TheAssociationsPageShowsTheMarksOfTheFileClassesAndOkAppliesTheChanged)
