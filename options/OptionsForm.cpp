@@ -107,6 +107,8 @@ void TOptionsForm::setValues(const OptionValues& values)
     general.BkColorBtn->SetValue(values.BkColor);
     general.FullScreenBtn->SetValue(values.FsColor);
     general.ExtEdit->setText(values.Exts);
+    // The list's start in sight, where a long list of types begins.
+    general.ExtEdit->setCursorPosition(0);
     ConversionSheet->load(values.Writer);
 }
 
