@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "codeclib/Alpha.h"
 #include "codeclib/ByteReader.h"
 
 namespace codeclib {
@@ -219,24 +220,20 @@ std::uint32_t pixelValue(const std::uint8_t* p, int bits)
     return bits == 16 ? low : low | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-unsigned overWhite(unsigned value, unsigned alpha)
-{
-    return (value * alpha + 255 * (255 - alpha) + 127) / 255;
-}
-
 // An alpha channel is composited over white, as for PNG. Files whose alpha is 0 throughout
-// (writers that fill the mask but not the channel) are shown opaque.
-void applyAlpha(const std::vector<std::uint8_t>& alpha, image::Bitmap& out)
+// (writers that fill the mask but not the channel) are shown opaque. Until then each pixel's
+// word holds its alpha in the top byte.
+void applyAlpha(image::Bitmap& out)
 {
-    if (std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a == 0; }))
-        return;
+    bool transparency = false;
+    for (int y = 0; y < out.height() && !transparency; ++y) {
+        const image::Rgb* line = out.rgbLine(y);
+        transparency = std::any_of(line, line + out.width(), [](image::Rgb c) { return c >> 24; });
+    }
     for (int y = 0; y < out.height(); ++y) {
         image::Rgb* line = out.rgbLine(y);
-        const std::uint8_t* a = alpha.data() + static_cast<std::size_t>(y) * out.width();
         for (int x = 0; x < out.width(); ++x)
-            line[x] = image::rgb(overWhite(image::red(line[x]), a[x]),
-                                 overWhite(image::green(line[x]), a[x]),
-                                 overWhite(image::blue(line[x]), a[x]));
+            line[x] = transparency ? colourOverWhite(line[x]) : line[x] | 0xff000000u;
     }
 }
 
@@ -245,7 +242,6 @@ void readRgbRows(const ByteReader& b, const Header& h, image::Bitmap& out)
     const std::size_t bytesPerPixel = static_cast<std::size_t>(h.bits / 8);
     const std::size_t stride = strideOf(h.width, h.bits);
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), opacity(h.alphaMask);
-    std::vector<std::uint8_t> alpha(h.alphaMask ? static_cast<std::size_t>(h.width) * h.height : 0);
     for (int row = 0; row < h.height; ++row) {
         const auto line = b.range(h.dataOffset + static_cast<std::size_t>(row) * stride, stride);
         const int y = pictureRow(h, row);
@@ -259,12 +255,11 @@ void readRgbRows(const ByteReader& b, const Header& h, image::Bitmap& out)
             const std::uint32_t v = pixelValue(p, h.bits);
             target[x] = image::rgb(red.value(v), green.value(v), blue.value(v));
             if (h.alphaMask)
-                alpha[static_cast<std::size_t>(y) * h.width + x] =
-                    static_cast<std::uint8_t>(opacity.value(v));
+                target[x] = (target[x] & 0xffffffu) | (image::Rgb{opacity.value(v)} << 24);
         }
     }
     if (h.alphaMask)
-        applyAlpha(alpha, out);
+        applyAlpha(out);
 }
 
 // RLE8 and RLE4: runs and literal groups, with escapes for end of line, end of picture and a

@@ -81,38 +81,6 @@ ImageInfoPtr infoFor(const char* format)
     return info;
 }
 
-int bitsForColours(unsigned long colours)
-{
-    if (colours <= 2)
-        return 1;
-    return colours <= 16 ? 4 : 8;
-}
-
-image::SharedBitmap indexedCopy(const Image& image, Exception& exception, int bits)
-{
-    const int width = static_cast<int>(image.columns);
-    const int height = static_cast<int>(image.rows);
-    auto bitmap = std::make_shared<image::Bitmap>(width, height, bits);
-    std::vector<image::Rgb> table;
-    for (unsigned long i = 0; i < image.colors; ++i) {
-        const PixelPacket& c = image.colormap[i];
-        table.push_back(image::rgb(ScaleQuantumToChar(c.red), ScaleQuantumToChar(c.green),
-                                   ScaleQuantumToChar(c.blue)));
-    }
-    bitmap->setColorTable(std::move(table));
-    for (int y = 0; y < height; ++y) {
-        if (!AcquireImagePixels(&image, 0, y, image.columns, 1, exception.get()))
-            exception.raise();
-        const IndexPacket* indexes = AccessImmutableIndexes(&image);
-        if (!indexes)
-            fail(ErrorCode::BadData);
-        std::uint8_t* line = bitmap->scanLine(y);
-        for (int x = 0; x < width; ++x)
-            line[x] = indexes[x] < image.colors ? static_cast<std::uint8_t>(indexes[x]) : 0;
-    }
-    return bitmap;
-}
-
 image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
 {
     const int width = static_cast<int>(image.columns);
@@ -132,16 +100,11 @@ image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
     return bitmap;
 }
 
-ImagePtr load(ByteView bytes, const char* format, bool pingOnly, bool firstSceneOnly,
-              Exception& exception)
+ImagePtr load(ByteView bytes, const char* format, bool pingOnly, Exception& exception)
 {
     if (bytes.empty())
         fail(ErrorCode::BadData);
     ImageInfoPtr info = infoFor(format);
-    if (firstSceneOnly) {
-        info->subimage = 0;
-        info->subrange = 1;
-    }
     ImagePtr image(pingOnly ? PingBlob(info.get(), bytes.data(), bytes.size(), exception.get())
                             : BlobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
     // A coder that stops early with an error may still hand back a partial picture: refuse it.
@@ -155,21 +118,17 @@ ImagePtr load(ByteView bytes, const char* format, bool pingOnly, bool firstScene
 
 }  // namespace
 
-image::SharedBitmap decode(ByteView bytes, const char* format, int indexedBits, bool firstSceneOnly)
+image::SharedBitmap decode(ByteView bytes, const char* format)
 {
     Exception exception;
-    ImagePtr image = load(bytes, format, false, firstSceneOnly, exception);
-    const bool fitsTable = image->storage_class == PseudoClass && image->colors > 0 &&
-                           indexedBits > 0 && image->colors <= (1ul << indexedBits);
-    if (fitsTable)
-        return indexedCopy(*image, exception, bitsForColours(image->colors));
+    ImagePtr image = load(bytes, format, false, exception);
     return rgbCopy(*image, exception);
 }
 
 Dimensions ping(ByteView bytes, const char* format)
 {
     Exception exception;
-    ImagePtr image = load(bytes, format, true, false, exception);
+    ImagePtr image = load(bytes, format, true, exception);
     return {static_cast<int>(image->columns), static_cast<int>(image->rows)};
 }
 

@@ -38,7 +38,7 @@ image::SharedBitmap decodePcd(ByteView bytes, const DecodeRequest&)
 {
     if (!recognisePcd(bytes))
         fail(ErrorCode::BadData);
-    return magick::decode(bytes, "PCD", 0, false);
+    return magick::decode(bytes, "PCD");
 }
 
 }  // namespace

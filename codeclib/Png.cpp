@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <vector>
 
+#include "codeclib/Alpha.h"
 #include "codeclib/ByteReader.h"
 
 namespace codeclib {
@@ -19,11 +20,6 @@ namespace codeclib {
 namespace {
 
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-unsigned overWhite(unsigned value, unsigned alpha)
-{
-    return (value * alpha + 255 * (255 - alpha) + 127) / 255;
-}
 
 std::uint32_t u32be(std::span<const std::uint8_t> b, std::size_t at)
 {
@@ -262,11 +258,8 @@ image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
         for (int y = 0; y < shape.height; ++y) {
             image::Rgb* line = bitmap->rgbLine(y);
             for (int x = 0; x < shape.width; ++x) {
-                const image::Rgb c = line[x];
-                const unsigned a = c >> 24;
-                if (a != 255)
-                    line[x] = image::rgb(overWhite(image::red(c), a), overWhite(image::green(c), a),
-                                         overWhite(image::blue(c), a));
+                if ((line[x] >> 24) != 255)
+                    line[x] = colourOverWhite(line[x]);
             }
         }
         break;

@@ -12,9 +12,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "codeclib/Alpha.h"
+#include "codeclib/ByteReader.h"
 #include "codeclib/DepthConversion.h"
 #include "codeclib/FormatCodec.h"
 
@@ -177,6 +180,7 @@ struct Layout {
     std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     std::uint16_t compression = COMPRESSION_NONE;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    std::uint16_t alpha = EXTRASAMPLE_UNSPECIFIED;  // what the first extra sample is, if any
 
     bool gray() const
     {
@@ -203,7 +207,42 @@ struct Layout {
     }
 };
 
-Layout layoutOf(TIFF* tiff)
+// The photometric interpretation as the first directory stores it. libtiff reads an 8-bit
+// palette picture whose colour map it cannot read (a file cut inside the map, which many writers
+// put last) as grey without a word, so the directory itself is asked what the file says.
+std::optional<std::uint16_t> storedPhotometric(TIFF* tiff, ByteView bytes)
+{
+    const ByteReader in(bytes);
+    const bool big = TIFFIsBigTIFF(tiff);
+    const bool little = in.u8(0) == 'I';
+    const auto number = [&](std::uint64_t at, std::size_t size) -> std::optional<std::uint64_t> {
+        if (!in.has(at, size))
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= std::uint64_t{in.u8(at + (little ? i : size - 1 - i))} << (8 * i);
+        return value;
+    };
+    const std::uint64_t directory = TIFFCurrentDirOffset(tiff);
+    const std::size_t countSize = big ? 8 : 2;
+    const std::size_t entrySize = big ? 20 : 12;
+    const std::size_t valueAt = big ? 12 : 8;
+    const std::optional<std::uint64_t> count = number(directory, countSize);
+    for (std::uint64_t i = 0; count && i < *count; ++i) {
+        const std::uint64_t entry = directory + countSize + i * entrySize;
+        const std::optional<std::uint64_t> tag = number(entry, 2);
+        if (!tag)
+            break;
+        if (*tag == TIFFTAG_PHOTOMETRIC) {
+            const std::optional<std::uint64_t> value = number(entry + valueAt, 2);
+            return value ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*value))
+                         : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+Layout layoutOf(TIFF* tiff, ByteView bytes)
 {
     Layout layout;
     if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.width) ||
@@ -216,6 +255,14 @@ Layout layoutOf(TIFF* tiff)
     layout.orientation = field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric))
         layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+    // A palette that is not all there is damage, as a cut anywhere else is.
+    if (layout.photometric != PHOTOMETRIC_PALETTE &&
+        storedPhotometric(tiff, bytes) == PHOTOMETRIC_PALETTE)
+        fail(ErrorCode::BadData);
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0)
+        layout.alpha = extra[0];
     return layout;
 }
 
@@ -261,7 +308,7 @@ FileInfo describeTiff(ByteView bytes)
 {
     MemoryFile memory{bytes};
     Handle handle = openMemory(memory);
-    const Layout layout = layoutOf(handle.get());
+    const Layout layout = layoutOf(handle.get(), bytes);
     FileInfo info;
     info.bitsPerPixel = layout.bitsPerPixel();
     info.detail = compressionText(layout.compression);
@@ -352,7 +399,37 @@ struct RgbaImage {
     ~RgbaImage() { TIFFRGBAImageEnd(&image); }
 };
 
-// libtiff's RGBA reader, in bands so that only one band of raster is held beside the bitmap.
+// What the alpha of libtiff's RGBA raster means. It multiplies colour samples by an
+// unassociated alpha itself (not grey ones), and passes associated alpha, which the file stores
+// multiplied, as it is. An extra sample of unspecified meaning is no alpha, whatever libtiff
+// makes of it.
+enum class RasterAlpha { None, Straight, Premultiplied };
+
+RasterAlpha rasterAlphaOf(const Layout& layout)
+{
+    if (layout.alpha == EXTRASAMPLE_ASSOCALPHA)
+        return RasterAlpha::Premultiplied;
+    const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK ||
+                      layout.photometric == PHOTOMETRIC_MINISWHITE;
+    if (layout.alpha == EXTRASAMPLE_UNASSALPHA)
+        return grey ? RasterAlpha::Straight : RasterAlpha::Premultiplied;
+    return RasterAlpha::None;
+}
+
+image::Rgb overWhiteFrom(std::uint32_t abgr, RasterAlpha alpha)
+{
+    const unsigned a = TIFFGetA(abgr);
+    const unsigned r = TIFFGetR(abgr), g = TIFFGetG(abgr), b = TIFFGetB(abgr);
+    if (alpha == RasterAlpha::None || a == 255)
+        return image::rgb(r, g, b);
+    if (alpha == RasterAlpha::Straight)
+        return image::rgb(overWhite(r, a), overWhite(g, a), overWhite(b, a));
+    return image::rgb(premultipliedOverWhite(r, a), premultipliedOverWhite(g, a),
+                      premultipliedOverWhite(b, a));
+}
+
+// libtiff's RGBA reader, in bands so that only one band of raster is held beside the bitmap; an
+// alpha channel is composited over white.
 image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
 {
     TIFF* tiff = handle.get();
@@ -362,6 +439,7 @@ image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
     RgbaImage rgba;
     handle.check(TIFFRGBAImageBegin(&rgba.image, tiff, 1, message) == 1, ErrorCode::BadData);
     rgba.image.req_orientation = ORIENTATION_TOPLEFT;
+    const RasterAlpha alpha = rasterAlphaOf(layout);
     const int width = static_cast<int>(layout.width);
     const int height = static_cast<int>(layout.height);
     auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
@@ -378,7 +456,7 @@ image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
             const std::uint32_t* in = raster.data() + static_cast<std::size_t>(y) * width;
             image::Rgb* out = bitmap->rgbLine(top + y);
             for (int x = 0; x < width; ++x)
-                out[x] = image::rgb(TIFFGetR(in[x]), TIFFGetG(in[x]), TIFFGetB(in[x]));
+                out[x] = overWhiteFrom(in[x], alpha);
         }
     }
     return bitmap;
@@ -407,7 +485,7 @@ image::SharedBitmap decodeTiff(ByteView bytes, const DecodeRequest&)
 {
     MemoryFile memory{bytes};
     Handle handle = openMemory(memory);
-    const Layout layout = layoutOf(handle.get());
+    const Layout layout = layoutOf(handle.get(), bytes);
     checkDataPresent(handle.get(), layout, bytes.size());
     if (layout.indexedBits() && !TIFFIsTiled(handle.get()))
         return readIndexed(handle, layout);

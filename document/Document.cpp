@@ -83,13 +83,13 @@ std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, std::span<const s
     throw std::logic_error("the codec bridge reads its pictures itself");
 }
 
-// What an icon, metafile or GIF picture is written from; none for a bitmap, which is written from
-// its own pixels.
+// What an icon, metafile or GIF picture is written from (a GIF's frame on white, as the codec
+// reads a GIF); none for a bitmap, which is written from its own pixels.
 std::unique_ptr<TBitmap> renderedSource(const TGraphic& graphic, const QColor& color,
                                         const QSize& metafileSize)
 {
     if (const auto* image = dynamic_cast<const TGIFImage*>(&graphic))
-        return image->CurrentFrameBitmap();
+        return image->CurrentFrameOnWhite();
     return CreatePictureBitmap(&graphic, color, metafileSize);
 }
 

@@ -217,14 +217,27 @@ void TGIFImage::SetFrameIndex(int index)
 
 std::unique_ptr<TBitmap> TGIFImage::CurrentFrameBitmap() const
 {
+    const TColor background = BackgroundColor();
+    return currentFrameOn(background == clNone ? image::rgb(0, 0, 0) : ColorToRGB(background).rgb(),
+                          false);
+}
+
+std::unique_ptr<TBitmap> TGIFImage::CurrentFrameOnWhite() const
+{
+    return currentFrameOn(image::rgb(255, 255, 255), true);
+}
+
+// The current frame drawn over a screen of the ground colour, its transparent pixels left
+// unpainted when transparent is set.
+std::unique_ptr<TBitmap> TGIFImage::currentFrameOn(image::Rgb ground, bool transparent) const
+{
     if (Empty())
         return std::make_unique<TBitmap>();
-    const TColor background = BackgroundColor();
     auto handle = std::make_shared<image::Bitmap>(Width(), Height(), 24);
-    handle->fill(background == clNone ? image::rgb(0, 0, 0) : ColorToRGB(background).rgb());
+    handle->fill(ground);
     QImage view(handle->bits(), Width(), Height(), qsizetype(handle->bytesPerLine()),
                 QImage::Format_RGB32);
-    Frame(frameIndex_).DrawOn(view, false);
+    Frame(frameIndex_).DrawOn(view, transparent);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetHandle(std::move(handle));
     return bitmap;

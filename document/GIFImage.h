@@ -123,6 +123,10 @@ public:
     // The current frame alone on the logical screen: the background colour (black when the file
     // has none) under it, its transparent pixels showing their colour. Caller owns it.
     std::unique_ptr<TBitmap> CurrentFrameBitmap() const;
+    // The current frame as a still of the file shows it, what a conversion writes: on a white
+    // screen, its transparent pixels white too, as every reader shows transparency. Caller owns
+    // it.
+    std::unique_ptr<TBitmap> CurrentFrameOnWhite() const;
 
     // Stretch-draws the current frame as CurrentFrameBitmap shows it; with Transparent on, the
     // transparent pixels and the screen outside the frame are left unpainted.
@@ -133,6 +137,7 @@ private:
     struct Contents;
     static TGIFFrame frameOf(codeclib::gif::Frame&& decoded);
     static std::shared_ptr<const Contents> decode(std::span<const std::uint8_t> bytes);
+    std::unique_ptr<TBitmap> currentFrameOn(image::Rgb ground, bool transparent) const;
     void adopt(std::shared_ptr<const Contents> data);
 
     // The decoded file, shared by every copy of the image.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <tiffio.h>
 
 #include "tests/codeclib/Fixtures.h"
@@ -152,6 +154,7 @@ struct RawTiff {
     int bitsPerPixel;  // the depth the reader keeps
     bool tiled = false;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    std::optional<std::uint16_t> extraSample = std::nullopt;  // what a last sample means
 };
 
 void writeRaw(const std::string& path, const RawTiff& raw)
@@ -166,6 +169,8 @@ void writeRaw(const std::string& path, const RawTiff& raw)
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, raw.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, raw.orientation);
+    if (raw.extraSample)
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &*raw.extraSample);
     if (raw.photometric == PHOTOMETRIC_PALETTE) {
         std::vector<std::uint16_t> red(16, 0), green(16, 0), blue(16, 0);
         red[1] = 0xffff;
@@ -301,7 +306,52 @@ INSTANTIATE_TEST_SUITE_P(
                               image::rgb(10, 20, 30),
                               24,
                               false,
-                              ORIENTATION_TOPRIGHT}),
+                              ORIENTATION_TOPRIGHT},
+                      // Alpha is composited over white: 200 100 50 at alpha 0 and at alpha 128.
+                      RawTiff{"RgbUnassociatedAlpha",
+                              8,
+                              4,
+                              PHOTOMETRIC_RGB,
+                              {200, 100, 50, 0, 200, 100, 50, 128},
+                              image::rgb(255, 255, 255),
+                              image::rgb(227, 177, 152),
+                              24,
+                              false,
+                              ORIENTATION_TOPLEFT,
+                              EXTRASAMPLE_UNASSALPHA},
+                      RawTiff{"RgbAssociatedAlpha",
+                              8,
+                              4,
+                              PHOTOMETRIC_RGB,
+                              {0, 0, 0, 0, 100, 50, 25, 128},
+                              image::rgb(255, 255, 255),
+                              image::rgb(227, 177, 152),
+                              24,
+                              false,
+                              ORIENTATION_TOPLEFT,
+                              EXTRASAMPLE_ASSOCALPHA},
+                      RawTiff{"GreyUnassociatedAlpha",
+                              8,
+                              2,
+                              PHOTOMETRIC_MINISBLACK,
+                              {200, 0, 200, 128},
+                              image::rgb(255, 255, 255),
+                              image::rgb(227, 227, 227),
+                              24,
+                              false,
+                              ORIENTATION_TOPLEFT,
+                              EXTRASAMPLE_UNASSALPHA},
+                      RawTiff{"UnspecifiedExtraSampleIsNoAlpha",
+                              8,
+                              4,
+                              PHOTOMETRIC_RGB,
+                              {200, 100, 50, 0, 10, 20, 30, 128},
+                              image::rgb(200, 100, 50),
+                              image::rgb(10, 20, 30),
+                              24,
+                              false,
+                              ORIENTATION_TOPLEFT,
+                              EXTRASAMPLE_UNSPECIFIED}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Two rows of one pixel each, stored top row last: the first stored row shows at the bottom.
@@ -395,6 +445,51 @@ TEST(TiffDamage, TruncatedFilesGiveErrors)
     const Bytes whole = readBytes(path);
     // libtiff puts the directory after the pixels: every prefix loses it or the strips.
     expectTruncationsFailCleanly(tiffCodec(), whole);
+}
+
+std::uint32_t u32At(const Bytes& bytes, std::size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8u) | (bytes[at + 2] << 16u) |
+           (std::uint32_t{bytes[at + 3]} << 24u);
+}
+
+// Where the colour map of a little-endian classic TIFF's first directory lies: [first, end).
+std::pair<std::size_t, std::size_t> colourMapOf(const Bytes& tiff)
+{
+    const std::uint32_t directory = u32At(tiff, 4);
+    const unsigned count = tiff[directory] | (tiff[directory + 1] << 8u);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::size_t entry = directory + 2 + 12 * std::size_t(i);
+        if ((tiff[entry] | (tiff[entry + 1] << 8u)) == TIFFTAG_COLORMAP) {
+            const std::size_t first = u32At(tiff, entry + 8);
+            return {first, first + 2 * std::size_t(u32At(tiff, entry + 4))};
+        }
+    }
+    ADD_FAILURE() << "no colour map";
+    return {0, 0};
+}
+
+// Many writers put the colour map last: a file cut inside it is damage, not a grey picture.
+TEST(TiffDamage, APaletteCutShortIsRefused)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("palette.tif");
+    for (const int compression : {1, 5, 32773}) {
+        codeclib::EncodeOptions options;
+        options.tiffCompression = compression;
+        options.bitsPerPixel = 8;
+        writeWith(tiffCodec(), path, *patternBitmap(16, 4, 8), options);
+        const Bytes whole = readBytes(path);
+        const auto [first, end] = colourMapOf(whole);
+        ASSERT_EQ(end, whole.size()) << "libtiff puts the map last";
+        for (const std::size_t cut : {first + 1, (first + end) / 2, end - 1}) {
+            const Bytes cutShort(whole.begin(), whole.begin() + long(cut));
+            const auto decoded = tiffCodec().decode(cutShort, {});
+            ASSERT_FALSE(decoded.ok()) << "compression " << compression << ", cut at " << cut;
+            EXPECT_EQ(decoded.error().code, codeclib::ErrorCode::BadData);
+            EXPECT_FALSE(tiffCodec().describe(cutShort).ok());
+        }
+    }
 }
 
 void writeOneRowOf(const std::string& path, std::uint32_t side)

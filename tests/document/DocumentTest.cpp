@@ -19,6 +19,7 @@
 
 #include "document/CursorFile.h"
 #include "document/PictureReaders.h"
+#include "tests/support/GifWriter.h"
 #include "tests/support/IconWriter.h"
 #include "tests/support/PictureFiles.h"
 
@@ -331,6 +332,22 @@ TEST_F(Document, SavesIconsAndMetafilesAsShownOnTheColour)
     const QImage metafile = saved("drawing.bmp", 0, 0);
     EXPECT_EQ(metafile.size(), QSize(64, 32)) << "the size it is shown at";
     EXPECT_EQ(metafile.pixel(32, 16), Red);
+}
+
+// A GIF is written as the codec reads it: what its frame leaves transparent or uncovered is white,
+// not the transparent index's own colour or the background colour.
+TEST_F(Document, SavesAGifFrameOnWhite)
+{
+    GifFrameLayout frame = solidFrame(QRect(0, 0, 2, 1), 1);
+    frame.pixels = {0, 1};
+    frame.transparent = 0;
+    writeGifFile(path("clear.gif"), {3, 1, {qRgb(0, 255, 0), Red}, 0, true, {frame}});
+    ASSERT_EQ(load(path("clear.gif")), LoadOutcome::Loaded);
+    const QImage image = saved("clear.bmp", 0, 0);
+    ASSERT_EQ(image.size(), QSize(3, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << "transparent, not green";
+    EXPECT_EQ(image.pixel(1, 0), Red);
+    EXPECT_EQ(image.pixel(2, 0), qRgb(255, 255, 255)) << "uncovered, not the background";
 }
 
 TEST_F(Document, SavingAnEmptyPictureWritesNothing)
