@@ -110,7 +110,8 @@ Bytes imageOf(int left, int top, int width, int height, const Bytes& data)
 }
 
 // 4096 indexes whose LZW data fills the code table and then goes on without a clear code, using
-// an entry made before the table filled: a decoder must keep the full table as it is.
+// an entry made before the table filled: a decoder must keep the full table as it is. A clear
+// code then starts a new table at the narrow code width for 64 more indexes.
 struct DeferredClear {
     Bytes data;
     Bytes pixels;
@@ -134,6 +135,11 @@ DeferredClear deferredClear()
         codes.put(3);
         stream.pixels.push_back(3);
     }
+    codes.clear();
+    for (int i = 0; i < 64; ++i) {
+        codes.put(3 - i % 4);
+        stream.pixels.push_back(static_cast<unsigned char>(3 - i % 4));
+    }
     stream.data = codes.finish();
     return stream;
 }
@@ -141,8 +147,8 @@ DeferredClear deferredClear()
 TEST(GifDecoder, KeepsAFullCodeTableUntilAClearCode)
 {
     const DeferredClear stream = deferredClear();
-    ASSERT_EQ(stream.pixels.size(), 4096u);
-    const Bytes file = gifFile(64, 64, {imageOf(0, 0, 64, 64, stream.data)});
+    ASSERT_EQ(stream.pixels.size(), 4160u);
+    const Bytes file = gifFile(64, 65, {imageOf(0, 0, 64, 65, stream.data)});
 
     const auto animation = gif::read(file, gif::Decode::AllFrames);
     ASSERT_TRUE(succeeds(animation));
@@ -153,8 +159,9 @@ TEST(GifDecoder, KeepsAFullCodeTableUntilAClearCode)
 
     const auto still = readAny(file, 0);
     ASSERT_TRUE(succeeds(still));
-    for (int i = 0; i < 4096; i += 97)
+    for (int i = 0; i < 4160; i += 97)
         EXPECT_EQ(still.value()->scanLine(i / 64)[i % 64], stream.pixels[std::size_t(i)]) << i;
+    EXPECT_EQ(still.value()->scanLine(64)[63], stream.pixels.back());
 }
 
 TEST(GifDecoder, AnImageWithoutPixelsContributesNothingAndIsNoError)
@@ -165,20 +172,24 @@ TEST(GifDecoder, AnImageWithoutPixelsContributesNothingAndIsNoError)
     const Bytes empty = codes.finish();
     CodeStream blue(2);
     blue.put(2);
+    CodeStream red(2);
+    red.put(1);
     const Bytes file = gifFile(2, 1,
                                {imageOf(0, 0, 0, 5, empty), imageOf(1, 0, 1, 1, blue.finish()),
-                                imageOf(0, 0, 7, 0, empty)});
+                                imageOf(0, 0, 7, 0, empty), imageOf(0, 0, 1, 1, red.finish())});
 
     const auto animation = gif::read(file, gif::Decode::AllFrames);
     ASSERT_TRUE(succeeds(animation));
-    ASSERT_EQ(animation->frames.size(), 1u);
+    ASSERT_EQ(animation->frames.size(), 2u);
     EXPECT_EQ(animation->frames[0].left, 1);
-    EXPECT_EQ(animation->frameCount, 1);
+    EXPECT_EQ(animation->frames[0].pixels, Bytes{2});
+    EXPECT_EQ(animation->frames[1].pixels, Bytes{1}) << "the image after the empty ones";
+    EXPECT_EQ(animation->frameCount, 2);
     EXPECT_FALSE(animation->truncated);
 
     const auto info = codeclib::describe(file);
     ASSERT_TRUE(succeeds(info));
-    EXPECT_EQ(info->images, 1);
+    EXPECT_EQ(info->images, 2);
     const auto still = readAny(file, 24);
     ASSERT_TRUE(succeeds(still));
     EXPECT_EQ(still.value()->pixel(0, 0), image::rgb(255, 255, 255));  // not covered: white
