@@ -96,9 +96,10 @@ public:
         reset();
     }
 
-    // Decodes up to count indexes into out; returns how many were written. Stops at the end of
+    // Decodes up to count indexes onto the end of out, which grows as they arrive (a header may
+    // declare far more than the data holds); returns how many were written. Stops at the end of
     // information, at the end of the data, at a code that cannot occur, or when count is reached.
-    std::size_t decode(SubBlocks& data, std::uint8_t* out, std::size_t count)
+    std::size_t decode(SubBlocks& data, std::vector<std::uint8_t>& out, std::size_t count)
     {
         std::size_t written = 0;
         while (written < count) {
@@ -119,7 +120,10 @@ public:
             } else {
                 break;
             }
-            written += emit(code, out + written, count - written);
+            const std::size_t room = std::min<std::size_t>(length_[code], count - written);
+            if (out.size() < written + room)
+                out.resize(std::min(count, std::max(written + room, 2 * out.size())));
+            written += emit(code, out.data() + written, room);
             previous_ = code;
         }
         return written;
@@ -405,12 +409,16 @@ private:
             fail(ErrorCode::TooLarge);
         const int fill = frame.transparentIndex >= 0 ? frame.transparentIndex
                                                      : std::max(contents_.backgroundIndex, 0);
-        std::vector<std::uint8_t> arrived(count, static_cast<std::uint8_t>(fill));
+        std::vector<std::uint8_t> arrived;
         std::size_t written = 0;
         if (minimumCodeSize >= 1 && minimumCodeSize <= 11)
-            written = LzwDecoder(minimumCodeSize).decode(data, arrived.data(), count);
+            written = LzwDecoder(minimumCodeSize).decode(data, arrived, count);
         frame.complete = written == count;
         rowsDecoded_ = written / width;
+        // A frame without one whole row is not kept: its pixels are never laid out.
+        if (rowsDecoded_ == 0)
+            return;
+        arrived.resize(count, static_cast<std::uint8_t>(fill));
         if (!frame.interlaced) {
             frame.pixels = std::move(arrived);
             return;

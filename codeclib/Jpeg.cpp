@@ -203,24 +203,21 @@ Output chooseOutput(jpeg_decompress_struct& c, const DecodeRequest& request)
     return {24, false};
 }
 
-// Huffman coding spends at least one bit on every 8 x 8 block of every component (the DC code
-// of a progressive first scan; sequential scans add an end-of-block code): the data after the
-// first scan header must hold at least that, with a wide margin (1 byte per 64 blocks of the
-// least sampled component: at most an eighth of what even a flat picture needs). This refuses
-// a few bytes that declare a huge picture before its memory is taken. Arithmetic coding adapts its
-// probabilities and can code a flat picture in less, so it is left to the end-of-data check.
+// Huffman coding spends at least one bit on every 8 x 8 block of every component (its DC code, in
+// a sequential scan or a progressive file's first DC scan), so the data after the first scan
+// header holds at least a bit per block of the picture. This refuses a few bytes that declare a
+// huge picture before its memory is taken. Arithmetic coding adapts its probabilities and can
+// code a flat picture in less, so it is left to the end-of-data check.
 void checkDataCoversBlocks(const jpeg_decompress_struct& c)
 {
     if (c.arith_code)
         return;
-    std::uint64_t fewestBlocks = UINT64_MAX;
+    std::uint64_t blocks = 0;
     for (int i = 0; i < c.num_components; ++i) {
         const jpeg_component_info& component = c.comp_info[i];
-        const std::uint64_t blocks =
-            std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
-        fewestBlocks = std::min(fewestBlocks, blocks);
+        blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
     }
-    if (c.src->bytes_in_buffer < fewestBlocks / 64)
+    if (c.src->bytes_in_buffer * 8 < blocks)
         fail(ErrorCode::BadData);
 }
 

@@ -194,6 +194,49 @@ std::vector<image::Rgb> indexedTable(png_structp png, png_infop info, const Shap
     return table;
 }
 
+// Deflate yields at most 1032 bytes for every byte it reads (a 258-byte match coded in two bits).
+constexpr std::uint64_t MaxInflateRatio = 1032;
+
+bool isChunkType(std::span<const std::uint8_t> type)
+{
+    return std::all_of(type.begin(), type.end(), [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// The image data the chunks hold, walking their lengths up to IEND or the end of the file; a
+// chunk whose type is no four letters is damage.
+std::uint64_t imageDataBytes(ByteView bytes)
+{
+    std::uint64_t total = 0;
+    for (std::size_t at = std::size(Signature); at <= bytes.size() && bytes.size() - at >= 12;) {
+        const std::uint32_t length = u32be(bytes, at);
+        const auto type = bytes.subspan(at + 4, 4);
+        if (length > PNG_UINT_31_MAX || !isChunkType(type))
+            fail(ErrorCode::BadData);
+        if (std::equal(type.begin(), type.end(), "IDAT"))
+            total += std::min<std::uint64_t>(length, bytes.size() - at - 8);
+        else if (std::equal(type.begin(), type.end(), "IEND"))
+            break;
+        at += 12 + std::size_t{length};
+    }
+    return total;
+}
+
+// A picture whose rows, filter bytes included, need more data than its chunks could inflate to
+// is refused before its memory is taken: a few bytes may declare a huge picture.
+void checkDataCoversRows(ByteView bytes, const Shape& shape)
+{
+    const int channels = shape.colourType == PNG_COLOR_TYPE_RGB          ? 3
+                         : shape.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                         : shape.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                         : 1;
+    const std::uint64_t rowBytes =
+        (std::uint64_t(shape.width) * channels * shape.bitDepth + 7) / 8 + 1;
+    if (imageDataBytes(bytes) * MaxInflateRatio < rowBytes * std::uint64_t(shape.height))
+        fail(ErrorCode::BadData);
+}
+
 // A palette index beyond the table is damage that libpng lets through.
 void checkIndexes(const image::Bitmap& bitmap)
 {
@@ -216,6 +259,7 @@ image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
         setUpTransforms(png, info, shape);
     });
     checkSize(shape.width, shape.height);
+    checkDataCoversRows(bytes, shape);
 
     auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height, shape.bits);
     // Gray with alpha needs two bytes a pixel before compositing; every other layout is read

@@ -462,16 +462,32 @@ image::SharedBitmap readRgba(const Handle& handle, const Layout& layout)
     return bitmap;
 }
 
-// Uncompressed and PackBits data expand at most 1 : 1 and 64 : 1, so a file far too short for
-// its pixels is refused before the picture is allocated (other codings have no useful bound).
+// How many bytes of pixels a byte of data can give at most, 0 where no useful bound is known.
+// PackBits: 2 bytes repeat one 128 times. LZW: every code takes at least 9 bits and stands for at
+// most 4096 bytes. Deflate: a 258-byte match coded in two bits.
+std::uint64_t expansionBound(int compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_LZW:
+        return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    default:
+        return 0;
+    }
+}
+
+// A file far too short for the pixels it declares is refused before the picture is allocated
+// (libtiff would take memory for a whole strip of them first).
 void checkDataPresent(TIFF* tiff, const Layout& layout, std::size_t fileSize)
 {
-    std::uint64_t ratio = 0;
-    if (layout.compression == COMPRESSION_NONE)
-        ratio = 1;
-    else if (layout.compression == COMPRESSION_PACKBITS)
-        ratio = 64;
-    else
+    const std::uint64_t ratio = expansionBound(layout.compression);
+    if (ratio == 0)
         return;
     const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
     const std::uint64_t decoded = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) * TIFFNumberOfTiles(tiff)

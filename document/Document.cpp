@@ -63,8 +63,24 @@ std::unique_ptr<TGraphic> loadedFromBytes(const Bytes& bytes)
     return graphic;
 }
 
-// The GIF image decodes the mapped bytes and keeps a copy; icons, metafiles and cursors keep
-// theirs, so they get a copy that outlives the mapping.
+// The mapped bytes without a copy, valid while the mapping lives.
+QByteArray viewOf(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                   qsizetype(bytes.size()));
+}
+
+// Icons and metafiles keep their file's bytes, so the graphic they become reads a copy that
+// outlives the mapping; the mapping is read first, so that a file they refuse (a huge one that
+// only starts like a picture) is never copied.
+template <typename Graphic>
+std::unique_ptr<TGraphic> loadedKeepingCopy(std::span<const std::uint8_t> bytes)
+{
+    loadedFromBytes<Graphic>(viewOf(bytes));
+    return loadedFromBytes<Graphic>(copiedBytes(bytes));
+}
+
+// The GIF image decodes the mapped bytes and keeps a copy; a cursor becomes a bitmap at once.
 std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, std::span<const std::uint8_t> bytes,
                                          const LoadOptions& options)
 {
@@ -72,11 +88,11 @@ std::unique_ptr<TGraphic> pictureGraphic(PictureReader reader, std::span<const s
     case PictureReader::GIFImage:
         return loadedFromBytes<TGIFImage>(bytes);
     case PictureReader::Icon:
-        return loadedFromBytes<TIcon>(copiedBytes(bytes));
+        return loadedKeepingCopy<TIcon>(bytes);
     case PictureReader::Metafile:
-        return loadedFromBytes<TMetafile>(copiedBytes(bytes));
+        return loadedKeepingCopy<TMetafile>(bytes);
     case PictureReader::Cursor:
-        return cursorBitmap(copiedBytes(bytes), options.CursorColor);
+        return cursorBitmap(viewOf(bytes), options.CursorColor);
     case PictureReader::Codec:
         break;
     }

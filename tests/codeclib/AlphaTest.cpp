@@ -5,7 +5,6 @@
 
 #include <png.h>
 
-
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
@@ -15,7 +14,10 @@ namespace {
 // The two pixels: this colour with alpha 0, then with alpha 128.
 constexpr unsigned Red = 200, Green = 100, Blue = 50, Half = 128;
 
-constexpr unsigned blended(unsigned value) { return (value * Half + 255 * (255 - Half) + 127) / 255; }
+constexpr unsigned blended(unsigned value)
+{
+    return (value * Half + 255 * (255 - Half) + 127) / 255;
+}
 constexpr image::Rgb White = image::rgb(255, 255, 255);
 constexpr image::Rgb HalfOverWhite = image::rgb(blended(Red), blended(Green), blended(Blue));
 constexpr image::Rgb Opaque = image::rgb(Red, Green, Blue);
@@ -84,11 +86,11 @@ Bytes tgaFile()
 // The first of two pixels is the transparent index 1 (green in the table), the second index 0.
 Bytes gifFile()
 {
-    return {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,
-            Red, Green, Blue, 0, 255, 0,                      // index 0 our colour, 1 green
-            0x21, 0xf9, 4, 1, 0, 0, 1, 0,                     // index 1 is transparent
-            0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0,                  // a 2 x 1 image
-            2, 2, 0x0c, 0x0a, 0,                              // codes: clear, 1, 0, end
+    return {'G',  'I',  'F',  '8',  '9',   'a',  2, 0,   1, 0,
+            0x80, 0,    0,    Red,  Green, Blue, 0, 255, 0,     // index 0 our colour, 1 green
+            0x21, 0xf9, 4,    1,    0,     0,    1, 0,          // index 1 is transparent
+            0x2c, 0,    0,    0,    0,     2,    0, 1,   0, 0,  // a 2 x 1 image
+            2,    2,    0x0c, 0x0a, 0,                          // codes: clear, 1, 0, end
             0x3b};
 }
 
@@ -114,13 +116,11 @@ TEST_P(ReadsAlpha, OverWhite)
     EXPECT_EQ(bitmap.pixel(1, 0), c.half) << std::hex << bitmap.pixel(1, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormat, ReadsAlpha,
-    ::testing::Values(
-        AlphaCase{"Png", pngFile, White, HalfOverWhite},
-        AlphaCase{"Bmp", bmpFile, White, HalfOverWhite},
-        AlphaCase{"Tga", tgaFile, White, HalfOverWhite},
-        AlphaCase{"Gif", gifFile, White, Opaque}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ReadsAlpha,
+                         ::testing::Values(AlphaCase{"Png", pngFile, White, HalfOverWhite},
+                                           AlphaCase{"Bmp", bmpFile, White, HalfOverWhite},
+                                           AlphaCase{"Tga", tgaFile, White, HalfOverWhite},
+                                           AlphaCase{"Gif", gifFile, White, Opaque}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -492,17 +492,22 @@ TEST(TiffDamage, APaletteCutShortIsRefused)
     }
 }
 
-void writeOneRowOf(const std::string& path, std::uint32_t side)
+// A side x side picture of grey or RGB zeros in one strip, of which `rows` are written.
+void writeZeros(const std::string& path, std::uint32_t side, std::uint32_t rows,
+                std::uint16_t compression = COMPRESSION_NONE, int samples = 1)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
-    Bytes row(side, 0);
-    TIFFWriteScanline(tiff, row.data(), 0, 0);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
+    Bytes row(std::size_t{side} * samples, 0);
+    for (std::uint32_t y = 0; y < rows; ++y)
+        TIFFWriteScanline(tiff, row.data(), y, 0);
     TIFFClose(tiff);
 }
 
@@ -510,16 +515,40 @@ TEST(TiffDamage, ADeclaredSizeBeyondTheLimitIsRefused)
 {
     ScratchFolder folder;
     const std::string path = folder.file("huge.tif");
-    writeOneRowOf(path, 100000);
+    writeZeros(path, 100000, 1);
     EXPECT_EQ(errorOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrorCode::TooLarge);
 }
 
+constexpr std::uint16_t BoundedCodings[] = {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_LZW,
+                                            COMPRESSION_ADOBE_DEFLATE};
+
+// Refused before libtiff takes memory for the whole strip.
 TEST(TiffDamage, AFileFarTooShortForItsPixelsIsRefused)
 {
     ScratchFolder folder;
     const std::string path = folder.file("short.tif");
-    writeOneRowOf(path, 20000);
-    EXPECT_EQ(errorOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrorCode::BadData);
+    for (const std::uint16_t compression : BoundedCodings) {
+        for (const int samples : {1, 3}) {
+            writeZeros(path, 20000, 1, compression, samples);
+            EXPECT_EQ(errorOf([&] { readWith(tiffCodec(), path); }), codeclib::ErrorCode::BadData)
+                << compression << " " << samples;
+        }
+    }
+}
+
+TEST(TiffRead, TheMostCompressiblePicturesStillLoad)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("zeros.tif");
+    for (const std::uint16_t compression : BoundedCodings) {
+        for (const int samples : {1, 3}) {
+            writeZeros(path, 2000, 2000, compression, samples);
+            image::SharedBitmap read;
+            EXPECT_EQ(errorOf([&] { read = readWith(tiffCodec(), path); }), std::nullopt)
+                << compression << " " << samples;
+            EXPECT_EQ(read ? read->height() : 0, 2000);
+        }
+    }
 }
 
 TEST(TiffDamage, GarbageAfterTheHeaderGivesAnError)
