@@ -92,13 +92,20 @@ QString replaceWith(const QByteArray& target, const QByteArray& data)
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return QStringLiteral("Filename refers to a directory");
+    // A device, FIFO or socket is never replaced: the rename would put a regular file there.
+    if (exists && !S_ISREG(old.st_mode))
+        return QStringLiteral("The target is not a regular file");
     if (exists && !writable(target))
         return QStringLiteral("Existing file is not writable");
     QByteArray temporary;
     const int fd = createTemporaryBeside(target, exists ? old.st_mode & 07777 : 0666, temporary);
     if (fd < 0)
         return systemError();
-    // The umask took its share of the mode; an existing file keeps the mode it had.
+    // An existing file keeps its owner where the user may give it (an administrator writing
+    // someone's file; anyone keeping a group he belongs to), then the mode it had: the umask
+    // took its share, and a change of owner clears set-id bits.
+    if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     QString reason;
     if (!((!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, data) &&
           ::fdatasync(fd) == 0))
@@ -132,8 +139,10 @@ bool replaceFileContents(const QString& path, const QByteArray& data, QString* e
 bool canReplaceFile(const QString& path)
 {
     const QByteArray target = linkTarget(encodeFileName(path));
-    return writable(folderOf(target)) &&
-           (::access(target.constData(), F_OK) != 0 || writable(target));
+    struct stat existing;
+    if (::stat(target.constData(), &existing) != 0)
+        return writable(folderOf(target));
+    return writable(folderOf(target)) && S_ISREG(existing.st_mode) && writable(target);
 }
 
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxSize)

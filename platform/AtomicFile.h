@@ -11,8 +11,9 @@ namespace platform {
 
 // Writes data to a temporary file in path's folder, flushes it to disk and renames it over path
 // (following a symbolic link to the file it names; an existing file keeps its permissions).
-// Refused when the folder, or an existing file, may not be written. On failure the temporary
-// file is gone, the old file is untouched, false is returned and errorText, when given, says why.
+// Refused when the folder, or an existing file, may not be written, and when what is there is
+// not a regular file (a device, a FIFO, a socket). On failure the temporary file is gone, the
+// old file is untouched, false is returned and errorText, when given, says why.
 bool replaceFileContents(const QString& path, const QByteArray& data, QString* errorText = nullptr);
 
 // Whether replaceFileContents would be allowed to replace path: its folder may be written and so

@@ -9,7 +9,13 @@
 
 #include <tiffio.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/ToolRun.h"
 
@@ -254,6 +260,77 @@ TEST_F(Tool, CodecFailuresExitWithOneAndWriteNothing)
     const ToolRun unwritable = tool({"convert", seed("png/rgb.png"), nowhere, "--format", "png"});
     EXPECT_EQ(unwritable.ExitCode, 1);
     EXPECT_TRUE(unwritable.Err.startsWith("tessel-tool: " + nowhere + ": "));
+}
+
+TEST_F(Tool, ConvertAndRenderSayWhyTheyCannotRead)
+{
+    // A BMP header declaring 100000 x 100000 pixels.
+    QByteArray huge(
+        "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\xa0\x86\x01\0\xa0\x86\x01\0\x01\0\x18\0", 30);
+    huge.append(24, '\0');
+    QFile file(path("huge.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(huge) == huge.size());
+    file.close();
+    const QStringList commands[] = {
+        {"convert", file.fileName(), path("out.png"), "--format", "png"},
+        {"render", file.fileName(), path("out.png"), "--size", "100x100"},
+    };
+    for (const QStringList& arguments : commands) {
+        const ToolRun run = tool(arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "tessel-tool: " + file.fileName() + ": The image is too large\n")
+            << arguments[0].toStdString();
+    }
+}
+
+// A FIFO, a socket or a device where the output should go stays what it is; a replaced file
+// keeps its mode and, where the user may give it, its owner.
+TEST_F(Tool, WritesOnlyRegularFilesAndKeepsTheirModeAndOwner)
+{
+    const QString fifo = path("fifo.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString socketPath = path("socket.png");
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(std::size_t(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QString in = seed("png/rgb.png");
+    for (const QString& out : {fifo, socketPath}) {
+        for (const QStringList& arguments : {QStringList{"convert", in, out, "--format", "png"},
+                                             QStringList{"render", in, out, "--size", "50x50"}}) {
+            const ToolRun run = tool(arguments);
+            EXPECT_EQ(run.ExitCode, 1) << arguments.join(' ').toStdString();
+            EXPECT_TRUE(run.Err.contains("is not a regular file")) << run.Err.toStdString();
+        }
+        struct stat status {};
+        ASSERT_EQ(lstat(QFile::encodeName(out).constData(), &status), 0);
+        EXPECT_FALSE(S_ISREG(status.st_mode)) << out.toStdString();
+    }
+    close(socketFd);
+
+    const QString replaced = path("kept.png");
+    QFile old(replaced);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_EQ(chmod(QFile::encodeName(replaced).constData(), 0640), 0);
+    ASSERT_EQ(tool({"convert", in, replaced, "--format", "png"}).ExitCode, 0);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(replaced).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_FALSE(QImage(replaced).isNull());
+
+    // An administrator writing someone else's file leaves it theirs.
+    if (geteuid() == 0) {
+        constexpr uid_t Nobody = 65534;
+        ASSERT_EQ(chown(QFile::encodeName(replaced).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(tool({"convert", in, replaced, "--format", "png"}).ExitCode, 0);
+        ASSERT_EQ(stat(QFile::encodeName(replaced).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, Nobody);
+        EXPECT_EQ(status.st_gid, Nobody);
+    }
 }
 
 TEST(ToolHelp, DocumentsBothCommands)
