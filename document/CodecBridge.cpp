@@ -75,6 +75,8 @@ struct Described {
     TCrImageFormat format = ifUnknown;
     std::optional<codeclib::FileInfo> info;
     QString errorText;
+    // The file information failed on a format it recognised (too large, damaged).
+    bool recognised = false;
 };
 
 Described describe(std::span<const std::uint8_t> bytes)
@@ -83,6 +85,7 @@ Described describe(std::span<const std::uint8_t> bytes)
     const codeclib::Result<codeclib::FileInfo> info = codeclib::describe(bytes);
     if (!info) {
         described.errorText = textOf(info.error());
+        described.recognised = info.error().code != codeclib::ErrorCode::UnknownFormat;
         return described;
     }
     described.format = formatOfInfoName(info->name);
@@ -112,7 +115,9 @@ image::SharedBitmap readPicture(std::span<const std::uint8_t> bytes, int screenD
     const int fileDepth = described.info ? described.info->bitsPerPixel : 0;
     const codeclib::Codec* codec = codecOf(described.format, false);
     if (!codec) {
-        errorText = CodecErrorText(NoCodecStatus);
+        // A file of a known format that its file information refused says why (too large,
+        // damaged); any other is no image the library reads.
+        errorText = described.recognised ? described.errorText : CodecErrorText(NoCodecStatus);
         return nullptr;
     }
     codeclib::Result<image::SharedBitmap> picture =

@@ -186,10 +186,13 @@ std::optional<ConvertSettings> convertSettingsOf(const QCommandLineParser& parse
     return settings;
 }
 
+// Icons and cursors have no detail text: the line then ends with the bits.
 void printInfo(TCrImageFormat format, const QString& name, int bits, const QString& detail)
 {
-    std::printf("%d %s %d %s\n", static_cast<int>(format), qPrintable(name), bits,
-                qPrintable(detail));
+    const QString line =
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(QString::number(int(format)), name, QString::number(bits), detail);
+    std::printf("%s\n", qPrintable(line.trimmed()));
 }
 
 bool describesWithoutLoading(const QString& fileName)

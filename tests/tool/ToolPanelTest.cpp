@@ -203,10 +203,10 @@ TEST_F(ToolPanel, InfoCoversTheFilesThePanelLoads)
     const struct {
         QString Name;
         QString Line;
-    } cases[] = {{"a.ico", "9 ICO 24 "},
-                 {"b.wmf", "10 WMF 24 "},
-                 {"c.cur", "12 CUR 24 "},
-                 {"d.ani", "13 ANI 24 "}};
+    } cases[] = {{"a.ico", "9 ICO 24"},
+                 {"b.wmf", "10 WMF 24"},
+                 {"c.cur", "12 CUR 24"},
+                 {"d.ani", "13 ANI 24"}};
     for (const auto& c : cases) {
         const ToolRun run = tool({"info", path(c.Name)});
         EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
