@@ -1,7 +1,7 @@
 # The fuzz harnesses, shared by the libFuzzer build (fuzz/) and the seed runs of the test build
 # (tests/fuzz/): one per codec of the codec library's table, each with the seed folder of its
-# format; the file information of the whole table, over every seed folder; and the GIF decoder as
-# the animation reads a file.
+# format; the file information of the whole table, over every seed folder; the GIF decoder as
+# the animation reads a file; and the icon, cursor and metafile readers of the picture layer.
 set(TESSELLA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TESSELLA_FUZZ_SEEDS ${TESSELLA_FUZZ_DIR}/seeds)
 
@@ -59,6 +59,14 @@ function(tessella_fuzz_harnesses)
     ${F_DRIVER})
   list(APPEND targets ${F_PREFIX}gif_animation)
   list(APPEND corpora ${TESSELLA_FUZZ_SEEDS}/gif)
+  # The picture layer's own readers: icons, cursors with animated cursors, metafiles.
+  foreach(reader icon cursor metafile)
+    add_executable(${F_PREFIX}${reader} ${TESSELLA_FUZZ_DIR}/PictureReaderHarness.cpp ${F_DRIVER})
+    target_compile_definitions(${F_PREFIX}${reader} PRIVATE TESSELLA_FUZZ_READER="${reader}")
+    target_link_libraries(${F_PREFIX}${reader} PRIVATE tessella_document)
+    list(APPEND targets ${F_PREFIX}${reader})
+    list(APPEND corpora ${TESSELLA_FUZZ_SEEDS}/${reader})
+  endforeach()
 
   foreach(target ${targets})
     target_link_libraries(${target} PRIVATE ${F_PREFIX}promises)
