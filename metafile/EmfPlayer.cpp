@@ -6,6 +6,7 @@
 
 #include <QLinearGradient>
 
+#include <algorithm>
 #include <variant>
 
 namespace metafile {
@@ -714,9 +715,14 @@ void EmfPlayer::play(const ByteReader& r, std::uint32_t type)
     }
 }
 
+// Held just beyond the largest side a picture may have, which parse refuses: a header's bounds
+// may give more pixels than an int holds.
 QSize screenSize(double widthMm, double heightMm)
 {
-    return QSize(qRound(widthMm * 96 / 25.4), qRound(heightMm * 96 / 25.4));
+    const auto pixels = [](double mm) {
+        return qRound(std::min(mm * 96 / 25.4, double(MaxPictureSide) + 1));
+    };
+    return QSize(pixels(widthMm), pixels(heightMm));
 }
 
 }  // namespace

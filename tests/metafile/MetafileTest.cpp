@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 using namespace mftest;
@@ -749,6 +750,8 @@ TEST(MetafileDamaged, LoadFailsWithAMessageAndKeepsThePicture)
     QByteArray zeroRecord = WmfWriter().rectangle(0, 0, 1, 1).finish(std::nullopt, 0);
     zeroRecord[18] = 0;  // record of 0 words
     QByteArray bigFrame = EmfWriter(QRect(0, 0, 10, 10), QRect(0, 0, 2000000000, 10)).finish();
+    // Found by fuzzing: bounds wider than an int holds in pixels, without a frame.
+    QByteArray bigBounds = EmfWriter(QRect(QPoint(INT_MIN, 0), QPoint(639, 479)), QRect()).finish();
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -761,6 +764,7 @@ TEST(MetafileDamaged, LoadFailsWithAMessageAndKeepsThePicture)
         {"emf record size", wrongSize},
         {"emf size beyond file", huge},
         {"emf frame too large", bigFrame},
+        {"emf bounds too large", bigBounds},
         {"wmf header only", WmfWriter().finish(std::nullopt, 0).left(18)},
         {"wmf without end record",
          WmfWriter().rectangle(0, 0, 1, 1).finish(std::nullopt, 0).chopped(6)},
