@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <magick/api.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "tests/codeclib/Fixtures.h"
 
 using namespace fixtures;
@@ -221,6 +226,57 @@ TEST_P(TgaReads, ShowsEveryPixelWhereItBelongs)
                 << "(" << x << "," << y << ") " << std::hex << bitmap->pixel(x, y);
 }
 
+// The picture as GraphicsMagick decodes the file, top row first; empty when it refuses it.
+std::vector<image::Rgb> magickPixels(const Bytes& bytes)
+{
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    ImageInfo* info = CloneImageInfo(nullptr);
+    std::strcpy(info->magick, "TGA");
+    std::strcpy(info->filename, "TGA:picture");
+    Image* picture = BlobToImage(info, bytes.data(), bytes.size(), &exception);
+    std::vector<image::Rgb> pixels;
+    if (picture) {
+        std::vector<std::uint8_t> rgb(std::size_t(picture->columns) * picture->rows * 3);
+        if (DispatchImage(picture, 0, 0, picture->columns, picture->rows, "RGB", CharPixel,
+                          rgb.data(), &exception))
+            for (std::size_t i = 0; i < rgb.size(); i += 3)
+                pixels.push_back(image::rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
+        DestroyImage(picture);
+    }
+    DestroyImageInfo(info);
+    DestroyExceptionInfo(&exception);
+    return pixels;
+}
+
+bool near(image::Rgb a, image::Rgb b)
+{
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 8; };
+    return close(image::red(a), image::red(b)) && close(image::green(a), image::green(b)) &&
+           close(image::blue(a), image::blue(b));
+}
+
+// An independent reader agrees: GraphicsMagick, at the origins and layouts it reads right (it
+// shows pictures whose origin is at the right unmirrored, as ImageMagick 6 does, and refuses grey
+// with alpha), so those are checked against the pixels the fixture holds alone.
+class TgaAgrees : public TgaReads {};
+
+TEST_P(TgaAgrees, WithGraphicsMagick)
+{
+    const TgaCase c = param();
+    const Bytes bytes = tgaFile(c);
+    const std::vector<image::Rgb> reference = magickPixels(bytes);
+    ASSERT_EQ(reference.size(), std::size_t(Width * Height));
+    const auto decoded = tgaCodec().decode(bytes, {0, false});
+    ASSERT_TRUE(decoded.ok());
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            EXPECT_TRUE(near(decoded.value()->pixel(x, y), reference[std::size_t(y * Width + x)]))
+                << "(" << x << "," << y << ") " << std::hex << decoded.value()->pixel(x, y)
+                << " against " << reference[std::size_t(y * Width + x)];
+}
+
 const char* originName(Origin origin)
 {
     switch (origin) {
@@ -249,6 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool(),
                        ::testing::Values(Origin::BottomLeft, Origin::BottomRight, Origin::TopLeft,
                                          Origin::TopRight)),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftOrigins, TgaAgrees,
+    ::testing::Combine(::testing::Values(Mapped8, Rgb15, Rgb16, Rgb24, Rgb32, Gray8),
+                       ::testing::Bool(), ::testing::Values(Origin::BottomLeft, Origin::TopLeft)),
     caseName);
 
 // A 2 x 1 colour-mapped file whose map is ColourMap's first `length` entries, numbered from
