@@ -902,8 +902,12 @@ void GdiCanvas::text(const TextRun& whole)
     run.text.truncate(MaxTextLength);
     const QPointF reference = (state_.textAlign & TA_UPDATECP) ? state_.position : run.reference;
     const QTransform full = fullTransform();
-    // Glyphs are laid out in font pixels of about the size they reach the device with.
-    const double scale = std::clamp(unitScale(full, 0, 1), 1e-6, 1e6);
+    // Glyphs are laid out in font pixels of about the size they reach the device with. A
+    // mapping whose numbers overflowed (extents scaled up record after record) places nothing.
+    const double unit = unitScale(full, 0, 1);
+    if (!std::isfinite(unit))
+        return;
+    const double scale = std::clamp(unit, 1e-6, 1e6);
     const CachedFont& cached = fontFor(scale);
     const QFontMetricsF& metrics = *cached.metrics;
     const TextLine line = layoutText(run, metrics, scale, state_.textCharExtra);
