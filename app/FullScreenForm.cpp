@@ -41,6 +41,8 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
                                              },
                                          .path = {}},
                                         this);
+    connect(&ImgPanel->Loader(), &document::ImageLoader::finished, this,
+            [this](document::LoadOutcome outcome) { ImageLoaded(outcome); });
     viewer_->setInterval(500);
     connect(viewer_, &app::ViewerController::panelDoubleClicked, this, [this] { reject(); });
     keyPreview_ = new app::KeyPreview(
@@ -103,7 +105,14 @@ void TFullScreenForm::ShowCurrent()
     if (FCurIndex == -1)
         return;
     const QString path = FCurIndex < FNames.size() ? FFolder + FNames[FCurIndex] : QString();
-    if (!LoadImageFile(*ImgPanel, path, *FFileInfo))
+    ImgPanel->StartLoadImageFile(path);
+}
+
+void TFullScreenForm::ImageLoaded(document::LoadOutcome outcome)
+{
+    if (outcome != document::LoadOutcome::Refused)
+        *FFileInfo = ImgPanel->shownDocument()->fileInfo();
+    if (outcome != document::LoadOutcome::Loaded)
         ImgPanel->Picture()->SetGraphic(nullptr);
 }
 

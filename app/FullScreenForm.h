@@ -15,6 +15,10 @@ class QMenu;
 class TCrImagePanel;
 class TImageFileInfo;
 
+namespace document {
+enum class LoadOutcome;
+}
+
 namespace app {
 class KeyPreview;
 class ViewerController;
@@ -35,7 +39,9 @@ private:
                               TColor color, TCrImagePanel& mainPanel, bool& aborted,
                               int slideInterval, bool slideShow);
 
+    // Starts loading the current name; ImageLoaded takes the result in.
     void ShowCurrent();
+    void ImageLoaded(document::LoadOutcome outcome);
     void NextImage();
     void PrevImage();
     void SetSlideShow(bool value);

@@ -101,7 +101,7 @@ void TMainForm::handleCommandLine()
 
     const QString argument = app::longName(params.first());
     const platform::PathKind kind = platform::pathKind(argument);
-    if (kind == platform::PathKind::RegularFile && OpenImage(argument)) {
+    if (kind == platform::PathKind::RegularFile && OpenImageNow(argument)) {
         StartIn(app::folderPart(argument), slide);
     } else if (kind == platform::PathKind::Directory) {
         StartIn(argument, slide);

@@ -12,12 +12,14 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/StartOptions.h"
 #include "document/CodecBridge.h"
 #include "document/Color.h"
+#include "document/Document.h"
 #include "files/FileOperation.h"
 #include "options/GeneralPage.h"
 
@@ -98,7 +100,13 @@ private:
 
     QString ItemPath(int row) const;
     QString SelectedPath() const;
-    bool OpenImage(const QString& path);
+    // Starts showing path; then, when given, hears whether it loaded once the result is in (not
+    // when a newer load or Escape cancels it). OpenImageNow waits for the result.
+    void OpenImage(const QString& path, std::function<void(bool loaded)> then = {});
+    bool OpenImageNow(const QString& path);
+    void ImageLoaded(document::LoadOutcome outcome);
+    bool StepByKey(const QKeyEvent& event, void (TMainForm::*step)());
+    void connectImageLoading();
     void CloseOpenFile();
     void UpdateCaption();
     void UpdateImageStatus();
@@ -300,6 +308,8 @@ private:
     bool FApplying = false;
     std::unique_ptr<TImageFileInfo> FFileInfo;
     bool NoLoadOnSelect = false;
+    // What the running load's requester does with its result.
+    std::function<void(bool loaded)> AfterImageLoad;
     QString LastDestDir;
     bool FCloseOnEscape = true;
     bool FRepeatSlideShow = true;

@@ -374,6 +374,7 @@ void TMainForm::buildView()
     ImgPanel = app::createViewerPanel(ViewPanel);
     ImgPanel->SetTabStop(true);
     columnLayout(ViewPanel, ViewPanel->frameWidth())->addWidget(ImgPanel);
+    connectImageLoading();
 
     viewer_ = new app::ViewerController(*ImgPanel,
                                         {.count = [this] { return FileList->ItemCount(); },

@@ -33,9 +33,11 @@ void TMainForm::openFileRequest(const QStringList& lines)
     // Nothing else changes: the window is not raised, the pure start does not apply, and a
     // running slide show goes on from the list's new state.
     const QString path = ParseOpenCommand(lines);
-    if (!isExistingFile(path) || !OpenImage(path))
+    if (!isExistingFile(path))
         return;
-    const QString folder = app::folderPart(path);
-    if (!folder.isEmpty())
-        DirListBox->SetDirectory(folder);
+    OpenImage(path, [this, path](bool loaded) {
+        const QString folder = app::folderPart(path);
+        if (loaded && !folder.isEmpty())
+            DirListBox->SetDirectory(folder);
+    });
 }

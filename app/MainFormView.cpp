@@ -200,22 +200,6 @@ QString TMainForm::ItemPath(int row) const
 
 QString TMainForm::SelectedPath() const { return ItemPath(FileList->ItemIndex()); }
 
-bool TMainForm::OpenImage(const QString& path)
-{
-    const bool loaded = LoadImageFile(*ImgPanel, path, *FFileInfo);
-    if (loaded) {
-        const int row = FileList->IndexOfName(QFileInfo(path).fileName());
-        if (row >= 0 && row != FileList->ItemIndex()) {
-            NoLoadOnSelect = true;
-            FileList->SetItemIndex(row);
-            FileList->MakeVisible(row, false);
-            NoLoadOnSelect = false;
-        }
-    }
-    UpdateImageStatus();
-    return loaded;
-}
-
 void TMainForm::CloseOpenFile()
 {
     FFileInfo->Clear();
@@ -225,7 +209,8 @@ void TMainForm::CloseOpenFile()
 void TMainForm::FileListClick()
 {
     const QString path = SelectedPath();
-    if (!path.isEmpty() && path != FFileInfo->FileName && !ctrlHeld())
+    if (!path.isEmpty() && path != FFileInfo->FileName &&
+        path != ImgPanel->Loader().loadingFileName() && !ctrlHeld())
         OpenImage(path);
 }
 
@@ -374,6 +359,11 @@ bool TMainForm::FormKeyDown(QKeyEvent& event)
     const bool ctrl = mods & Qt::ControlModifier;
     switch (event.key()) {
     case Qt::Key_Escape:
+        // While a picture loads, Escape stops the load and nothing more.
+        if (ImgPanel->Loader().isLoading()) {
+            ImgPanel->Loader().cancel();
+            return true;
+        }
         if (FCloseOnEscape) {
             close();
             return true;
@@ -385,11 +375,11 @@ bool TMainForm::FormKeyDown(QKeyEvent& event)
         break;
     case Qt::Key_Up:
         if (alt)
-            PrevImage();
+            return StepByKey(event, &TMainForm::PrevImage);
         break;
     case Qt::Key_Down:
         if (alt)
-            NextImage();
+            return StepByKey(event, &TMainForm::NextImage);
         break;
     case Qt::Key_A:
         if (ctrl)

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 #include "display/CodecImagePanel.h"
 
 namespace app {
@@ -16,6 +18,9 @@ ViewerController::ViewerController(TCrImagePanel& panel, ViewerRows rows, QObjec
 {
     timer_->setObjectName(QStringLiteral("SlideTimer"));
     connect(timer_, &QTimer::timeout, this, &ViewerController::step);
+    const document::ImageLoader& loader = panel_.Loader();
+    connect(&loader, &document::ImageLoader::finished, this, &ViewerController::resumeAfterLoad);
+    connect(&loader, &document::ImageLoader::cancelled, this, &ViewerController::resumeAfterLoad);
     panel_.installEventFilter(this);
 }
 
@@ -76,7 +81,17 @@ void ViewerController::step()
     rows_.select(next);
     // Switched off around the load, the timer's next step comes a whole interval after the
     // picture is on screen.
-    setTimerRunning(on);
+    running_ = on;
+    waitingForLoad_ = panel_.Loader().isLoading();
+    if (!waitingForLoad_)
+        setTimerRunning(on);
+}
+
+void ViewerController::resumeAfterLoad()
+{
+    if (!std::exchange(waitingForLoad_, false))
+        return;
+    setTimerRunning(running_);
 }
 
 bool ViewerController::eventFilter(QObject* watched, QEvent* event)

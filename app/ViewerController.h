@@ -61,12 +61,15 @@ private:
     // when none is current).
     void step();
     void setTimerRunning(bool on);
+    // The load a step started is over (shown, failed or cancelled): the show's timer goes on.
+    void resumeAfterLoad();
 
     TCrImagePanel& panel_;
     ViewerRows rows_;
     QTimer* timer_;
     bool running_ = false;
     bool paused_ = false;
+    bool waitingForLoad_ = false;
     std::function<bool()> repeat_;
     QString startFile_;
     bool dragging_ = false;

@@ -1,5 +1,17 @@
 #include "display/CodecImagePanel.h"
 
+TCrImagePanel::TCrImagePanel(QWidget* parent)
+    : TgImagePanel(parent),
+      FLoader(new document::ImageLoader(this))
+{
+    FLoader->setObjectName(QStringLiteral("ImageLoader"));
+}
+
+void TCrImagePanel::StartLoadImageFile(const QString& fileName)
+{
+    FLoader->start(shownDocument(), fileName, loadOptions());
+}
+
 document::LoadOptions TCrImagePanel::loadOptions() const
 {
     document::LoadOptions options;

@@ -13,12 +13,13 @@
 #include "document/CodecBridge.h"
 #include "document/Document.h"
 #include "document/ImageFileInfo.h"
+#include "document/ImageLoader.h"
 
 class TCrImagePanel : public TgImagePanel {
     Q_OBJECT
 
 public:
-    using TgImagePanel::TgImagePanel;
+    explicit TCrImagePanel(QWidget* parent = nullptr);
 
     // The reader and writer options; quality and smoothing are kept within 0..100.
     bool Dither() const { return FDither; }
@@ -38,6 +39,12 @@ public:
     // cursor drawn on its colour.
     document::LoadOptions loadOptions() const;
 
+    // The windows' loads, read off the user-interface thread; named "ImageLoader".
+    document::ImageLoader& Loader() const { return *FLoader; }
+    // Starts the guarded load of fileName into the shown document with this panel's options;
+    // the loader's finished follows (see document::ImageLoader::start).
+    void StartLoadImageFile(const QString& fileName);
+
     // Writes the shown picture (an icon or metafile as shown, a GIF's own current frame, a bitmap
     // as it is), stretched to width x height when both are above 0; info gives the source's bits
     // per pixel. Nothing happens for an empty picture. Throws ECrException with the codec's text
@@ -49,6 +56,7 @@ private:
     static int clampPercent(int value) { return std::clamp(value, 0, 100); }
 
     bool FDither = true;
+    document::ImageLoader* FLoader;
     document::WriterOptions FWriterOptions;
 };
 

@@ -1,8 +1,6 @@
 #include "document/Document.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cmath>
 #include <exception>
@@ -14,37 +12,13 @@
 #include "document/Metafile.h"
 #include "document/PictureBitmap.h"
 #include "document/PictureReaders.h"
+#include "document/WaitCursor.h"
 #include "platform/FileNames.h"
 #include "platform/FileStatus.h"
 #include "platform/MappedFile.h"
 
 namespace document {
 namespace {
-
-// Files above this size take long enough to load that the hourglass shows.
-constexpr qint64 HourglassFileSize = 30000;
-
-// The hourglass for the lifetime of the object, when asked for and when there is a screen to
-// show it on (tessel-tool runs without one).
-class WaitCursor {
-public:
-    explicit WaitCursor(bool show)
-        : shown_(show && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    {
-        if (shown_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (shown_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown_;
-};
 
 // A file that cannot be opened, or that changed while it was read, fails the load; for a cursor
 // that is a cursor that cannot be loaded.
@@ -117,13 +91,33 @@ std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int hei
     return stretched;
 }
 
+// The picture a codec file holds, read for the screen; a failed read raises its text.
+std::unique_ptr<TGraphic> codecBitmap(const platform::MappedFile& file, const LoadOptions& options)
+{
+    TBitmap read;
+    QString errorText;
+    if (!ReadImageForScreen(file.bytes(), options.ScreenDepth, read, options.Dither, errorText))
+        throw ECrException(errorText);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetHandle(read.Handle());
+    bitmap->SetPalette(read.Palette());
+    return bitmap;
+}
+
+void stopWhenCancelled(const std::atomic<bool>* cancelled)
+{
+    if (cancelled && cancelled->load())
+        throw LoadCancelled();
+}
+
 }  // namespace
 
-void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
+ReadImage ReadImageFile(const QString& fileName, const LoadOptions& options,
+                        const std::atomic<bool>* cancelled)
 {
-    fileInfo_.Clear();
-    fileInfo_.FileName = fileName;
-    fileInfo_.BitsPerPixel = 24;
+    ReadImage image;
+    TImageFileInfo& info = image.fileInfo;
+    info.FileName = fileName;
     const QString extension = QFileInfo(fileName).suffix().toLower();
     TCrImageFormat format = FormatOfExtension(extension);
     QString formatName = extension.toUpper();
@@ -135,36 +129,42 @@ void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
     if (!file.isOpen())
         unreadable(reader, QStringLiteral("Cannot open %1: %2")
                                .arg(platform::displayFileName(fileName), file.errorString()));
+    stopWhenCancelled(cancelled);
     const std::span<const std::uint8_t> bytes = file.bytes();
-    if (reader == PictureReader::Codec) {
-        readCodecImage(file, options);
-        GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel);
-    } else {
-        std::unique_ptr<TGraphic> graphic = pictureGraphic(reader, bytes, options);
-        if (file.changed())
-            unreadable(reader, platform::MappedFile::changedText());
-        picture_.adoptGraphic(std::move(graphic));
-        if (reader == PictureReader::GIFImage)
-            GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel);
+    image.graphic = reader == PictureReader::Codec ? codecBitmap(file, options)
+                                                   : pictureGraphic(reader, bytes, options);
+    stopWhenCancelled(cancelled);
+    if (file.changed()) {
+        if (reader == PictureReader::Codec)
+            throw ECrException(platform::MappedFile::changedText());
+        unreadable(reader, platform::MappedFile::changedText());
     }
-    fileInfo_.Format = format;
-    fileInfo_.BitsPerPixel = bitsPerPixel;
-    fileInfo_.DetailText = detailText;
-    fileInfo_.FormatName = formatName;
+    if (reader == PictureReader::Codec || reader == PictureReader::GIFImage)
+        GetImageFileInfo(bytes, format, formatName, detailText, bitsPerPixel);
+    info.Format = format;
+    info.BitsPerPixel = bitsPerPixel;
+    info.DetailText = detailText;
+    info.FormatName = formatName;
+    return image;
 }
 
-// The picture holds a bitmap (the one it holds is reused); a failed read leaves that bitmap.
-void Document::readCodecImage(const platform::MappedFile& file, const LoadOptions& options)
+void Document::LoadFromFile(const QString& fileName, const LoadOptions& options)
 {
-    TBitmap& bitmap = picture_.Bitmap();
-    TBitmap read;
-    QString errorText;
-    if (!ReadImageForScreen(file.bytes(), options.ScreenDepth, read, options.Dither, errorText))
-        throw ECrException(errorText);
-    if (file.changed())
-        throw ECrException(platform::MappedFile::changedText());
-    bitmap.SetHandle(read.Handle());
-    bitmap.SetPalette(read.Palette());
+    failedLoad(fileName);
+    adopt(ReadImageFile(fileName, options));
+}
+
+void Document::failedLoad(const QString& fileName)
+{
+    fileInfo_.Clear();
+    fileInfo_.FileName = fileName;
+    fileInfo_.BitsPerPixel = 24;
+}
+
+void Document::adopt(ReadImage image)
+{
+    picture_.adoptGraphic(std::move(image.graphic));
+    fileInfo_ = image.fileInfo;
 }
 
 void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
@@ -200,8 +200,7 @@ document::LoadOutcome LoadImageFile(document::Document& document, const QString&
         errorText = QStringLiteral("File not found");
         return document::LoadOutcome::Refused;
     }
-    const document::WaitCursor hourglass(platform::fileSize(fileName) >
-                                         document::HourglassFileSize);
+    const document::WaitCursor hourglass(document::showsHourglass(fileName));
     try {
         document.LoadFromFile(fileName, options);
         return document::LoadOutcome::Loaded;

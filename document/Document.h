@@ -8,13 +8,13 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
 #include "document/CodecBridge.h"
 #include "document/ImageFileInfo.h"
 #include "document/Picture.h"
-
-namespace platform {
-class MappedFile;
-}
 
 namespace document {
 
@@ -37,6 +37,24 @@ struct WriterOptions {
     bool TIFFAppend = false;
 };
 
+// A file read into a picture that nothing shows yet: what a load on a worker hands over.
+struct ReadImage {
+    std::unique_ptr<TGraphic> graphic;
+    TImageFileInfo fileInfo;
+};
+
+// A read stopped because a newer load took its place.
+class LoadCancelled : public std::runtime_error {
+public:
+    LoadCancelled() : std::runtime_error("Load cancelled") {}
+};
+
+// Reads by extension; raises as Document::LoadFromFile does. Touches no document, so it runs on
+// any thread. cancelled, when given, is looked at between the read's steps (mapping, decoding,
+// the file facts); a read it stops raises LoadCancelled.
+ReadImage ReadImageFile(const QString& fileName, const LoadOptions& options,
+                        const std::atomic<bool>* cancelled = nullptr);
+
 class Document {
 public:
     Document() = default;
@@ -53,6 +71,11 @@ public:
     // FileName set. The file is read once: the reader it goes to and its file information get
     // the same bytes.
     void LoadFromFile(const QString& fileName, const LoadOptions& options);
+    // The two ends of a load read elsewhere: the file information of a failed load of fileName
+    // (IsEmpty, naming the file; the picture untouched), and a read picture taken over with its
+    // facts.
+    void failedLoad(const QString& fileName);
+    void adopt(ReadImage image);
 
     // Writes the picture (an icon or metafile as CreatePictureBitmap draws it on color, the
     // metafile at metafileSize; a GIF's own current frame; a bitmap as it is), stretched to
@@ -64,8 +87,6 @@ public:
                     const QColor& color, const QSize& metafileSize) const;
 
 private:
-    void readCodecImage(const platform::MappedFile& file, const LoadOptions& options);
-
     TPicture picture_;
     TImageFileInfo fileInfo_;
 };

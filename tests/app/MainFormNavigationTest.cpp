@@ -26,6 +26,7 @@ void tickOf(const QObject& window)
 {
     auto* timer = partOf<QTimer>(window, "SlideTimer");
     ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    ViewFixture::settle();
 }
 
 // Shows the modal window the responder was handed and makes it the active one, so that it gets
@@ -72,6 +73,7 @@ protected:
             tickOf(window);
             break;
         }
+        settle();
     }
 
     static std::vector<Window> windows()
@@ -313,8 +315,10 @@ TEST_F(SlideShow, AStepOntoADamagedFileShowsTheFailedLoadAndGoesOn)
 
 class FullScreen : public ViewFixture {
 protected:
+    // The view's panel once its picture is in.
     static TCrImagePanel* viewPanel(const QDialog& view)
     {
+        settle();
         return partOf<TCrImagePanel>(view, "ImgPanel");
     }
     static int shownWidth(const QDialog& view) { return viewPanel(view)->Picture()->Width(); }

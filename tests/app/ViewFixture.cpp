@@ -93,6 +93,7 @@ void ViewFixture::openWindow(const QStringList& parameters)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     part<TaDirListBox>("DirListBox")->SetDirectory(pictures);
     ASSERT_EQ(AddBackslash(list()->Directory()), AddBackslash(pictures));
+    settle();
 }
 
 TQuickFileList* ViewFixture::list() const { return part<TQuickFileList>("FileList"); }
@@ -106,9 +107,27 @@ void ViewFixture::clickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseBu
     const QRect rect = list()->rowRect(row);
     ASSERT_TRUE(rect.isValid()) << "row " << row;
     QTest::mouseClick(view->viewport(), button, modifiers, rect.center());
+    settle();
 }
 
-void ViewFixture::select(int row) const { list()->SetItemIndex(row); }
+void ViewFixture::select(int row) const
+{
+    settle();
+    list()->SetItemIndex(row);
+    settle();
+}
+
+void ViewFixture::settle()
+{
+    const auto idle = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (const auto* loader : window->findChildren<document::ImageLoader*>())
+                if (loader->isLoading())
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(idle, 10000)) << "a picture still loads";
+}
 
 void ViewFixture::selectName(const QString& name) const
 {
@@ -125,6 +144,7 @@ void ViewFixture::type(Qt::Key key, Qt::KeyboardModifiers modifiers) const
     // and a modifier's own release still carries it: let go of them for what follows.
     if (modifiers != Qt::NoModifier)
         QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+    settle();
 }
 
 void ViewFixture::hold(Qt::Key modifierKey)
@@ -141,6 +161,7 @@ void ViewFixture::release(Qt::Key modifierKey)
 
 QLabel* ViewFixture::statusPanel(int panel) const
 {
+    settle();
     return form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
 }
 
@@ -148,9 +169,14 @@ QString ViewFixture::status(int panel) const { return statusPanel(panel)->text()
 
 QString ViewFixture::shown() const
 {
+    settle();
     const QString prefix = QStringLiteral("Tessella - ");
     const QString caption = form->windowTitle();
     return caption.startsWith(prefix) ? caption.mid(prefix.size()) : QString();
 }
 
-bool ViewFixture::hasImage() const { return command("CloseOpenFileItem")->isEnabled(); }
+bool ViewFixture::hasImage() const
+{
+    settle();
+    return command("CloseOpenFileItem")->isEnabled();
+}

@@ -37,6 +37,11 @@ void writeDamaged(const QString& path);
 }  // namespace apptest
 
 class ViewFixture : public AppFixture {
+public:
+    // Waits until no window loads a picture, as a user waits for it to show. The helpers that
+    // act as the user does wait after acting.
+    static void settle();
+
 protected:
     void SetUp() override;
     void TearDown() override;

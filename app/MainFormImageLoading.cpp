@@ -1,0 +1,65 @@
+// The main window's loads: started off the user-interface thread, their result taken in when
+// it arrives, in the order a load always had: the picture, the list's row, caption and status,
+// then what the requester does next.
+
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include "app/MainForm.h"
+#include "browser/QuickFileList.h"
+#include "display/CodecImagePanel.h"
+
+void TMainForm::connectImageLoading()
+{
+    document::ImageLoader& loader = ImgPanel->Loader();
+    connect(&loader, &document::ImageLoader::finished, this,
+            [this](document::LoadOutcome outcome) { ImageLoaded(outcome); });
+    connect(&loader, &document::ImageLoader::cancelled, this, [this] { AfterImageLoad = {}; });
+}
+
+void TMainForm::OpenImage(const QString& path, std::function<void(bool loaded)> then)
+{
+    AfterImageLoad = std::move(then);
+    ImgPanel->StartLoadImageFile(path);
+}
+
+bool TMainForm::OpenImageNow(const QString& path)
+{
+    bool result = false;
+    OpenImage(path, [&result](bool loaded) { result = loaded; });
+    ImgPanel->Loader().waitForDone();
+    return result;
+}
+
+void TMainForm::ImageLoaded(document::LoadOutcome outcome)
+{
+    if (outcome != document::LoadOutcome::Refused)
+        *FFileInfo = ImgPanel->shownDocument()->fileInfo();
+    const bool loaded = outcome == document::LoadOutcome::Loaded;
+    if (loaded) {
+        const int row = FileList->IndexOfName(QFileInfo(FFileInfo->FileName).fileName());
+        if (row >= 0 && row != FileList->ItemIndex()) {
+            NoLoadOnSelect = true;
+            FileList->SetItemIndex(row);
+            FileList->MakeVisible(row, false);
+            NoLoadOnSelect = false;
+        }
+    }
+    UpdateImageStatus();
+    if (const std::function<void(bool)> then = std::exchange(AfterImageLoad, {}))
+        then(loaded);
+}
+
+// A step by key goes on to the focused picture once the step's picture is in, as when loads
+// were made at once: Alt+Down shows the next picture and scrolls it too.
+bool TMainForm::StepByKey(const QKeyEvent& event, void (TMainForm::*step)())
+{
+    (this->*step)();
+    if (!ImgPanel->Loader().isLoading() || !ImgPanel->hasFocus())
+        return false;
+    AfterImageLoad = [this, key = event.key(), modifiers = event.modifiers()](bool) {
+        QKeyEvent passedOn(QEvent::KeyPress, key, modifiers);
+        ImgPanelKeyDown(passedOn);
+    };
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A window's loads off the user-interface thread: the file is read and decoded on a worker and
+// the result reaches the document on the thread that owns the loader, so the window repaints
+// and takes keys while a large file loads. One load at a time: a newer one cancels the one
+// running, whose result is dropped.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "document/Document.h"
+#include "document/WaitCursor.h"
+
+namespace document {
+
+class ImageLoader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ImageLoader(QObject* parent);
+    // Cancels a running load without waiting for its worker.
+    ~ImageLoader() override;
+
+    // Starts the guarded load of fileName into document (see LoadImageFile): an empty name or a missing file
+    // is refused, leaving the document untouched; a failure leaves the picture and gives the
+    // file information of a failed load. The hourglass shows for files above 30000 bytes until
+    // the result is in. finished follows, unless a newer start or cancel comes first.
+    void start(std::shared_ptr<Document> document, const QString& fileName,
+               const LoadOptions& options);
+    // Drops the running load, its hourglass and its result; cancelled follows at once.
+    void cancel();
+    bool isLoading() const { return job_ != nullptr; }
+    // The file the running load reads; empty when none runs.
+    QString loadingFileName() const;
+    // Blocks until the running load is read and delivers it now, for a caller that cannot go
+    // on without the picture (the start-up before the window shows).
+    void waitForDone();
+
+signals:
+    // The document holds the result (unless refused); errorText says why a load did not
+    // succeed ("File not found" for a refused name).
+    void finished(document::LoadOutcome outcome, const QString& errorText);
+    void cancelled();
+
+private:
+    struct Job;
+    static void run(const std::shared_ptr<Job>& job);
+    void deliver(const std::shared_ptr<Job>& job);
+    // Marks the running job cancelled and lets it go.
+    void dropJob();
+
+    std::shared_ptr<Job> job_;
+    std::shared_ptr<Document> document_;
+    std::optional<WaitCursor> hourglass_;
+};
+
+}  // namespace document
