@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "platform/FileStatus.h"
@@ -11,7 +12,9 @@ namespace document {
 
 // What the worker and the loader share. The worker writes the result and posts its delivery
 // under the mutex; the loader clears loader under the same mutex as it goes, so nothing is
-// posted to a loader that no longer exists.
+// posted to a loader that no longer exists. Jobs and results pass between the threads only
+// under our own locks: Qt's pool and event queue guard theirs with locks the thread checker
+// cannot see.
 struct ImageLoader::Job {
     QString fileName;
     LoadOptions options;
@@ -25,6 +28,17 @@ struct ImageLoader::Job {
     QString errorText;
     std::optional<ReadImage> image;
 };
+
+namespace {
+
+// The jobs waiting for a worker, oldest first; every start queues one and hands the pool one
+// task that takes the oldest. Never destroyed: a worker may still take from it while the
+// program ends.
+std::mutex& queueMutex = *new std::mutex;
+std::deque<std::shared_ptr<ImageLoader::Job>>& queue =
+    *new std::deque<std::shared_ptr<ImageLoader::Job>>;
+
+}  // namespace
 
 ImageLoader::ImageLoader(QObject* parent) : QObject(parent) {}
 
@@ -42,7 +56,19 @@ void ImageLoader::start(std::shared_ptr<Document> document, const QString& fileN
     job_->loader = this;
     if (platform::isRegularFile(fileName))
         hourglass_.emplace(showsHourglass(fileName));
-    QThreadPool::globalInstance()->start([job = job_] { run(job); });
+    {
+        const std::lock_guard lock(queueMutex);
+        queue.push_back(job_);
+    }
+    QThreadPool::globalInstance()->start([] {
+        std::shared_ptr<Job> job;
+        {
+            const std::lock_guard lock(queueMutex);
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        run(job);
+    });
 }
 
 void ImageLoader::cancel()
@@ -72,10 +98,11 @@ void ImageLoader::dropJob()
 {
     if (!job_)
         return;
-    job_->cancelled = true;
-    const std::lock_guard lock(job_->mutex);
-    job_->loader = nullptr;
-    job_.reset();
+    // Held here until the lock is let go: the worker may drop its own hold meanwhile.
+    const std::shared_ptr<Job> job = std::move(job_);
+    job->cancelled = true;
+    const std::lock_guard lock(job->mutex);
+    job->loader = nullptr;
     document_.reset();
 }
 
@@ -107,25 +134,43 @@ void ImageLoader::run(const std::shared_ptr<Job>& job)
     job->read = true;
     job->done.notify_all();
     if (job->loader)
-        QMetaObject::invokeMethod(
-            job->loader, [loader = job->loader, job] { loader->deliver(job); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(job->loader, "deliverRead", Qt::QueuedConnection);
 }
 
-void ImageLoader::deliver(const std::shared_ptr<Job>& job)
+void ImageLoader::deliverRead()
 {
-    // A result that a newer load or a cancel replaced, or one delivered already by waitForDone.
-    if (job != job_)
+    // A call posted for a job that a newer one replaced finds that one still reading, or
+    // delivers it before its own call comes.
+    if (!job_)
         return;
+    {
+        const std::lock_guard lock(job_->mutex);
+        if (!job_->read)
+            return;
+    }
+    deliver(job_);
+}
+
+void ImageLoader::deliver(std::shared_ptr<Job> job)
+{
     job_.reset();
+    LoadOutcome outcome;
+    QString errorText;
+    std::optional<ReadImage> image;
+    {
+        const std::lock_guard lock(job->mutex);
+        outcome = job->outcome;
+        errorText = job->errorText;
+        image = std::move(job->image);
+    }
     const std::shared_ptr<Document> document = std::move(document_);
-    if (job->outcome == LoadOutcome::Loaded)
-        document->adopt(std::move(*job->image));
-    else if (job->outcome == LoadOutcome::Failed)
+    if (outcome == LoadOutcome::Loaded)
+        document->adopt(std::move(*image));
+    else if (outcome == LoadOutcome::Failed)
         document->failedLoad(job->fileName);
     // As with a load on this thread, the hourglass is still up while the picture changes.
     hourglass_.reset();
-    emit finished(job->outcome, job->errorText);
+    emit finished(outcome, errorText);
 }
 
 }  // namespace document

@@ -23,10 +23,10 @@ public:
     // Cancels a running load without waiting for its worker.
     ~ImageLoader() override;
 
-    // Starts the guarded load of fileName into document (see LoadImageFile): an empty name or a missing file
-    // is refused, leaving the document untouched; a failure leaves the picture and gives the
-    // file information of a failed load. The hourglass shows for files above 30000 bytes until
-    // the result is in. finished follows, unless a newer start or cancel comes first.
+    // Starts the guarded load of fileName into document (see LoadImageFile): an empty name or a
+    // missing file is refused, leaving the document untouched; a failure leaves the picture and
+    // gives the file information of a failed load. The hourglass shows for files above 30000 bytes
+    // until the result is in. finished follows, unless a newer start or cancel comes first.
     void start(std::shared_ptr<Document> document, const QString& fileName,
                const LoadOptions& options);
     // Drops the running load, its hourglass and its result; cancelled follows at once.
@@ -44,10 +44,15 @@ signals:
     void finished(document::LoadOutcome outcome, const QString& errorText);
     void cancelled();
 
-private:
+public:
+    // One load's file, options and result, shared with the worker that reads it.
     struct Job;
+
+private:
     static void run(const std::shared_ptr<Job>& job);
-    void deliver(const std::shared_ptr<Job>& job);
+    // Takes the running job's result in once it is read.
+    Q_INVOKABLE void deliverRead();
+    void deliver(std::shared_ptr<Job> job);
     // Marks the running job cancelled and lets it go.
     void dropJob();
 

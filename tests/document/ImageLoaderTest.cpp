@@ -8,8 +8,8 @@
 
 #include <QCursor>
 #include <QFile>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,7 +65,10 @@ protected:
     void start(const char* name) { loader.start(document, path(name), {}); }
 
     // Waits for the result of the running load.
-    bool waitForResult(int results = 1) { return QTest::qWaitFor([&] { return finished.size() >= results; }, 20000); }
+    bool waitForResult(int results = 1)
+    {
+        return QTest::qWaitFor([&] { return finished.size() >= results; }, 20000);
+    }
 
     // Lets every worker end and every delivery they posted arrive.
     static void drain()
