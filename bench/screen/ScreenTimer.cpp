@@ -345,10 +345,10 @@ void focus(Display* display, Window window)
 }
 
 // "alt+Down" as the key codes to hold down in order.
-std::vector<KeyCode> keyCodes(Display* display, const std::string& spec)
+std::vector<KeyCode> keyCodes(Display* display, const std::string& combination)
 {
     std::vector<KeyCode> codes;
-    std::stringstream parts(spec);
+    std::stringstream parts(combination);
     for (std::string part; std::getline(parts, part, '+');) {
         KeySym symbol = XStringToKeysym(part.c_str());
         if (part == "alt")
