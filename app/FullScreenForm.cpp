@@ -39,7 +39,12 @@ TFullScreenForm::TFullScreenForm(QWidget* parent) : QDialog(parent)
                                                  FCurIndex = row;
                                                  ShowCurrent();
                                              },
-                                         .path = {}},
+                                         .path =
+                                             [this](int row) {
+                                                 return row >= 0 && row < FNames.size()
+                                                            ? FFolder + FNames[row]
+                                                            : QString();
+                                             }},
                                         this);
     connect(&ImgPanel->Loader(), &document::ImageLoader::finished, this,
             [this](document::LoadOutcome outcome) { ImageLoaded(outcome); });

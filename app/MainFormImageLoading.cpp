@@ -2,6 +2,7 @@
 // it arrives, in the order a load always had: the picture, the list's row, caption and status,
 // then what the requester does next.
 
+#include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -15,6 +16,11 @@ void TMainForm::connectImageLoading()
     connect(&loader, &document::ImageLoader::finished, this,
             [this](document::LoadOutcome outcome) { ImageLoaded(outcome); });
     connect(&loader, &document::ImageLoader::cancelled, this, [this] { AfterImageLoad = {}; });
+    // Another folder, a sort or a rescan makes other rows the neighbours.
+    const QAbstractItemModel* rows = FileList->model();
+    connect(rows, &QAbstractItemModel::modelReset, &loader, &document::ImageLoader::dropReadAhead);
+    connect(rows, &QAbstractItemModel::layoutChanged, &loader,
+            &document::ImageLoader::dropReadAhead);
 }
 
 void TMainForm::OpenImage(const QString& path, std::function<void(bool loaded)> then)

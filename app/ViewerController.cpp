@@ -20,6 +20,13 @@ ViewerController::ViewerController(TCrImagePanel& panel, ViewerRows rows, QObjec
     connect(timer_, &QTimer::timeout, this, &ViewerController::step);
     const document::ImageLoader& loader = panel_.Loader();
     connect(&loader, &document::ImageLoader::finished, this, &ViewerController::resumeAfterLoad);
+    connect(&loader, &document::ImageLoader::finished, this, [this](document::LoadOutcome outcome) {
+        // Queued: the window puts the picture's row current first, and the picture is painted
+        // before the workers start.
+        if (outcome == document::LoadOutcome::Loaded)
+            QMetaObject::invokeMethod(this, &ViewerController::readAheadNeighbours,
+                                      Qt::QueuedConnection);
+    });
     connect(&loader, &document::ImageLoader::cancelled, this, &ViewerController::resumeAfterLoad);
     panel_.installEventFilter(this);
 }
@@ -36,6 +43,19 @@ void ViewerController::next()
     const int row = rows_.current();
     if (rows_.count() > 0 && row < rows_.count() - 1)
         rows_.select(row + 1);
+}
+
+void ViewerController::readAheadNeighbours()
+{
+    const int row = rows_.current();
+    const QString shown = panel_.shownDocument()->fileInfo().FileName;
+    if (row < 0 || !rows_.path || rows_.path(row) != shown)
+        return;
+    QStringList neighbours;
+    for (const int neighbour : {row + 1, row - 1})
+        if (neighbour >= 0 && neighbour < rows_.count())
+            neighbours.append(rows_.path(neighbour));
+    panel_.Loader().readAhead(neighbours, panel_.loadOptions());
 }
 
 void ViewerController::setRunning(bool on)

@@ -63,6 +63,8 @@ private:
     void setTimerRunning(bool on);
     // The load a step started is over (shown, failed or cancelled): the show's timer goes on.
     void resumeAfterLoad();
+    // Once a picture is shown, its next and previous rows are read ahead.
+    void readAheadNeighbours();
 
     TCrImagePanel& panel_;
     ViewerRows rows_;

@@ -26,6 +26,8 @@ struct LoadOptions {
     int ScreenDepth = ::ScreenDepth();
     // What a cursor is drawn on: the colour of the panel that shows it.
     QColor CursorColor = Qt::black;
+
+    bool operator==(const LoadOptions&) const = default;
 };
 
 // The writer options of a save; their defaults are the image panel's.

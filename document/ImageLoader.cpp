@@ -1,11 +1,9 @@
 #include "document/ImageLoader.h"
 
-#include <QThreadPool>
-
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 
+#include "document/WorkerQueue.h"
 #include "platform/FileStatus.h"
 
 namespace document {
@@ -29,17 +27,6 @@ struct ImageLoader::Job {
     std::optional<ReadImage> image;
 };
 
-namespace {
-
-// The jobs waiting for a worker, oldest first; every start queues one and hands the pool one
-// task that takes the oldest. Never destroyed: a worker may still take from it while the
-// program ends.
-std::mutex& queueMutex = *new std::mutex;
-std::deque<std::shared_ptr<ImageLoader::Job>>& queue =
-    *new std::deque<std::shared_ptr<ImageLoader::Job>>;
-
-}  // namespace
-
 ImageLoader::ImageLoader(QObject* parent) : QObject(parent) {}
 
 ImageLoader::~ImageLoader() { dropJob(); }
@@ -54,21 +41,22 @@ void ImageLoader::start(std::shared_ptr<Document> document, const QString& fileN
     job_->fileName = fileName;
     job_->options = options;
     job_->loader = this;
+    // A picture read ahead is taken in as a read that is done, on the same path and with the
+    // same queued delivery as any other.
+    if (std::optional<ReadImage> image = readAhead_.take(fileName, options)) {
+        job_->image = std::move(image);
+        job_->read = true;
+        QMetaObject::invokeMethod(this, "deliverRead", Qt::QueuedConnection);
+        return;
+    }
     if (platform::isRegularFile(fileName))
         hourglass_.emplace(showsHourglass(fileName));
-    {
-        const std::lock_guard lock(queueMutex);
-        queue.push_back(job_);
-    }
-    QThreadPool::globalInstance()->start([] {
-        std::shared_ptr<Job> job;
-        {
-            const std::lock_guard lock(queueMutex);
-            job = std::move(queue.front());
-            queue.pop_front();
-        }
-        run(job);
-    });
+    startOnWorker([job = job_] { run(job); });
+}
+
+void ImageLoader::readAhead(const QStringList& neighbours, const LoadOptions& options)
+{
+    readAhead_.readAhead(neighbours, options);
 }
 
 void ImageLoader::cancel()

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "document/Document.h"
+#include "document/ReadAheadCache.h"
 #include "document/WaitCursor.h"
 
 namespace document {
@@ -38,6 +39,12 @@ public:
     // on without the picture (the start-up before the window shows).
     void waitForDone();
 
+    // Reads the neighbours of the shown picture ahead with options (see ReadAheadCache); a
+    // start of one of them takes its picture in without a read.
+    void readAhead(const QStringList& neighbours, const LoadOptions& options);
+    void dropReadAhead() { readAhead_.clear(); }
+    QStringList readAheadFileNames() const { return readAhead_.fileNames(); }
+
 signals:
     // The document holds the result (unless refused); errorText says why a load did not
     // succeed ("File not found" for a refused name).
@@ -59,6 +66,7 @@ private:
     std::shared_ptr<Job> job_;
     std::shared_ptr<Document> document_;
     std::optional<WaitCursor> hourglass_;
+    ReadAheadCache readAhead_;
 };
 
 }  // namespace document

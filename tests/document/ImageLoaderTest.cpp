@@ -182,3 +182,74 @@ TEST_F(ImageLoader, ALoaderMayGoWhileItsWorkerRuns)
 }
 
 }  // namespace
+
+// Read-ahead: a start of a neighbour read ahead takes its picture in through the same delivery,
+// and a neighbour whose file changed or that cannot be read loads as it would without it.
+class ReadAhead : public ImageLoader {
+protected:
+    void SetUp() override
+    {
+        ImageLoader::SetUp();
+        ASSERT_TRUE(QFile::copy(path("small.png"), path("next.png")));
+        writePicture(path("previous.png"), 30, 20, "PNG");
+        ASSERT_TRUE(QFile::copy(path("damaged.jpg"), path("broken.jpg")));
+    }
+    void TearDown() override
+    {
+        drain();
+        for (const char* name : {"next.png", "previous.png", "broken.jpg"})
+            QFile::remove(path(name));
+    }
+
+    void readAhead(std::initializer_list<const char*> names)
+    {
+        QStringList paths;
+        for (const char* name : names)
+            paths.append(path(name));
+        loader.readAhead(paths, {});
+        drain();
+    }
+};
+
+TEST_F(ReadAhead, AStepOntoANeighbourTakesItsPictureInWithoutARead)
+{
+    readAhead({"next.png", "previous.png", "small.png"});
+    EXPECT_EQ(loader.readAheadFileNames(), QStringList({path("next.png"), path("previous.png")}))
+        << "two pictures at most";
+    start("next.png");
+    EXPECT_TRUE(loader.isLoading()) << "delivered as any load is";
+    EXPECT_EQ(loader.readAheadFileNames(), QStringList({path("previous.png")}));
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(outcomeOf(finished.at(0)), LoadOutcome::Loaded);
+    EXPECT_EQ(document->fileInfo().FileName, path("next.png"));
+    EXPECT_EQ(document->picture().Width(), 100);
+
+    loader.dropReadAhead();
+    EXPECT_TRUE(loader.readAheadFileNames().isEmpty());
+}
+
+TEST_F(ReadAhead, ANeighbourChangedOnDiskOrDamagedLoadsAsWithoutReadAhead)
+{
+    readAhead({"next.png", "broken.jpg"});
+    QFile::remove(path("next.png"));
+    writePicture(path("next.png"), 64, 48, "PNG");
+    start("next.png");
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(document->picture().Width(), 64) << "the new content";
+
+    start("broken.jpg");
+    ASSERT_TRUE(waitForResult(2));
+    EXPECT_EQ(outcomeOf(finished.at(1)), LoadOutcome::Failed);
+    EXPECT_TRUE(document->fileInfo().IsEmpty());
+    EXPECT_EQ(document->fileInfo().FileName, path("broken.jpg"));
+}
+
+TEST_F(ReadAhead, AReadStillRunningGivesWayToTheLoad)
+{
+    readAhead({});
+    loader.readAhead({path("large.jpg")}, {});
+    start("large.jpg");
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(outcomeOf(finished.at(0)), LoadOutcome::Loaded);
+    EXPECT_EQ(document->picture().Width(), 4000);
+}
