@@ -201,6 +201,8 @@ void RunFullScreen(const QString& folder, const QStringList& names, int& index, 
     form.FCurIndex = index;
     form.ImgPanel->SetColor(color);
 
+    // The main window's neighbours are the view's first steps; they stay within one budget.
+    form.ImgPanel->Loader().takeReadAhead(mainPanel.Loader());
     const bool current = index >= 0 && index < names.size();
     const QString path = current ? folder + names[index] : QString();
     // Pictures drawn on the panel's colour are loaded again; any other starts as a copy of the

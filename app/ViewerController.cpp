@@ -49,7 +49,8 @@ void ViewerController::readAheadNeighbours()
 {
     const int row = rows_.current();
     const QString shown = panel_.shownDocument()->fileInfo().FileName;
-    if (row < 0 || !rows_.path || rows_.path(row) != shown)
+    // A load asked for since has the workers to itself.
+    if (row < 0 || !rows_.path || rows_.path(row) != shown || panel_.Loader().isLoading())
         return;
     QStringList neighbours;
     for (const int neighbour : {row + 1, row - 1})

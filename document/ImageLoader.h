@@ -43,6 +43,8 @@ public:
     // start of one of them takes its picture in without a read.
     void readAhead(const QStringList& neighbours, const LoadOptions& options);
     void dropReadAhead() { readAhead_.clear(); }
+    // Takes over what other read ahead, for a window that steps through the same rows.
+    void takeReadAhead(ImageLoader& other) { readAhead_.takeFrom(other.readAhead_); }
     QStringList readAheadFileNames() const { return readAhead_.fileNames(); }
 
 signals:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "document/WorkerQueue.h"
 #include "platform/FileNames.h"
@@ -23,7 +24,7 @@ struct FileStamp {
 
 std::optional<FileStamp> stampOf(const QString& fileName)
 {
-    struct stat facts{};
+    struct stat facts {};
     if (::stat(platform::encodeFileName(fileName).constData(), &facts) != 0)
         return std::nullopt;
     return FileStamp{facts.st_size, facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec};
@@ -110,6 +111,12 @@ void ReadAheadCache::clear()
     for (const std::shared_ptr<Entry>& entry : entries_)
         entry->cancelled = true;
     entries_.clear();
+}
+
+void ReadAheadCache::takeFrom(ReadAheadCache& other)
+{
+    clear();
+    entries_ = std::exchange(other.entries_, {});
 }
 
 QStringList ReadAheadCache::fileNames() const

@@ -32,6 +32,8 @@ public:
     // leaves the cache either way. A read still running is cancelled: the caller loads anew.
     std::optional<ReadImage> take(const QString& fileName, const LoadOptions& options);
     void clear();
+    // Holds what other held, which is left empty.
+    void takeFrom(ReadAheadCache& other);
     // The files held or being read, in the order they were asked for.
     QStringList fileNames() const;
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -454,6 +455,25 @@ TEST_F(FullScreen, ADamagedFileLeavesAnEmptyPictureAndSteppingGoesOn)
     };
     command("FullScreenItem")->trigger();
     EXPECT_EQ(list()->ItemIndex(), 2);
+}
+
+TEST_F(FullScreen, TheViewTakesOverTheMainWindowsReadAheadAndStepsOntoIt)
+{
+    openWindowOn({"a.png", "b.png", "c.png"});
+    clickRow(0);
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    const QStringList next{picture("b.png")};
+    ASSERT_EQ(image()->Loader().readAheadFileNames(), next);
+    responder.onDialog = [&](QDialog& view) {
+        EXPECT_EQ(viewPanel(view)->Loader().readAheadFileNames(), next);
+        EXPECT_TRUE(image()->Loader().readAheadFileNames().isEmpty()) << "one budget";
+        commandOf(view, "NextItem")->trigger();
+        settle();
+        EXPECT_EQ(shownWidth(view), widthOf("b.png"));
+        return int(QDialog::Rejected);
+    };
+    command("FullScreenItem")->trigger();
 }
 
 TEST_F(FullScreen, ExitOrEscapeEndAStartFromTheCommandLineAndOtherEndsGoToTheMainWindow)

@@ -35,8 +35,12 @@ protected:
     // What the window shows and says, as a user reads it.
     QStringList screen() const
     {
-        return {form->windowTitle(), status(0), status(1), status(2),
-                QString::number(list()->ItemIndex()), QString::number(image()->Picture()->Width())};
+        return {form->windowTitle(),
+                status(0),
+                status(1),
+                status(2),
+                QString::number(list()->ItemIndex()),
+                QString::number(image()->Picture()->Width())};
     }
 
     // Alt+Down from a with its neighbour read ahead or not.
