@@ -1,5 +1,5 @@
 // Graphics Interchange Format: our own decoder (GifDecoder.h) and our own encoder.
-// Specified at: https://www.w3.org/Graphics/GIF/spec-gif89a.txt
+// Version 89a of the format (1990); files of version 87a are a subset of it.
 //
 // A GIF reads as a still: its first frame drawn on the logical screen. Pixels the frame leaves
 // transparent or does not cover show white, as on a page; the picture keeps the frame's colour

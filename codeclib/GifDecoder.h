@@ -1,7 +1,7 @@
 #pragma once
 // The one GIF decoder: the records of a GIF file over its bytes and our own LZW decoder. It serves
 // the still that the GIF codec reads (the first frame) and the animation that the picture layer
-// plays (every frame). Specified at: https://www.w3.org/Graphics/GIF/spec-gif89a.txt
+// plays (every frame), after the GIF89a format of 1990.
 //
 // Our own rather than giflib's: the same bounds and the same reading of damage for the still and
 // the animation, decoding straight from the caller's bytes, frames cut short kept up to the damage,
