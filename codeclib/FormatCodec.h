@@ -4,6 +4,7 @@
 // Errors inside are thrown as Failure and turned into an Error at the surface (Registry.cpp).
 
 #include <cstdint>
+#include <optional>
 
 #include "codeclib/Registry.h"
 
@@ -47,6 +48,23 @@ const FormatCodec& pcdCodec();
 // decodeCovering), at the file's own depth or already at the requested one.
 ScaledPicture decodeJpegCovering(ByteView bytes, const DecodeRequest& request, int width,
                                  int height);
+
+// The JPEG decode behind both: at the smallest scale that covers `covering`, or at full size
+// without it. A baseline file whose restart markers begin MCU rows is decoded in up to maxBands
+// bands of rows at once, each on a thread of its own, into the same pixels as the decode on one
+// thread; `bands` says how many it took (1: the file was decoded whole).
+struct ViewSize {
+    int width;
+    int height;
+};
+struct JpegPicture {
+    ScaledPicture scaled;
+    int bands = 1;
+};
+JpegPicture decodeJpegPicture(ByteView bytes, const DecodeRequest& request,
+                              std::optional<ViewSize> covering, int maxBands);
+// The bands a decode takes at most: one per core, up to 8.
+int jpegBandLimit();
 
 // Throws Failure{TooLarge} when width x height exceeds image::MaxPixels, Failure{BadData} when a
 // side is < 1. Call it before allocating the picture.

@@ -5,13 +5,18 @@
 // are turned into RGB. Read at 8 or 4 bits, colour pictures go through libjpeg's own two-pass
 // quantiser. A file that ends early, or whose entropy data stops short, is damage: libjpeg would
 // paint the rest grey and carry on, we refuse it. A picture wanted smaller (a fitted view) can be
-// decoded at one of libjpeg-turbo's DCT scales, 1/8 to 8/8, instead of at full size.
+// decoded at one of libjpeg-turbo's DCT scales, 1/8 to 8/8, instead of at full size. Entropy
+// decoding is sequential and dominates; where restart markers split the scan at row starts, bands
+// of rows are decoded on several cores at once (JpegRestarts.h).
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -20,6 +25,7 @@
 
 #include "codeclib/DepthConversion.h"
 #include "codeclib/FormatCodec.h"
+#include "codeclib/JpegRestarts.h"
 
 namespace codeclib {
 
@@ -251,13 +257,46 @@ int chooseCoveringScale(Decompressor& d, int width, int height)
     return eighths;
 }
 
-// The picture at the scale set in d (full size unless chooseCoveringScale set another).
-image::SharedBitmap decodeScaled(Decompressor& d, const DecodeRequest& request)
+// Rows of the picture as libjpeg puts them out: the first `skip` are decoded only as the
+// neighbours of the rest, the next `count` go into the picture from row `top` on.
+struct RowRange {
+    int skip = 0;
+    int top = 0;
+    int count = 0;
+};
+
+// Reads the rows of c (started) into bitmap; stops once the data has run out, since the rest
+// would only be padding. Runs inside guardedJpeg, so it owns nothing: `line` is the caller's.
+void readRows(jpeg_decompress_struct& c, const ErrorManager& errors, image::Bitmap& bitmap,
+              const RowRange& rows, std::vector<std::uint8_t>& line)
+{
+    const bool cmyk = c.out_color_space == JCS_CMYK;
+    line.resize(static_cast<std::size_t>(c.output_width) * 4);
+    const auto end = static_cast<JDIMENSION>(rows.skip + rows.count);
+    while (c.output_scanline < end && !errors.truncated) {
+        const int decoded = static_cast<int>(c.output_scanline);
+        const bool kept = decoded >= rows.skip;
+        const int y = rows.top + decoded - rows.skip;
+        JSAMPROW row = cmyk || !kept ? line.data() : bitmap.scanLine(y);
+        jpeg_read_scanlines(&c, &row, 1);
+        if (cmyk && kept)
+            cmykToRgb(line.data(), bitmap.rgbLine(y), bitmap.width(), c.saw_Adobe_marker);
+    }
+}
+
+void setGreyTable(image::Bitmap& bitmap)
+{
+    if (bitmap.indexed())
+        bitmap.setColorTable(image::grayTable(8));
+}
+
+// The picture at the scale set in d (full size unless chooseCoveringScale set another), decoded
+// whole on this thread.
+image::SharedBitmap decodeWhole(Decompressor& d, const DecodeRequest& request)
 {
     jpeg_decompress_struct& c = d.cinfo();
     const Output output = chooseOutput(c, request);
-    const bool cmyk = c.out_color_space == JCS_CMYK;
-    std::vector<std::uint8_t> cmykLine;
+    std::vector<std::uint8_t> line;
     std::vector<image::Rgb> table;
     image::SharedBitmap bitmap;
     guardedJpeg(d.errors(), [&] {
@@ -265,18 +304,9 @@ image::SharedBitmap decodeScaled(Decompressor& d, const DecodeRequest& request)
         // A progressive file is read whole here: its picture is allocated only once its data
         // has proved to last.
         jpeg_start_decompress(&c);
-        if (cmyk)
-            cmykLine.resize(static_cast<std::size_t>(c.output_width) * 4);
         bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.output_width),
                                                  static_cast<int>(c.output_height), output.bits);
-        // Once the data has run out the rest would only be padding: stop there.
-        while (c.output_scanline < c.output_height && !d.errors().truncated) {
-            const int y = static_cast<int>(c.output_scanline);
-            JSAMPROW row = cmyk ? cmykLine.data() : bitmap->scanLine(y);
-            jpeg_read_scanlines(&c, &row, 1);
-            if (cmyk)
-                cmykToRgb(cmykLine.data(), bitmap->rgbLine(y), bitmap->width(), c.saw_Adobe_marker);
-        }
+        readRows(c, d.errors(), *bitmap, {0, 0, bitmap->height()}, line);
         // The quantiser's table lives until jpeg_finish_decompress.
         if (output.quantised)
             table = quantiserTable(c);
@@ -287,16 +317,141 @@ image::SharedBitmap decodeScaled(Decompressor& d, const DecodeRequest& request)
         fail(ErrorCode::BadData);
     if (output.quantised)
         bitmap->setColorTable(std::move(table));
-    else if (bitmap->indexed())
-        bitmap->setColorTable(image::grayTable(8));
+    else
+        setGreyTable(*bitmap);
+    return bitmap;
+}
+
+// The MCU grid of a file that can be decoded in bands: baseline or extended sequential Huffman
+// coding, 8-bit samples, restarts, one scan holding every component; nothing for another file.
+std::optional<ScanGeometry> bandGeometry(const jpeg_decompress_struct& c)
+{
+    const bool single = c.num_components == 1;
+    if (c.progressive_mode || c.arith_code || c.restart_interval == 0 || c.data_precision != 8 ||
+        c.comps_in_scan != c.num_components ||
+        (single && (c.max_h_samp_factor != 1 || c.max_v_samp_factor != 1)))
+        return std::nullopt;
+    const int mcuWidth = c.max_h_samp_factor * DCTSIZE;
+    ScanGeometry geometry;
+    geometry.mcuHeight = c.max_v_samp_factor * DCTSIZE;
+    geometry.mcusPerRow = (static_cast<int>(c.image_width) + mcuWidth - 1) / mcuWidth;
+    geometry.mcuRows =
+        (static_cast<int>(c.image_height) + geometry.mcuHeight - 1) / geometry.mcuHeight;
+    geometry.imageHeight = static_cast<int>(c.image_height);
+    geometry.restartInterval = static_cast<int>(c.restart_interval);
+    for (int i = 0; i < c.num_components; ++i)
+        geometry.verticalContext |= c.comp_info[i].v_samp_factor < c.max_v_samp_factor;
+    return geometry;
+}
+
+// What every band shares: the file, its layout and the picture the bands fill.
+struct BandJob {
+    ByteView bytes;
+    ScanLayout layout;
+    ScanGeometry geometry;
+    DecodeRequest request;
+    unsigned scaleNum = 1;
+    unsigned scaleDenom = 1;
+    int outputRowsPerMcuRow = 0;
+    image::Bitmap* bitmap = nullptr;
+};
+
+// Decodes one band into its rows of the picture; false when it fails in any way (the whole
+// decode then judges the file).
+bool decodeBand(const BandJob& job, const Band& band) noexcept
+{
+    try {
+        const std::vector<std::uint8_t> stream =
+            bandStream(job.bytes, job.layout, job.geometry, band);
+        Decompressor d;
+        d.open(stream);
+        jpeg_decompress_struct& c = d.cinfo();
+        c.scale_num = job.scaleNum;
+        c.scale_denom = job.scaleDenom;
+        chooseOutput(c, job.request);
+        const int rowsPerMcuRow = job.outputRowsPerMcuRow;
+        const int top = band.firstRow * rowsPerMcuRow;
+        const RowRange rows{(band.firstRow - band.decodedFrom) * rowsPerMcuRow, top,
+                            std::min(band.endRow * rowsPerMcuRow, job.bitmap->height()) - top};
+        const bool last = band.endRow == job.geometry.mcuRows;
+        const auto expectedHeight = static_cast<JDIMENSION>(
+            (band.pixelHeight(job.geometry) * job.scaleNum + job.scaleDenom - 1) / job.scaleDenom);
+        std::vector<std::uint8_t> line;
+        guardedJpeg(d.errors(), [&] {
+            jpeg_start_decompress(&c);
+            if (static_cast<int>(c.output_width) != job.bitmap->width() ||
+                c.output_height != expectedHeight)
+                fail(ErrorCode::BadData);
+            readRows(c, d.errors(), *job.bitmap, rows, line);
+            // The last band reads the file's end as the whole decode does.
+            if (last && !d.errors().truncated)
+                jpeg_finish_decompress(&c);
+        });
+        return !d.errors().truncated;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs every band, the first on this thread and each other on a thread of its own (on this one
+// too when no thread can be had); true when all of them succeeded.
+bool decodeBands(const BandJob& job, const std::vector<Band>& bands)
+{
+    std::vector<char> succeeded(bands.size(), 0);
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < bands.size(); ++i) {
+            try {
+                workers.emplace_back([&, i] { succeeded[i] = decodeBand(job, bands[i]); });
+            } catch (const std::system_error&) {
+                succeeded[i] = decodeBand(job, bands[i]);
+            }
+        }
+        succeeded[0] = decodeBand(job, bands[0]);
+    }
+    return std::all_of(succeeded.begin(), succeeded.end(), [](char ok) { return ok != 0; });
+}
+
+// The picture decoded in bands of MCU rows at once, split at restart markers; nullptr when the
+// file does not split into more than one band, or when a band failed: the whole decode then
+// serves it, or gives the file's error.
+image::SharedBitmap decodeInBands(ByteView bytes, Decompressor& d, const DecodeRequest& request,
+                                  int maxBands, int& bandsUsed)
+{
+    jpeg_decompress_struct& c = d.cinfo();
+    const std::optional<ScanGeometry> geometry = bandGeometry(c);
+    if (!geometry)
+        return nullptr;
+    const std::vector<Band> bands = planBands(*geometry, static_cast<int>(c.image_width), maxBands);
+    // The two-pass quantiser chooses its colours from the whole picture.
+    const Output output = chooseOutput(c, request);
+    if (bands.size() < 2 || output.quantised)
+        return nullptr;
+    const auto scanData = static_cast<std::size_t>(c.src->next_input_byte - bytes.data());
+    const auto intervals = static_cast<std::size_t>(bands.back().endInterval);
+    std::optional<ScanLayout> layout = findScanLayout(bytes, scanData, intervals - 1);
+    if (!layout)
+        return nullptr;
+    guardedJpeg(d.errors(), [&] {
+        checkDataCoversBlocks(c);
+        jpeg_calc_output_dimensions(&c);
+    });
+    BandJob job{bytes, std::move(*layout), *geometry, request, c.scale_num, c.scale_denom};
+    job.outputRowsPerMcuRow =
+        static_cast<int>(static_cast<unsigned>(geometry->mcuHeight) * c.scale_num / c.scale_denom);
+    auto bitmap = std::make_shared<image::Bitmap>(static_cast<int>(c.output_width),
+                                                  static_cast<int>(c.output_height), output.bits);
+    job.bitmap = bitmap.get();
+    if (!decodeBands(job, bands))
+        return nullptr;
+    setGreyTable(*bitmap);
+    bandsUsed = static_cast<int>(bands.size());
     return bitmap;
 }
 
 image::SharedBitmap decodeJpeg(ByteView bytes, const DecodeRequest& request)
 {
-    Decompressor d;
-    d.open(bytes);
-    return decodeScaled(d, request);
+    return decodeJpegPicture(bytes, request, std::nullopt, jpegBandLimit()).scaled.picture;
 }
 
 struct EncodedBuffer {
@@ -380,13 +535,31 @@ int jpegDepth(int) { return 24; }
 
 }  // namespace
 
-ScaledPicture decodeJpegCovering(ByteView bytes, const DecodeRequest& request, int width,
-                                 int height)
+int jpegBandLimit()
+{
+    // The decode already runs on one of the viewer's workers: a few cores serve it best.
+    constexpr unsigned MaxBands = 8;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxBands));
+}
+
+JpegPicture decodeJpegPicture(ByteView bytes, const DecodeRequest& request,
+                              std::optional<ViewSize> covering, int maxBands)
 {
     Decompressor d;
     d.open(bytes);
-    const int eighths = chooseCoveringScale(d, width, height);
-    return {decodeScaled(d, request), eighths};
+    JpegPicture result;
+    if (covering)
+        result.scaled.eighths = chooseCoveringScale(d, covering->width, covering->height);
+    result.scaled.picture = decodeInBands(bytes, d, request, maxBands, result.bands);
+    if (!result.scaled.picture)
+        result.scaled.picture = decodeWhole(d, request);
+    return result;
+}
+
+ScaledPicture decodeJpegCovering(ByteView bytes, const DecodeRequest& request, int width,
+                                 int height)
+{
+    return decodeJpegPicture(bytes, request, ViewSize{width, height}, jpegBandLimit()).scaled;
 }
 
 const FormatCodec& jpegCodec()

@@ -5,6 +5,7 @@
 #include <cstdio>  // before jpeglib.h, which needs FILE
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <jpeglib.h>
@@ -97,8 +98,11 @@ int maxDifference(const image::Bitmap& a, const image::Bitmap& b)
     return worst;
 }
 
-Bytes libjpegFile(int width, int height, const Bytes& row, int components, int quality,
-                  bool progressive)
+namespace {
+
+// libjpeg writes the file; fillRow(y, samples) gives row y's samples.
+Bytes writeLibjpeg(int width, int height, const LibjpegLayout& layout,
+                   const std::function<void(int, JSAMPLE*)>& fillRow)
 {
     jpeg_compress_struct c{};
     jpeg_error_mgr errors{};
@@ -109,23 +113,63 @@ Bytes libjpegFile(int width, int height, const Bytes& row, int components, int q
     jpeg_mem_dest(&c, &data, &size);
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    c.input_components = layout.components;
+    c.in_color_space = layout.components == 1   ? JCS_GRAYSCALE
+                       : layout.components == 3 ? JCS_RGB
+                                                : JCS_CMYK;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_set_quality(&c, layout.quality, TRUE);
     c.optimize_coding = TRUE;
-    if (progressive)
+    c.comp_info[0].h_samp_factor = layout.lumaH;
+    c.comp_info[0].v_samp_factor = layout.lumaV;
+    for (int i = 1; i < c.num_components; ++i)
+        c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    c.restart_interval = static_cast<unsigned>(layout.restartInterval);
+    c.restart_in_rows = layout.restartRows;
+    if (layout.progressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> samples(row.begin(), row.end());
+    std::vector<JSAMPLE> samples(static_cast<std::size_t>(width) * layout.components);
     JSAMPROW rows[] = {samples.data()};
-    while (c.next_scanline < c.image_height)
+    while (c.next_scanline < c.image_height) {
+        fillRow(static_cast<int>(c.next_scanline), samples.data());
         jpeg_write_scanlines(&c, rows, 1);
+    }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     const Bytes bytes(data, data + size);
     std::free(data);
     return bytes;
+}
+
+}  // namespace
+
+Bytes libjpegFile(int width, int height, const Bytes& row, int components, int quality,
+                  bool progressive)
+{
+    LibjpegLayout layout;
+    layout.components = components;
+    layout.quality = quality;
+    layout.progressive = progressive;
+    // libjpeg's own defaults: 4:2:0 for colour, 1 x 1 for grey and CMYK.
+    if (components != 3)
+        layout.lumaH = layout.lumaV = 1;
+    return writeLibjpeg(width, height, layout,
+                        [&](int, JSAMPLE* samples) { std::copy(row.begin(), row.end(), samples); });
+}
+
+Bytes libjpegPicture(int width, int height, const LibjpegLayout& layout)
+{
+    return writeLibjpeg(width, height, layout, [&](int y, JSAMPLE* samples) {
+        for (int x = 0; x < width; ++x)
+            for (int channel = 0; channel < layout.components; ++channel) {
+                const unsigned hash = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u);
+                const int ramp = x * (channel + 1) * 3 + y * (5 - channel) * 2;
+                const int stripe = (x / 7 + y / 3 + channel) % 3 == 0 ? 96 : 0;
+                const auto noise = static_cast<int>((hash >> (channel * 5)) & 31);
+                *samples++ = static_cast<JSAMPLE>((ramp + stripe + noise) & 255);
+            }
+    });
 }
 
 Bytes readBytes(const std::string& path)

@@ -40,6 +40,20 @@ Bytes readBytes(const std::string& path);
 Bytes libjpegFile(int width, int height, const Bytes& row, int components, int quality,
                   bool progressive = false);
 
+// How libjpeg writes a file of libjpegPicture.
+struct LibjpegLayout {
+    int components = 3;  // as for libjpegFile
+    int lumaH = 2;       // the first component's sampling factors (the others are 1 x 1):
+    int lumaV = 2;       // 2 x 2 is 4:2:0, 2 x 1 4:2:2, 1 x 2 4:4:0, 1 x 1 4:4:4
+    int quality = 90;
+    int restartInterval = 0;  // restart markers every this many MCUs; 0: none
+    int restartRows = 0;      // or every this many rows of MCUs
+    bool progressive = false;
+};
+// A JPEG that libjpeg writes of a textured picture whose colours change sharply from row to row
+// and column to column, so chroma upsampling shows at every row.
+Bytes libjpegPicture(int width, int height, const LibjpegLayout& layout);
+
 // A file of the named codec ("BMP" ...) holding the picture at `bits`; the test fails, and the
 // bytes are empty, when the encoder refuses it.
 Bytes encoded(const char* codec, const image::Bitmap& bitmap, int bits,
