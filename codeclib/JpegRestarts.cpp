@@ -132,8 +132,8 @@ std::vector<Band> planBands(const ScanGeometry& geometry, int imageWidth, int ma
     // Each band but the first decodes a period of rows above its own when rows need their
     // neighbours: keep that within a quarter of a band.
     const int rowsPerBand = geometry.verticalContext ? 4 * period : period;
-    const auto count = static_cast<int>(std::min<std::int64_t>(
-        {maxBands, pixels / MinBandPixels, geometry.mcuRows / rowsPerBand}));
+    const auto count = static_cast<int>(
+        std::min<std::int64_t>({maxBands, pixels / MinBandPixels, geometry.mcuRows / rowsPerBand}));
     std::vector<int> starts{0};
     for (int j = 1; j < count; ++j) {
         const std::int64_t target = std::int64_t{j} * geometry.mcuRows / count;

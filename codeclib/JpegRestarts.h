@@ -47,14 +47,17 @@ struct ScanGeometry {
 // Restarts at the starts of MCU rows come every this many rows.
 int restartRowPeriod(const ScanGeometry& geometry);
 
-// A band of MCU rows put into the picture, and the stretch of the scan decoded for it.
+// A band of MCU rows put into the picture, and the stretch of the scan decoded for it: the band
+// puts out the MCU rows [firstRow, endRow); its data starts at a restart, at MCU row decodedFrom,
+// and runs to decodedTo; the rows before firstRow and from endRow on are decoded only as the
+// neighbours of its own. Its data holds the restart intervals [firstInterval, endInterval).
 struct Band {
-    int firstRow = 0;     // the MCU rows the band puts out: [firstRow, endRow)
+    int firstRow = 0;
     int endRow = 0;
-    int decodedFrom = 0;  // the MCU row its data starts at (a restart): rows before firstRow and
-    int decodedTo = 0;    // from endRow to decodedTo are decoded only as neighbours
+    int decodedFrom = 0;
+    int decodedTo = 0;
     int firstInterval = 0;
-    int endInterval = 0;  // the restart intervals its data holds: [firstInterval, endInterval)
+    int endInterval = 0;
     // The band's height in the file's pixel rows.
     int pixelHeight(const ScanGeometry& geometry) const;
 };

@@ -8,6 +8,10 @@
 // pixel need. Goals: the bridge at most 10 % slower than raw, its peak at most 1.3 x decoded_MB.
 // The scaled rows (BM_JpegCovering/eighths) give the time over the full decode's (x_full), which
 // a fitted first paint saves: entropy decoding, which no scale skips, bounds it from below.
+// BM_JpegRestarts sets the same picture written with a restart marker at every row of MCUs
+// against it without, at full size and at 1/4, decoded on one thread and in bands on up to one
+// thread per core (at most 8): the time over the file without restarts decoded on one thread
+// (x_plain) and the bands the decode took.
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +41,8 @@
 #include <png.h>
 
 #include "bench/support/PhotoFiles.h"
+#include "codeclib/FormatCodec.h"
+#include "codeclib/Guard.h"
 #include "codeclib/Registry.h"
 #include "document/Bitmap.h"
 #include "document/CodecBridge.h"
@@ -50,9 +56,11 @@ struct Files {
     QTemporaryDir dir;
     std::string jpeg = dir.filePath(QStringLiteral("photo.jpg")).toStdString();
     std::string png = dir.filePath(QStringLiteral("photo.png")).toStdString();
+    std::string restartJpeg = dir.filePath(QStringLiteral("photo-restarts.jpg")).toStdString();
     Files()
     {
         bench::writePhotoJpeg(jpeg, JpegSize);
+        bench::writePhotoJpeg(restartJpeg, JpegSize, 0, 1);
         bench::writePhotoPng(png, PngSize);
     }
 };
@@ -169,14 +177,23 @@ void run(benchmark::State& state, const std::string& file, const bench::PhotoSiz
     state.counters["peak_x"] = peak / decoded;
 }
 
+codeclib::EncodedBytes bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return codeclib::EncodedBytes(std::istreambuf_iterator<char>(in), {});
+}
+
 // The JPEG's bytes, read once: the scaled decodes and the full one they are set against share
 // them, so the file's reading is in neither.
 const codeclib::EncodedBytes& jpegBytes()
 {
-    static const codeclib::EncodedBytes bytes = [] {
-        std::ifstream in(files().jpeg, std::ios::binary);
-        return codeclib::EncodedBytes(std::istreambuf_iterator<char>(in), {});
-    }();
+    static const codeclib::EncodedBytes bytes = bytesOf(files().jpeg);
+    return bytes;
+}
+
+const codeclib::EncodedBytes& restartJpegBytes()
+{
+    static const codeclib::EncodedBytes bytes = bytesOf(files().restartJpeg);
     return bytes;
 }
 
@@ -224,6 +241,56 @@ void BM_JpegCovering(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 
+// The picture at eighths/8 in at most maxBands bands; the bands it took.
+int decodeInBands(const codeclib::EncodedBytes& bytes, int eighths, int maxBands)
+{
+    const auto decoded = codeclib::guarded([&] {
+        return codeclib::decodeJpegPicture(
+            bytes, {},
+            codeclib::ViewSize{JpegSize.width * eighths / 8, JpegSize.height * eighths / 8},
+            maxBands);
+    });
+    if (!decoded || decoded->scaled.eighths != eighths)
+        throw std::runtime_error("the JPEG was not decoded at the asked scale");
+    benchmark::DoNotOptimize(decoded->scaled.picture->bits());
+    return decoded->bands;
+}
+
+// The median of five decodes, in seconds.
+double medianSeconds(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+// Arguments: restarts (0: the file without them, 1: with one every row of MCUs), eighths, bands
+// (the most the decode may take; it takes fewer on a machine with fewer cores).
+void BM_JpegRestarts(benchmark::State& state)
+{
+    const bool restarts = state.range(0) != 0;
+    const int eighths = int(state.range(1));
+    const int maxBands = std::min(int(state.range(2)), codeclib::jpegBandLimit());
+    const codeclib::EncodedBytes& bytes = restarts ? restartJpegBytes() : jpegBytes();
+    const double plain = medianSeconds([&] { decodeInBands(jpegBytes(), eighths, 1); });
+    int bands = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bands = decodeInBands(bytes, eighths, maxBands);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_plain"] = seconds / double(state.iterations()) / plain;
+    state.counters["bands"] = bands;
+    state.counters["peak_MB"] = peakMegabytesOf([&] { decodeInBands(bytes, eighths, maxBands); });
+}
+
 void BM_JpegBridge(benchmark::State& state)
 {
     run(state, files().jpeg, JpegSize, decodeThroughBridge);
@@ -250,6 +317,11 @@ BENCHMARK(BM_JpegCovering)
     ->Arg(4)
     ->Arg(2)
     ->Arg(1)
+    ->MinTime(2.0);
+BENCHMARK(BM_JpegRestarts)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"restarts", "eighths", "bands"})
+    ->ArgsProduct({{0, 1}, {8, 2}, {1, 2, 4, 8}})
     ->MinTime(2.0);
 BENCHMARK(BM_PngRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PngBridge)->Unit(benchmark::kMillisecond)->MinTime(2.0);

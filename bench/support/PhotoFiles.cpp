@@ -44,7 +44,7 @@ std::vector<std::uint8_t> photoRow(const PhotoSize& size, int y, int variant)
 
 }  // namespace
 
-void writePhotoJpeg(const std::string& file, const PhotoSize& size, int variant)
+void writePhotoJpeg(const std::string& file, const PhotoSize& size, int variant, int restartRows)
 {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out)
@@ -60,6 +60,7 @@ void writePhotoJpeg(const std::string& file, const PhotoSize& size, int variant)
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.restart_in_rows = restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = 0; y < size.height; ++y) {
         std::vector<std::uint8_t> row = photoRow(size, y, variant);

@@ -14,8 +14,10 @@ struct PhotoSize {
 };
 
 // Throw std::runtime_error when the file cannot be written. The JPEG is written at quality 90;
-// variant shifts the scene, so that the pictures of a series differ.
-void writePhotoJpeg(const std::string& file, const PhotoSize& size, int variant = 0);
+// variant shifts the scene, so that the pictures of a series differ; restartRows > 0 writes a
+// restart marker every that many rows of MCUs, as many cameras do.
+void writePhotoJpeg(const std::string& file, const PhotoSize& size, int variant = 0,
+                    int restartRows = 0);
 void writePhotoPng(const std::string& file, const PhotoSize& size, int variant = 0);
 
 }  // namespace bench

@@ -187,8 +187,7 @@ TEST(RestartBands, DamageGivesWhatTheWholeDecodeGives)
              b.erase(b.begin() + long(at) - 300, b.begin() + long(at));
          },
          ErrorCode::BadData},
-        {"the data ends in a band",
-         [](Bytes& b) { b.resize(restartMarker(b, 50)); },
+        {"the data ends in a band", [](Bytes& b) { b.resize(restartMarker(b, 50)); },
          ErrorCode::BadData},
         {"a restart out of turn", [](Bytes& b) { b[restartMarker(b, 33) + 1] ^= 0x03; }, {}},
         {"a restart missing",
