@@ -427,7 +427,11 @@ image::SharedBitmap decodeInBands(ByteView bytes, Decompressor& d, const DecodeR
     const Output output = chooseOutput(c, request);
     if (bands.size() < 2 || output.quantised)
         return nullptr;
-    const auto scanData = static_cast<std::size_t>(c.src->next_input_byte - bytes.data());
+    // libjpeg read the header from the file's bytes up to the scan's data (a source that ran out
+    // would have said so).
+    if (d.errors().truncated || c.src->bytes_in_buffer > bytes.size())
+        return nullptr;
+    const std::size_t scanData = bytes.size() - c.src->bytes_in_buffer;
     const auto intervals = static_cast<std::size_t>(bands.back().endInterval);
     std::optional<ScanLayout> layout = findScanLayout(bytes, scanData, intervals - 1);
     if (!layout)

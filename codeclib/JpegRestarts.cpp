@@ -61,6 +61,9 @@ std::optional<ScanLayout> findScanLayout(ByteView bytes, std::size_t scanData,
         return std::nullopt;
     layout.frameHeader = *frame;
     layout.scanData = scanData;
+    // Each marker takes two bytes: a few bytes that declare a huge picture reserve nothing.
+    if (restartCount > (bytes.size() - scanData) / 2)
+        return std::nullopt;
     layout.restarts.reserve(restartCount);
     std::size_t at = scanData;
     while (at < bytes.size()) {
