@@ -189,6 +189,18 @@ TEST(RestartBands, DamageGivesWhatTheWholeDecodeGives)
          ErrorCode::BadData},
         {"the data ends in a band", [](Bytes& b) { b.resize(restartMarker(b, 50)); },
          ErrorCode::BadData},
+        {"a frame header declaring 65000 x 6000 pixels",
+         [](Bytes& b) {
+             for (std::size_t at = 0; at + 9 < b.size(); ++at)
+                 if (b[at] == 0xff && b[at + 1] == 0xc0) {
+                     b[at + 5] = 6000 >> 8;
+                     b[at + 6] = 6000 & 0xff;
+                     b[at + 7] = 65000 >> 8;
+                     b[at + 8] = 65000 & 0xff;
+                     return;
+                 }
+         },
+         ErrorCode::BadData},
         {"a restart out of turn", [](Bytes& b) { b[restartMarker(b, 33) + 1] ^= 0x03; }, {}},
         {"a restart missing",
          [](Bytes& b) {
