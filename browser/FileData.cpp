@@ -65,18 +65,20 @@ int compareByColumn(const TqFileData& a, const TqFileData& b, TqColumn column)
 
 bool isParentEntry(const TqFileData& data) { return data.isFolder() && data.Name == u".."; }
 
-constexpr std::size_t SortPrefixLength = 12;
+constexpr std::size_t UnitsPerWord = 4;
+constexpr std::size_t PrefixWords = 3;
 
 // What a sort compares of one row. The keys of all rows sit in one array, so sorting 100,000 rows
-// reads them from there instead of chasing every row's data; only rows whose texts agree in the
-// whole prefix are compared in full.
+// reads them from there instead of chasing every row's data. A text's first twelve units (the
+// name's upper-cased) are packed four to a word, the first unit highest, so the words compare as
+// the units do; a size or a date is the first word. Only rows whose packed texts agree and whose
+// texts go on are compared in full.
 struct SortKey {
-    int group = 0;         // 0 the parent folder "..", 1 a folder, 2 a file
-    bool textCut = false;  // the text is longer than the prefix
-    std::array<char16_t, SortPrefixLength> text{};
-    std::uint64_t number = 0;
+    std::array<std::uint64_t, PrefixWords> words{};
     const TqFileData* data = nullptr;
-    int place = 0;  // the row's index before the sort
+    int place = 0;           // the row's index before the sort
+    std::uint8_t group = 0;  // 0 the parent folder "..", 1 a folder, 2 a file
+    bool textCut = false;    // the text is longer than the prefix
 };
 
 SortKey makeSortKey(const TqFileData& data, TqColumn column, int place = 0)
@@ -85,17 +87,29 @@ SortKey makeSortKey(const TqFileData& data, TqColumn column, int place = 0)
     key.data = &data;
     key.place = place;
     key.group = isParentEntry(data) ? 0 : data.isFolder() ? 1 : 2;
-    const QString& text = column == clName ? data.Name : data.TypeName;
-    const bool upper = column == clName;
-    const std::size_t length = std::min(SortPrefixLength, static_cast<std::size_t>(text.size()));
-    for (std::size_t i = 0; i < length; ++i) {
-        const QChar c = text[static_cast<qsizetype>(i)];
-        key.text[i] = upper ? upperUnit(c) : c.unicode();
+    switch (column) {
+    case clName:
+    case clType: {
+        const QString& text = column == clName ? data.Name : data.TypeName;
+        const bool upper = column == clName;
+        const std::size_t length =
+            std::min(UnitsPerWord * PrefixWords, static_cast<std::size_t>(text.size()));
+        for (std::size_t i = 0; i < length; ++i) {
+            const QChar c = text[static_cast<qsizetype>(i)];
+            const std::uint64_t unit = upper ? upperUnit(c) : c.unicode();
+            key.words[i / UnitsPerWord] |= unit << (16 * (UnitsPerWord - 1 - i % UnitsPerWord));
+        }
+        key.textCut = static_cast<std::size_t>(text.size()) > length;
+        break;
     }
-    key.textCut = static_cast<std::size_t>(text.size()) > SortPrefixLength;
-    // Time as an unsigned number in the same order.
-    key.number = column == clSize ? data.size()
-                                  : static_cast<std::uint64_t>(data.LastWriteTime) ^ (1ull << 63);
+    case clSize:
+        key.words[0] = data.size();
+        break;
+    case clDate:
+        // Newest first: the time as an unsigned number in the same order, reversed.
+        key.words[0] = ~(static_cast<std::uint64_t>(data.LastWriteTime) ^ (1ull << 63));
+        break;
+    }
     return key;
 }
 
@@ -104,23 +118,10 @@ int compareSortKeys(const SortKey& a, const SortKey& b, TqColumn column, bool in
     if (a.group != b.group)
         return a.group < b.group ? -1 : 1;
     int order = 0;
-    switch (column) {
-    case clName:
-    case clType: {
-        const auto [left, right] = std::mismatch(a.text.begin(), a.text.end(), b.text.begin());
-        if (left != a.text.end())
-            order = *left < *right ? -1 : 1;
-        else if (a.textCut || b.textCut)
-            order = compareByColumn(*a.data, *b.data, column);
-        break;
-    }
-    case clSize:
-        order = ordering(a.number, b.number);
-        break;
-    case clDate:
-        order = ordering(b.number, a.number);
-        break;
-    }
+    for (std::size_t i = 0; i < PrefixWords && order == 0; ++i)
+        order = ordering(a.words[i], b.words[i]);
+    if (order == 0 && (a.textCut || b.textCut))
+        order = compareByColumn(*a.data, *b.data, column);
     return invert ? -order : order;
 }
 
@@ -199,8 +200,10 @@ std::vector<int> sortOrder(const std::vector<const TqFileData*>& rows, TqColumn 
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         keys.push_back(makeSortKey(*rows[i], column, static_cast<int>(i)));
-    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        return compareSortKeys(a, b, column, invert) < 0;
+    // Rows that compare equal keep their given order through their places.
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        const int order = compareSortKeys(a, b, column, invert);
+        return order != 0 ? order < 0 : a.place < b.place;
     });
     std::vector<int> order;
     order.reserve(keys.size());

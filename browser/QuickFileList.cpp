@@ -3,21 +3,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "browser/DirWatchThread.h"
 #include "browser/MaskSearch.h"
 #include "platform/FileNames.h"
 #include "platform/FileStatus.h"
+#include "platform/FolderListing.h"
 #include "platform/IniFile.h"
 #include "platform/Volumes.h"
 
@@ -27,7 +25,6 @@ constexpr int NameWidth = 150;
 constexpr int SizeWidth = 60;
 constexpr int TypeWidth = 130;
 constexpr int DateWidth = 100;
-constexpr int ReservedRows = 1000;
 constexpr int DefaultWidths[] = {NameWidth, SizeWidth, TypeWidth, DateWidth};
 const char* const WidthKeys[] = {"clName", "clSize", "clType", "clDate"};
 constexpr TqColumn Columns[] = {clName, clSize, clType, clDate};
@@ -41,9 +38,10 @@ bool askedPerFile(const QString& extension)
     return std::find(perFile.begin(), perFile.end(), extension) != perFile.end();
 }
 
-std::uint32_t entryAttributes(const QString& name, const struct stat& info, bool writable)
+std::uint32_t entryAttributes(const QString& name, const platform::EntryStatus& status,
+                              bool writable)
 {
-    std::uint32_t attributes = S_ISDIR(info.st_mode) ? faDirectory : 0;
+    std::uint32_t attributes = S_ISDIR(status.mode) ? faDirectory : 0;
     if (name.startsWith(u'.') && name != u"." && name != u"..")
         attributes |= faHidden;
     if (!writable)
@@ -51,8 +49,29 @@ std::uint32_t entryAttributes(const QString& name, const struct stat& info, bool
     return attributes;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
+// Turns the event loop when ResponsiveMilliseconds have passed since it last did; the clock is
+// read once every few calls, as a call comes once per entry.
+class ResponsiveLoop {
+public:
+    ResponsiveLoop() { sinceEvents_.start(); }
+
+    void tick()
+    {
+        if (++calls_ % CallsPerClockReading == 0)
+            turnWhenDue();
+    }
+    void turnWhenDue()
+    {
+        if (sinceEvents_.elapsed() < ResponsiveMilliseconds)
+            return;
+        QCoreApplication::processEvents();
+        sinceEvents_.restart();
+    }
+
+private:
+    static constexpr unsigned CallsPerClockReading = 64;
+    QElapsedTimer sinceEvents_;
+    unsigned calls_ = 0;
 };
 
 }  // namespace
@@ -74,18 +93,18 @@ public:
         }
     }
 
-    bool writable(const struct stat& info) const
+    bool writable(const platform::EntryStatus& status) const
     {
         if (readOnlyVolume_)
             return false;
         if (user_ == 0)
             return true;
-        if (info.st_uid == user_)
-            return info.st_mode & S_IWUSR;
-        if (info.st_gid == group_ ||
-            std::find(groups_.begin(), groups_.end(), info.st_gid) != groups_.end())
-            return info.st_mode & S_IWGRP;
-        return info.st_mode & S_IWOTH;
+        if (status.owner == user_)
+            return status.mode & S_IWUSR;
+        if (status.group == group_ ||
+            std::find(groups_.begin(), groups_.end(), status.group) != groups_.end())
+            return status.mode & S_IWGRP;
+        return status.mode & S_IWOTH;
     }
 
 private:
@@ -160,7 +179,6 @@ void TQuickFileList::Rescan()
     ClearItems();
     FDataList.Clear();
     scannedRows_.clear();
-    scannedRows_.reserve(ReservedRows);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto finish = [this] {
         fileRows_->setRows(std::move(scannedRows_));
@@ -180,52 +198,53 @@ void TQuickFileList::Rescan()
     finish();
 }
 
+// The names and the types the folder records sort out most entries, so only the others are asked
+// for their status, on a few threads at once.
 void TQuickFileList::scanFolder(const QString& folder)
 {
-    // An empty Directory lists the process's current folder.
-    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
-    const std::unique_ptr<DIR, DirCloser> dir(
-        opendir(platform::encodeFileName(listed).constData()));
-    if (!dir)
+    platform::FolderListing listing(folder);
+    if (!listing.isOpen())
         return;
-    foldsCase_ = namesFoldCase(listed);
-    const int folderFd = dirfd(dir.get());
-    const browser::WriteAccess access(folderFd);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    while (const dirent* entry = readdir(dir.get())) {
-        scanEntry(folder, folderFd, access, *entry);
-        if (sinceEvents.elapsed() >= ResponsiveMilliseconds) {
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-        }
+    // An empty Directory lists the process's current folder.
+    foldsCase_ = namesFoldCase(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const browser::WriteAccess access(listing.descriptor());
+    ResponsiveLoop events;
+    MaskListMatcher masks(FMasks, true, false);
+    std::vector<browser::ListedName> names;
+    listing.readEntries([&](QByteArrayView bytes, platform::EntryType type) {
+        events.tick();
+        const bool knownFolder = type == platform::EntryType::Directory;
+        if (knownFolder && !FDisplayDirectory)
+            return false;
+        QString name = platform::decodeFileName(bytes);
+        const bool fits = !knownFolder && masks.fits(name);
+        if (type == platform::EntryType::File && !fits)
+            return false;
+        names.push_back({std::move(name), fits});
+        return true;
+    });
+    const std::vector<platform::EntryStatus> status =
+        listing.keptStatus([&] { events.turnWhenDue(); });
+    scannedRows_.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        events.tick();
+        addRow(folder, access, names[i], status[i]);
     }
 }
 
-void TQuickFileList::scanEntry(const QString& folder, int folderFd,
-                               const browser::WriteAccess& access, const dirent& entry)
+void TQuickFileList::addRow(const QString& folder, const browser::WriteAccess& access,
+                            const browser::ListedName& listed, const platform::EntryStatus& status)
 {
-    const char* raw = entry.d_name;
-    if (std::strcmp(raw, ".") == 0)
+    if (!status.found)
         return;
-    const QString name = platform::decodeFileName(QByteArray(raw));
-    // The cheap tests first: most entries of a large folder are files that fit or not by name.
-    const bool knownFolder = entry.d_type == DT_DIR;
-    if (knownFolder && !FDisplayDirectory)
-        return;
-    const bool fits = !knownFolder && NameFitsMaskList(name, &FMasks, true, false);
-    if (entry.d_type == DT_REG && !fits)
-        return;
-    struct stat info;
-    if (fstatat(folderFd, raw, &info, 0) != 0)
-        return;
-    const bool isFolder = S_ISDIR(info.st_mode);
+    const QString& name = listed.name;
+    const bool isFolder = S_ISDIR(status.mode);
     // Pipes, sockets and devices are no pictures, and opening a pipe would block.
-    if (!isFolder && !S_ISREG(info.st_mode))
+    if (!isFolder && !S_ISREG(status.mode))
         return;
-    if (isFolder ? !FDisplayDirectory || (!FDisplayParentDir && name == u"..") : !fits)
+    if (isFolder ? !FDisplayDirectory || (!FDisplayParentDir && name == u"..") : !listed.fits)
         return;
-    const std::uint32_t attributes = entryAttributes(name, info, access.writable(info));
+    const std::uint32_t attributes = entryAttributes(name, status, access.writable(status));
     if (!AttributesAccepted(attributes, FFileTypes))
         return;
     auto data = std::make_unique<TqFileData>();
@@ -233,10 +252,10 @@ void TQuickFileList::scanEntry(const QString& folder, int folderFd,
     data->diskName = name;
     const QString shown = platform::displayFileName(name);
     data->Name = foldsCase_ ? displayName(shown) : shown;
-    const auto size = static_cast<std::uint64_t>(isFolder ? 0 : info.st_size);
+    const auto size = static_cast<std::uint64_t>(isFolder ? 0 : status.size);
     data->SizeHigh = static_cast<std::uint32_t>(size >> 32);
     data->SizeLow = static_cast<std::uint32_t>(size);
-    data->LastWriteTime = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    data->LastWriteTime = status.modified;
     const platform::FileTypeInfo type = isFolder ? FFolderInfo : fileTypeOf(folder, name);
     data->TypeName = type.typeName.left(MaxTypeNameLength);
     scannedRows_.push_back(browser::FileRow{data.get(), type.iconIndex});
@@ -251,13 +270,13 @@ platform::FileTypeInfo TQuickFileList::fileTypeOf(const QString& folder, const Q
     extension_.resize(length);
     for (qsizetype i = 0; i < length; ++i)
         extension_[i] = name[dot + i].toLower();
-    if (!askedPerFile(extension_)) {
-        const auto cached = FExtensionCache.constFind(extension_);
-        if (cached != FExtensionCache.constEnd())
-            return *cached;
-    }
+    // The types asked per file are never kept, so a kept type is the extension's.
+    const auto cached = FExtensionCache.constFind(extension_);
+    if (cached != FExtensionCache.constEnd())
+        return *cached;
     const platform::FileTypeInfo type = queryFileType(folder + name);
-    FExtensionCache.insert(extension_, type);
+    if (!askedPerFile(extension_))
+        FExtensionCache.insert(extension_, type);
     return type;
 }
 

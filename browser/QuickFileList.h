@@ -21,11 +21,20 @@
 #include "platform/ShellFileInfo.h"
 
 class TDirWatchThread;
-struct dirent;
 class TIniFile;
 
 namespace browser {
 class WriteAccess;
+// An entry the scan keeps after its name and recorded type: its name and whether that fits the
+// masks.
+struct ListedName {
+    QString name;
+    bool fits = false;
+};
+}  // namespace browser
+
+namespace platform {
+struct EntryStatus;
 }
 
 class TQuickFileList : public TCustomQuickListView {
@@ -115,8 +124,8 @@ protected:
 
 private:
     void scanFolder(const QString& folder);
-    void scanEntry(const QString& folder, int folderFd, const browser::WriteAccess& access,
-                   const dirent& entry);
+    void addRow(const QString& folder, const browser::WriteAccess& access,
+                const browser::ListedName& listed, const platform::EntryStatus& status);
     platform::FileTypeInfo fileTypeOf(const QString& folder, const QString& name);
 
     QString FDirectory;

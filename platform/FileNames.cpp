@@ -16,7 +16,7 @@ bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the valid UTF-8 sequence at bytes[at] (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
-int validSequenceLength(const QByteArray& bytes, qsizetype at)
+int validSequenceLength(QByteArrayView bytes, qsizetype at)
 {
     const auto byte = [&](qsizetype i) { return static_cast<std::uint8_t>(bytes[at + i]); };
     const qsizetype left = bytes.size() - at;
@@ -48,7 +48,7 @@ int validSequenceLength(const QByteArray& bytes, qsizetype at)
     return length;
 }
 
-char32_t decodeSequence(const QByteArray& bytes, qsizetype at, int length)
+char32_t decodeSequence(QByteArrayView bytes, qsizetype at, int length)
 {
     const auto byte = [&](qsizetype i) { return static_cast<std::uint8_t>(bytes[at + i]); };
     static constexpr std::uint8_t LeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
@@ -92,7 +92,7 @@ bool pairAt(const QString& text, qsizetype i)
 
 }  // namespace
 
-QString decodeFileName(const QByteArray& bytes)
+QString decodeFileName(QByteArrayView bytes)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
         return QString::fromLatin1(bytes);
@@ -139,11 +139,12 @@ QByteArray encodeFileName(const QString& name)
 
 QString displayFileName(const QString& name)
 {
+    // Most names hold no lone surrogate and are shared, not copied.
     QString shown = name;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (pairAt(shown, i))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (pairAt(name, i))
             ++i;
-        else if (shown[i].isSurrogate())
+        else if (name[i].isSurrogate())
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;

@@ -7,12 +7,13 @@
 // file system goes back to it through encodeFileName, never through QFile's own conversion.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
 
 // bytes as text; encodeFileName(decodeFileName(bytes)) == bytes for any bytes.
-QString decodeFileName(const QByteArray& bytes);
+QString decodeFileName(QByteArrayView bytes);
 // The bytes of a name that decodeFileName made, or of any other text (as UTF-8; a lone surrogate
 // that stands for no kept byte becomes U+FFFD).
 QByteArray encodeFileName(const QString& name);

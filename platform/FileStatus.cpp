@@ -2,15 +2,14 @@
 
 #include <QDir>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/FileNames.h"
+#include "platform/FolderListing.h"
 
 namespace platform {
 
@@ -19,20 +18,6 @@ namespace {
 bool statOf(const QString& path, struct stat& info)
 {
     return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &info) == 0;
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-bool entryIsDirectory(int folderFd, const dirent& entry)
-{
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat info;
-    return fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -75,17 +60,21 @@ QString absolutePath(const QString& path)
 std::vector<FolderEntry> folderEntries(const QString& folder)
 {
     std::vector<FolderEntry> entries;
-    const QByteArray path = encodeFileName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(path.constData()));
-    if (!dir)
-        return entries;
-    const int folderFd = dirfd(dir.get());
-    while (const dirent* entry = readdir(dir.get())) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        entries.push_back(
-            {decodeFileName(QByteArray(entry->d_name)), entryIsDirectory(folderFd, *entry)});
-    }
+    // Only links and entries of unrecorded type are asked what they are.
+    std::vector<std::size_t> asked;
+    FolderListing listing(folder);
+    listing.readEntries([&](QByteArrayView name, EntryType type) {
+        if (name == "..")
+            return false;
+        entries.push_back({decodeFileName(name), type == EntryType::Directory});
+        const bool ask = type == EntryType::Link || type == EntryType::Unknown;
+        if (ask)
+            asked.push_back(entries.size() - 1);
+        return ask;
+    });
+    const std::vector<EntryStatus> status = listing.keptStatus();
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        entries[asked[i]].isDirectory = status[i].found && S_ISDIR(status[i].mode);
     return entries;
 }
 

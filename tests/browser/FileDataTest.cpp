@@ -133,3 +133,31 @@ TEST(CompareRows, OrderByColumnAndDirection)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows that compare equal keep the order they were given in, in either direction; the others
+// follow compareRows, also where only the part beyond the first twelve characters differs.
+TEST(SortOrder, EqualRowsKeepTheirGivenOrder)
+{
+    const auto file = [](const char* name, std::uint32_t size) {
+        TqFileData data;
+        data.Name = QString::fromLatin1(name);
+        data.SizeLow = size;
+        data.TypeName = QStringLiteral("JPEG image");
+        return data;
+    };
+    const TqFileData rows[] = {file("holiday pictures 2.jpg", 5), file("b.jpg", 5),
+                               file("HOLIDAY PICTURES 2.JPG", 7), file("a.jpg", 5),
+                               file("holiday pictures 1.jpg", 7)};
+    std::vector<const TqFileData*> pointers;
+    for (const TqFileData& row : rows)
+        pointers.push_back(&row);
+    EXPECT_EQ(sortOrder(pointers, clName, false), (std::vector<int>{3, 1, 4, 0, 2}));
+    EXPECT_EQ(sortOrder(pointers, clName, true), (std::vector<int>{0, 2, 4, 1, 3}));
+    EXPECT_EQ(sortOrder(pointers, clSize, false), (std::vector<int>{0, 1, 3, 2, 4}));
+    EXPECT_EQ(sortOrder(pointers, clSize, true), (std::vector<int>{2, 4, 0, 1, 3}));
+    EXPECT_EQ(sortOrder(pointers, clType, true), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+}  // namespace

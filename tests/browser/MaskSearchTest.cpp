@@ -80,24 +80,23 @@ TEST_P(NameFitsMaskTest, Answers)
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, NameFitsMaskTest,
-    testing::Values(FitCase{"anything", "*", true, true}, FitCase{"readme.txt", "*.*", true, true},
-                    FitCase{".profile", "*.*", true, true}, FitCase{"readme", "*.*", true, false},
-                    FitCase{"!.!", "!.!", true, true}, FitCase{"a.jpg", "!.!", true, false},
-                    FitCase{"x!.!y", "!.!", false, true}, FitCase{"x!.!y", "!.!", true, false},
-                    FitCase{"photo.jpg", "*jpg*", true, true},
-                    FitCase{"jpgfile.txt", "*jpg*", true, true},
-                    FitCase{"photo.png", "*jpg*", true, false},
-                    FitCase{"a.jpg", "*.jp?", true, true}, FitCase{"a.jp", "*.jp?", true, false},
-                    FitCase{"abc.jpg", "a*.jpg", true, true},
-                    FitCase{"bc.jpg", "a*.jpg", true, false},
-                    // Only the first occurrence after a star is tried.
-                    FitCase{"a.jpg.jpg", "*.jpg", true, false},
-                    FitCase{"a.jpg", "*.jpg", true, true}, FitCase{"photo1", "ph?to*", true, true},
-                    FitCase{"phto", "ph?to*", true, false}, FitCase{"anything", "**", true, true},
-                    FitCase{"", "**", true, true}, FitCase{"abc", "a*", true, true},
-                    FitCase{"abc", "a?", true, false}, FitCase{"ab", "a?", true, true},
-                    FitCase{"abcd", "a*?d", true, true}, FitCase{"abc", "abc?", true, false},
-                    FitCase{"abc", "", true, false}, FitCase{"abc", "", false, false}));
+    testing::Values(
+        FitCase{"anything", "*", true, true}, FitCase{"readme.txt", "*.*", true, true},
+        FitCase{".profile", "*.*", true, true}, FitCase{"readme", "*.*", true, false},
+        FitCase{"!.!", "!.!", true, true}, FitCase{"a.jpg", "!.!", true, false},
+        FitCase{"x!.!y", "!.!", false, true}, FitCase{"x!.!y", "!.!", true, false},
+        FitCase{"photo.jpg", "*jpg*", true, true}, FitCase{"jpgfile.txt", "*jpg*", true, true},
+        FitCase{"photo.png", "*jpg*", true, false}, FitCase{"a.jpg", "*.jp?", true, true},
+        FitCase{"a.jp", "*.jp?", true, false}, FitCase{"abc.jpg", "a*.jpg", true, true},
+        FitCase{"bc.jpg", "a*.jpg", true, false},
+        // Only the first occurrence after a star is tried.
+        FitCase{"a.jpg.jpg", "*.jpg", true, false}, FitCase{"a.jpg", "*.jpg", true, true},
+        FitCase{"jpg", "*.jpg", true, false}, FitCase{"photo1", "ph?to*", true, true},
+        FitCase{"phto", "ph?to*", true, false}, FitCase{"anything", "**", true, true},
+        FitCase{"", "**", true, true}, FitCase{"abc", "a*", true, true},
+        FitCase{"abc", "a?", true, false}, FitCase{"ab", "a?", true, true},
+        FitCase{"abcd", "a*?d", true, true}, FitCase{"abc", "abc?", true, false},
+        FitCase{"abc", "", true, false}, FitCase{"abc", "", false, false}));
 
 TEST(NameFitsMaskList, UsesEntriesAsTheFileListDoes)
 {
@@ -111,6 +110,33 @@ TEST(NameFitsMaskList, UsesEntriesAsTheFileListDoes)
     EXPECT_TRUE(NameFitsMaskList(QStringLiteral("any.thing"), &masks, true, false));
     SplitMaskList(QStringLiteral("*.jpg;;*.gif"), masks, true, false);
     EXPECT_TRUE(NameFitsMaskList(QStringLiteral("notes.txt"), &masks, true, false));
+}
+
+// One matcher for a whole folder: its kept buffer gives each name its own answer, whatever the
+// names before it (longer, shorter, not ASCII).
+TEST(MaskListMatcher, AnswersEachNameOfASequenceAsTheListDoes)
+{
+    QStringList masks;
+    SplitMaskList(QStringLiteral("*.jpg;ph?to*;*.É"), masks, true, false);
+    MaskListMatcher matcher(masks, true, false);
+    const std::pair<const char*, bool> names[] = {{"A VERY LONG NAME OF A PICTURE.JPG", true},
+                                                  {"b.jp", false},
+                                                  {"ÉCOLE.JPG", true},
+                                                  {"x.jpg.jpg", false},
+                                                  {"PHOTO", true},
+                                                  {"x.é", true},
+                                                  {"x.e", false},
+                                                  {"", true},
+                                                  {"c.jpgs", false},
+                                                  {"d.JpG", true}};
+    for (const auto& [name, fits] : names) {
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(matcher.fits(text), fits) << name;
+        EXPECT_EQ(NameFitsMaskList(text, &masks, true, false), fits) << name;
+    }
+    MaskListMatcher exact(masks, true, true);
+    EXPECT_FALSE(exact.fits(QStringLiteral("d.JpG")));
+    EXPECT_TRUE(exact.fits(QStringLiteral("d.jpg")));
 }
 
 TEST(NameFitsMaskList, EmptyOrAbsentListFitsOnlyTheEmptyName)

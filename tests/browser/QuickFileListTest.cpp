@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -130,6 +131,54 @@ TEST_F(FileList, FoldersFirstAndParentOnTopInBothDirections)
     EXPECT_EQ(text(list, 1, clType), platform::folderTypeInfo().typeName);
     list.SetDisplayDirectory(false);
     EXPECT_EQ(names(), QStringList{QStringLiteral("a.jpg")});
+}
+
+// Links are listed as what they point to; a link to nothing, a pipe and what the masks turn down
+// are not listed.
+TEST_F(FileList, LinksShowWhatTheyPointToAndOnlyPicturesAndFoldersAreListed)
+{
+    make(QStringLiteral("a.jpg"), 5);
+    make(QStringLiteral("notes.txt"), 3);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QByteArray base = bytenames::bytesOf(folder.path());
+    ASSERT_EQ(::symlink("a.jpg", (base + "/link.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("sub", (base + "/linked folder").constData()), 0);
+    ASSERT_EQ(::symlink("gone.jpg", (base + "/dangling.jpg").constData()), 0);
+    ASSERT_EQ(::mkfifo((base + "/pipe.jpg").constData(), 0600), 0);
+    list.SetMask(QStringLiteral("*.jpg"));
+    list.SetDisplayDirectory(true);
+    list.SetDirectory(folder.path());
+    EXPECT_EQ(names(), (QStringList{"linked folder", "sub", "a.jpg", "link.jpg"}));
+    const TqFileData* link = list.GetFileData(list.IndexOfName(QStringLiteral("link.jpg")));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->size(), 5u);
+    EXPECT_FALSE(link->isFolder());
+    EXPECT_TRUE(list.GetFileData(list.IndexOfName(QStringLiteral("linked folder")))->isFolder());
+}
+
+// More files than one thread asks for: each row has its own file's size and date, and the masks
+// and the sort hold as in a small folder.
+TEST_F(FileList, AFolderOfManyFilesListsEachWithItsOwnFacts)
+{
+    const QDateTime base(QDate(2026, 5, 1), QTime(8, 0));
+    constexpr int Count = 1500;
+    for (int i = 0; i < Count; ++i)
+        make(QStringLiteral("IMG_%1").arg(i, 4, 10, QLatin1Char('0')) +
+                 QString::fromLatin1(i % 3 ? ".jpg" : ".txt"),
+             i % 50, base.addSecs(i));
+    list.SetMask(QStringLiteral("*.JPG"));
+    list.SetDirectory(folder.path());
+    ASSERT_EQ(list.FileCount(), Count - Count / 3);
+    for (int row = 0; row < list.FileCount(); ++row) {
+        const TqFileData& data = *list.GetFileData(row);
+        const int i = data.diskName.mid(4, 4).toInt();
+        ASSERT_NE(i % 3, 0) << data.diskName.toStdString();
+        ASSERT_EQ(data.size(), std::uint64_t(i % 50)) << data.diskName.toStdString();
+        ASSERT_EQ(data.LastWriteTime / 1'000'000'000, base.addSecs(i).toSecsSinceEpoch());
+        if (row > 0) {
+            ASSERT_LT(list.GetFileData(row - 1)->diskName, data.diskName);
+        }
+    }
 }
 
 TEST_F(FileList, SetDirectoryTwiceScansOnce)
