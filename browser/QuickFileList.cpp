@@ -114,6 +114,13 @@ private:
     std::vector<gid_t> groups_;
 };
 
+// An entry the scan keeps after its name and recorded type: its name and whether that fits the
+// masks.
+struct ListedName {
+    QString name;
+    bool fits = false;
+};
+
 }  // namespace browser
 
 TQuickFileList::TQuickFileList(QWidget* parent)

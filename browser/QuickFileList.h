@@ -25,12 +25,7 @@ class TIniFile;
 
 namespace browser {
 class WriteAccess;
-// An entry the scan keeps after its name and recorded type: its name and whether that fits the
-// masks.
-struct ListedName {
-    QString name;
-    bool fits = false;
-};
+struct ListedName;
 }  // namespace browser
 
 namespace platform {
