@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/FileNames.h"
@@ -105,8 +106,12 @@ std::vector<EntryStatus> FolderListing::keptStatus(const std::function<void()>& 
     const std::size_t otherCores = std::max(1u, std::thread::hardware_concurrency()) - 1;
     const std::size_t helperCount = std::min({MostHelpers, parts > 0 ? parts - 1 : 0, otherCores});
     helpers.reserve(helperCount);
-    for (std::size_t i = 0; i < helperCount; ++i)
-        helpers.emplace_back(askParts, false);
+    try {
+        for (std::size_t i = 0; i < helperCount; ++i)
+            helpers.emplace_back(askParts, false);
+    } catch (const std::system_error&) {
+        // No more threads now (a process limit): the threads there are ask every part.
+    }
     askParts(true);
     helpers.clear();
     return status;
