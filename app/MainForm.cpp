@@ -6,8 +6,8 @@
 #include <QScreen>
 
 #include "app/CommandLine.h"
+#include "app/CommandLinePicture.h"
 #include "app/KeyPreview.h"
-#include "app/LongFileName.h"
 #include "app/OpenCommand.h"
 #include "app/SettingsLocation.h"
 #include "app/ViewerController.h"
@@ -15,6 +15,7 @@
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
+#include "document/ReadAheadCache.h"
 #include "platform/FileStatus.h"
 #include "platform/IniFile.h"
 #include "widgets/FormPlacement.h"
@@ -99,8 +100,11 @@ void TMainForm::handleCommandLine()
     if (IsCmdSwitch(QStringLiteral("/m"), params))
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
-    const QString argument = app::longName(params.first());
+    const QString argument = app::commandLineArgument(params);
     const platform::PathKind kind = platform::pathKind(argument);
+    // The read that started with the process is the first load's.
+    if (options_.pictureRead)
+        ImgPanel->Loader().takeReadAhead(*options_.pictureRead);
     if (kind == platform::PathKind::RegularFile && OpenImageNow(argument)) {
         StartIn(app::folderPart(argument), slide);
     } else if (kind == platform::PathKind::Directory) {

@@ -78,6 +78,8 @@ public:
     // Every setting the window reads at start and writes at exit: the order LoadSettings reads
     // them in, where SaveSettings writes each, and what a window holds for each.
     static const std::vector<app::SettingKey>& SettingsTable();
+    // The options the image panel reads with once the settings of ini are applied to it.
+    static document::LoadOptions ImagePanelLoadOptions(const TIniFile& ini);
 
 private:
     // Setters of the view and layout toggles: nothing happens when the value equals the field,

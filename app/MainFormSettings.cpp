@@ -9,6 +9,7 @@
 #include "app/SettingsLocation.h"
 #include "app/SettingsTable.h"
 #include "app/ViewerController.h"
+#include "app/ViewerPanel.h"
 #include "browser/DirectoryListAndDriveBox.h"
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
@@ -279,6 +280,15 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
         };
     }();
     return table;
+}
+
+document::LoadOptions TMainForm::ImagePanelLoadOptions(const TIniFile& ini)
+{
+    const std::vector<SettingKey>& table = SettingsTable();
+    const auto colour = std::ranges::find_if(
+        table, [](const SettingKey& key) { return key.Section == Common && key.Key == "BkColor"; });
+    return TCrImagePanel::loadOptionsFor(app::ViewerPanelDither,
+                                         ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))));
 }
 
 void TMainForm::LoadSettings(const TIniFile& ini)

@@ -11,6 +11,6 @@ TCrImagePanel* app::createViewerPanel(QWidget* parent)
     panel->HorzScrollBar()->SetTracking(true);
     panel->VertScrollBar()->SetTracking(true);
     panel->SetAnimate(true);
-    panel->SetDither(true);
+    panel->SetDither(ViewerPanelDither);
     return panel;
 }

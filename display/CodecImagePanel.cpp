@@ -14,9 +14,14 @@ void TCrImagePanel::StartLoadImageFile(const QString& fileName)
 
 document::LoadOptions TCrImagePanel::loadOptions() const
 {
+    return loadOptionsFor(FDither, paintColor());
+}
+
+document::LoadOptions TCrImagePanel::loadOptionsFor(bool dither, const QColor& paintColor)
+{
     document::LoadOptions options;
-    options.Dither = FDither;
-    options.CursorColor = paintColor();
+    options.Dither = dither;
+    options.CursorColor = paintColor;
     return options;
 }
 

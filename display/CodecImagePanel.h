@@ -38,6 +38,9 @@ public:
     // How this panel has its document read a file: with its Dither, for the screen's depth, a
     // cursor drawn on its colour.
     document::LoadOptions loadOptions() const;
+    // The same for a panel with dither and paintColor: also for the start-up's read of the
+    // picture named on the command line, made before the window's panel exists.
+    static document::LoadOptions loadOptionsFor(bool dither, const QColor& paintColor);
 
     // The windows' loads, read off the user-interface thread; named "ImageLoader".
     document::ImageLoader& Loader() const { return *FLoader; }

@@ -25,6 +25,10 @@ struct ImageLoader::Job {
     LoadOutcome outcome = LoadOutcome::Loaded;
     QString errorText;
     std::optional<ReadImage> image;
+
+    // A read of the file started ahead and still running when the load began: waited for
+    // first. Set before the worker starts.
+    std::optional<ReadAheadCache::TakenRead> readAhead;
 };
 
 ImageLoader::ImageLoader(QObject* parent) : QObject(parent) {}
@@ -42,12 +46,16 @@ void ImageLoader::start(std::shared_ptr<Document> document, const QString& fileN
     job_->options = options;
     job_->loader = this;
     // A picture read ahead is taken in as a read that is done, on the same path and with the
-    // same queued delivery as any other.
-    if (std::optional<ReadImage> image = readAhead_.take(fileName, options)) {
-        job_->image = std::move(image);
-        job_->read = true;
-        QMetaObject::invokeMethod(this, "deliverRead", Qt::QueuedConnection);
-        return;
+    // same queued delivery as any other; a read ahead still running is waited for on the worker.
+    if (std::optional<ReadAheadCache::TakenRead> taken = readAhead_.take(fileName, options)) {
+        if (!taken->isDone()) {
+            job_->readAhead = std::move(taken);
+        } else if (std::optional<ReadImage> image = taken->picture()) {
+            job_->image = std::move(image);
+            job_->read = true;
+            QMetaObject::invokeMethod(this, "deliverRead", Qt::QueuedConnection);
+            return;
+        }
     }
     if (platform::isRegularFile(fileName))
         hourglass_.emplace(showsHourglass(fileName));
@@ -89,6 +97,8 @@ void ImageLoader::dropJob()
     // Held here until the lock is let go: the worker may drop its own hold meanwhile.
     const std::shared_ptr<Job> job = std::move(job_);
     job->cancelled = true;
+    if (job->readAhead)
+        job->readAhead->cancel();
     const std::lock_guard lock(job->mutex);
     job->loader = nullptr;
     document_.reset();
@@ -96,33 +106,50 @@ void ImageLoader::dropJob()
 
 void ImageLoader::run(const std::shared_ptr<Job>& job)
 {
-    LoadOutcome outcome = LoadOutcome::Loaded;
-    QString errorText;
-    std::optional<ReadImage> image;
-    if (!platform::isRegularFile(job->fileName)) {
-        outcome = LoadOutcome::Refused;
-        errorText = QStringLiteral("File not found");
-    } else {
-        try {
-            image = ReadImageFile(job->fileName, job->options, &job->cancelled);
-        } catch (const LoadCancelled&) {
+    if (job->readAhead) {
+        std::optional<ReadImage> image = job->readAhead->picture();
+        if (job->cancelled)
             return;
-        } catch (const std::exception& error) {
-            outcome = LoadOutcome::Failed;
-            errorText = QString::fromUtf8(error.what());
-        } catch (...) {
-            outcome = LoadOutcome::Failed;
-            errorText = QStringLiteral("Unknown error");
+        if (image) {
+            publish(*job, LoadOutcome::Loaded, {}, std::move(image));
+            return;
         }
     }
-    const std::lock_guard lock(job->mutex);
-    job->outcome = outcome;
-    job->errorText = errorText;
-    job->image = std::move(image);
-    job->read = true;
-    job->done.notify_all();
-    if (job->loader)
-        QMetaObject::invokeMethod(job->loader, "deliverRead", Qt::QueuedConnection);
+    readFile(*job);
+}
+
+void ImageLoader::readFile(Job& job)
+{
+    if (!platform::isRegularFile(job.fileName)) {
+        publish(job, LoadOutcome::Refused, QStringLiteral("File not found"), std::nullopt);
+        return;
+    }
+    std::optional<ReadImage> image;
+    try {
+        image = ReadImageFile(job.fileName, job.options, &job.cancelled);
+    } catch (const LoadCancelled&) {
+        return;
+    } catch (const std::exception& error) {
+        publish(job, LoadOutcome::Failed, QString::fromUtf8(error.what()), std::nullopt);
+        return;
+    } catch (...) {
+        publish(job, LoadOutcome::Failed, QStringLiteral("Unknown error"), std::nullopt);
+        return;
+    }
+    publish(job, LoadOutcome::Loaded, {}, std::move(image));
+}
+
+void ImageLoader::publish(Job& job, LoadOutcome outcome, const QString& errorText,
+                          std::optional<ReadImage> image)
+{
+    const std::lock_guard lock(job.mutex);
+    job.outcome = outcome;
+    job.errorText = errorText;
+    job.image = std::move(image);
+    job.read = true;
+    job.done.notify_all();
+    if (job.loader)
+        QMetaObject::invokeMethod(job.loader, "deliverRead", Qt::QueuedConnection);
 }
 
 void ImageLoader::deliverRead()

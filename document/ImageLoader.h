@@ -40,11 +40,14 @@ public:
     void waitForDone();
 
     // Reads the neighbours of the shown picture ahead with options (see ReadAheadCache); a
-    // start of one of them takes its picture in without a read.
+    // start of one of them takes its picture in without a read, or waits for its read while it
+    // runs.
     void readAhead(const QStringList& neighbours, const LoadOptions& options);
     void dropReadAhead() { readAhead_.clear(); }
     // Takes over what other read ahead, for a window that steps through the same rows.
-    void takeReadAhead(ImageLoader& other) { readAhead_.takeFrom(other.readAhead_); }
+    void takeReadAhead(ImageLoader& other) { takeReadAhead(other.readAhead_); }
+    // Takes over reads started before the window had a loader: the start-up's.
+    void takeReadAhead(ReadAheadCache& reads) { readAhead_.takeFrom(reads); }
     QStringList readAheadFileNames() const { return readAhead_.fileNames(); }
 
 signals:
@@ -59,6 +62,9 @@ public:
 
 private:
     static void run(const std::shared_ptr<Job>& job);
+    static void readFile(Job& job);
+    static void publish(Job& job, LoadOutcome outcome, const QString& errorText,
+                        std::optional<ReadImage> image);
     // Takes the running job's result in once it is read.
     Q_INVOKABLE void deliverRead();
     void deliver(std::shared_ptr<Job> job);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -32,13 +33,15 @@ std::optional<FileStamp> stampOf(const QString& fileName)
 
 }  // namespace
 
-// The worker writes the result under the mutex; the cache looks at it under the same mutex.
+// The worker writes the result under the mutex and says so on done; the cache and a load that
+// took the read look at it under the same mutex.
 struct ReadAheadCache::Entry {
     QString fileName;
     LoadOptions options;
     std::atomic<bool> cancelled = false;
 
     std::mutex mutex;
+    std::condition_variable done;
     bool read = false;
     std::optional<FileStamp> stamp;
     std::optional<ReadImage> image;
@@ -82,29 +85,46 @@ void ReadAheadCache::read(const std::shared_ptr<Entry>& entry)
     entry->stamp = before;
     entry->image = std::move(image);
     entry->read = true;
+    entry->done.notify_all();
 }
 
-std::optional<ReadImage> ReadAheadCache::take(const QString& fileName, const LoadOptions& options)
+std::optional<ReadAheadCache::TakenRead> ReadAheadCache::take(const QString& fileName,
+                                                              const LoadOptions& options)
 {
     const auto found = std::ranges::find(entries_, fileName, &Entry::fileName);
     if (found == entries_.end())
         return std::nullopt;
     const std::shared_ptr<Entry> entry = *found;
     entries_.erase(found);
-    entry->cancelled = true;
+    if (entry->options != options) {
+        entry->cancelled = true;
+        return std::nullopt;
+    }
+    return TakenRead(entry);
+}
+
+bool ReadAheadCache::TakenRead::isDone() const
+{
+    const std::lock_guard lock(entry_->mutex);
+    return entry_->read;
+}
+
+std::optional<ReadImage> ReadAheadCache::TakenRead::picture()
+{
     std::optional<ReadImage> image;
     std::optional<FileStamp> stamp;
     {
-        const std::lock_guard lock(entry->mutex);
-        if (!entry->read)
-            return std::nullopt;
-        image = std::move(entry->image);
-        stamp = entry->stamp;
+        std::unique_lock lock(entry_->mutex);
+        entry_->done.wait(lock, [this] { return entry_->read; });
+        image = std::move(entry_->image);
+        stamp = entry_->stamp;
     }
-    if (!image || entry->options != options || !stamp || stampOf(fileName) != stamp)
+    if (!image || !stamp || stampOf(entry_->fileName) != stamp)
         return std::nullopt;
     return image;
 }
+
+void ReadAheadCache::TakenRead::cancel() const { entry_->cancelled = true; }
 
 void ReadAheadCache::clear()
 {

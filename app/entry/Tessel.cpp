@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/CommandLinePicture.h"
 #include "app/DdeServer.h"
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     widgets::registerProgramCursors();
     app::decideSettingsDir();
+    // Read beside the window's creation, so the decode and the window's start overlap.
+    options.pictureRead = app::startCommandLinePictureRead(options.parameters);
     StartDdeServer();
 
     QApplication::setApplicationName(QStringLiteral("Tessella"));

@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/FileOpens.h"
+
 namespace {
 
 // A picture of one colour through Qt's writer.
@@ -244,12 +246,35 @@ TEST_F(ReadAhead, ANeighbourChangedOnDiskOrDamagedLoadsAsWithoutReadAhead)
     EXPECT_EQ(document->fileInfo().FileName, path("broken.jpg"));
 }
 
-TEST_F(ReadAhead, AReadStillRunningGivesWayToTheLoad)
+TEST_F(ReadAhead, ALoadOfAFileStillReadAheadTakesThatReadAndReadsTheFileOnce)
 {
-    readAhead({});
+    // Delivered when read, or waited for as the start-up waits for the picture it names.
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waited for" : "delivered");
+        FileOpens opens(path("large.jpg"));
+        loader.readAhead({path("large.jpg")}, {});
+        start("large.jpg");
+        if (wait)
+            loader.waitForDone();
+        ASSERT_TRUE(waitForResult(wait ? 2 : 1));
+        EXPECT_EQ(outcomeOf(finished.last()), LoadOutcome::Loaded);
+        EXPECT_EQ(document->picture().Width(), 4000);
+        drain();
+        EXPECT_EQ(opens.count(), 1);
+    }
+}
+
+TEST_F(ReadAhead, ACancelledLoadDropsTheReadItWaitedFor)
+{
     loader.readAhead({path("large.jpg")}, {});
     start("large.jpg");
+    loader.cancel();
+    drain();
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(document->fileInfo().FileName.isEmpty());
+    EXPECT_TRUE(loader.readAheadFileNames().isEmpty());
+
+    start("large.jpg");
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(outcomeOf(finished.at(0)), LoadOutcome::Loaded);
     EXPECT_EQ(document->picture().Width(), 4000);
 }

@@ -1,0 +1,24 @@
+#include "app/CommandLinePicture.h"
+
+#include "app/LongFileName.h"
+#include "app/MainForm.h"
+#include "app/SettingsLocation.h"
+#include "document/ReadAheadCache.h"
+#include "platform/FileStatus.h"
+#include "platform/IniFile.h"
+
+QString app::commandLineArgument(const QStringList& parameters)
+{
+    return parameters.isEmpty() ? QString() : longName(parameters.first());
+}
+
+std::shared_ptr<document::ReadAheadCache> app::startCommandLinePictureRead(
+    const QStringList& parameters)
+{
+    const QString argument = commandLineArgument(parameters);
+    if (!platform::isRegularFile(argument))
+        return nullptr;
+    auto read = std::make_shared<document::ReadAheadCache>();
+    read->readAhead({argument}, TMainForm::ImagePanelLoadOptions(TIniFile(SettingsFileName())));
+    return read;
+}

@@ -1,0 +1,81 @@
+// The picture named on the command line is read from the start-up on, before the window exists:
+// the window's first load takes that read instead of reading the file again, and what the window
+// then shows and says is what a load shows. Anything else on the command line starts no read.
+
+#include <QThreadPool>
+
+#include "app/CommandLinePicture.h"
+#include "browser/QuickFileList.h"
+#include "display/CodecImagePanel.h"
+#include "document/ReadAheadCache.h"
+#include "tests/app/ViewFixture.h"
+#include "tests/support/FileOpens.h"
+
+using namespace apptest;
+
+namespace {
+
+class StartupRead : public ViewFixture {
+protected:
+    // The window as the program entry starts it: the read first, then the window.
+    void startWith(const QStringList& parameters)
+    {
+        app::StartOptions options;
+        options.parameters = parameters;
+        options.pictureRead = app::startCommandLinePictureRead(parameters);
+        ASSERT_NE(options.pictureRead, nullptr);
+        ASSERT_EQ(options.pictureRead->fileNames(), QStringList({parameters.first()}));
+        // Done before the window: a window that read the file again would open it twice.
+        QThreadPool::globalInstance()->waitForDone();
+        form = std::make_unique<TMainForm>(options);
+    }
+
+    // What the window shows and says, as a user reads it.
+    QStringList screen() const
+    {
+        return {shown(),   status(0), status(1), status(2),
+                QString::number(image()->Picture()->Width()), list()->Directory()};
+    }
+};
+
+}  // namespace
+
+TEST_F(StartupRead, TheWindowsFirstLoadTakesTheReadAndShowsWhatALoadShows)
+{
+    writePicture(picture("photo.jpg"), 1200, 800, ifJPEG);
+    form = create({picture("photo.jpg"), "/ds"});
+    const QStringList loaded = screen();
+    ASSERT_EQ(loaded.first(), picture("photo.jpg"));
+    form.reset();
+
+    // The panel's colour, which a load's options hold, comes from the settings file.
+    for (const QByteArray& settings : {QByteArray(), QByteArray("[Common]\nBkColor=$0080FF\n")}) {
+        SCOPED_TRACE(settings.toStdString());
+        writeIni(settings);
+        FileOpens opens(picture("photo.jpg"));
+        startWith({picture("photo.jpg"), "/ds"});
+        EXPECT_EQ(screen(), loaded);
+        EXPECT_EQ(opens.count(), 1) << "the file is read once, before the window";
+        form.reset();
+    }
+}
+
+TEST_F(StartupRead, ADamagedPictureStillGivesTheFailedLoadState)
+{
+    writeDamaged(picture("damaged.jpg"));
+    startWith({picture("damaged.jpg"), "/ds"});
+    EXPECT_EQ(shown(), picture("damaged.jpg"));
+    EXPECT_EQ(status(0), "Error loading image");
+    EXPECT_FALSE(hasImage());
+    EXPECT_NE(AddBackslash(list()->Directory()), AddBackslash(pictures)) << "the folder stays";
+}
+
+TEST_F(StartupRead, AFolderAMissingFileOrNoArgumentStartsNoRead)
+{
+    for (const QStringList& parameters :
+         {QStringList{pictures}, QStringList{picture("missing.jpg")}, QStringList{"/ds"},
+          QStringList{}}) {
+        SCOPED_TRACE(parameters.join(' ').toStdString());
+        EXPECT_EQ(app::startCommandLinePictureRead(parameters), nullptr);
+    }
+}
