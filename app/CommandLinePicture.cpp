@@ -12,8 +12,8 @@ QString app::commandLineArgument(const QStringList& parameters)
     return parameters.isEmpty() ? QString() : longName(parameters.first());
 }
 
-std::shared_ptr<document::ReadAheadCache> app::startCommandLinePictureRead(
-    const QStringList& parameters)
+std::shared_ptr<document::ReadAheadCache>
+app::startCommandLinePictureRead(const QStringList& parameters)
 {
     const QString argument = commandLineArgument(parameters);
     if (!platform::isRegularFile(argument))

@@ -21,7 +21,7 @@ QString commandLineArgument(const QStringList& parameters);
 // panel will read it with once the settings file is applied. Nothing is read, and nullptr comes
 // back, when there are no parameters or the argument names no regular file. Needs the
 // application (the screen's depth, the colours) and the settings folder decided.
-std::shared_ptr<document::ReadAheadCache> startCommandLinePictureRead(
-    const QStringList& parameters);
+std::shared_ptr<document::ReadAheadCache>
+startCommandLinePictureRead(const QStringList& parameters);
 
 }  // namespace app

@@ -17,24 +17,29 @@ namespace {
 
 class StartupRead : public ViewFixture {
 protected:
-    // The window as the program entry starts it: the read first, then the window.
-    void startWith(const QStringList& parameters)
+    // The window as the program entry starts it: the read first, then the window, while the
+    // read runs or once it is done.
+    void startWith(const QStringList& parameters, bool readDoneFirst = false)
     {
         app::StartOptions options;
         options.parameters = parameters;
         options.pictureRead = app::startCommandLinePictureRead(parameters);
         ASSERT_NE(options.pictureRead, nullptr);
         ASSERT_EQ(options.pictureRead->fileNames(), QStringList({parameters.first()}));
-        // Done before the window: a window that read the file again would open it twice.
-        QThreadPool::globalInstance()->waitForDone();
+        if (readDoneFirst)
+            QThreadPool::globalInstance()->waitForDone();
         form = std::make_unique<TMainForm>(options);
     }
 
     // What the window shows and says, as a user reads it.
     QStringList screen() const
     {
-        return {shown(),   status(0), status(1), status(2),
-                QString::number(image()->Picture()->Width()), list()->Directory()};
+        return {shown(),
+                status(0),
+                status(1),
+                status(2),
+                QString::number(image()->Picture()->Width()),
+                list()->Directory()};
     }
 };
 
@@ -42,21 +47,25 @@ protected:
 
 TEST_F(StartupRead, TheWindowsFirstLoadTakesTheReadAndShowsWhatALoadShows)
 {
-    writePicture(picture("photo.jpg"), 1200, 800, ifJPEG);
+    // Large enough that its read still runs while the window is built.
+    writePicture(picture("photo.jpg"), 4000, 3000, ifJPEG);
     form = create({picture("photo.jpg"), "/ds"});
     const QStringList loaded = screen();
     ASSERT_EQ(loaded.first(), picture("photo.jpg"));
     form.reset();
 
-    // The panel's colour, which a load's options hold, comes from the settings file.
+    // The panel's colour, which a load's options hold, comes from the settings file. A read done
+    // before the window keeps its open apart from any other: a second read would count.
     for (const QByteArray& settings : {QByteArray(), QByteArray("[Common]\nBkColor=$0080FF\n")}) {
-        SCOPED_TRACE(settings.toStdString());
-        writeIni(settings);
-        FileOpens opens(picture("photo.jpg"));
-        startWith({picture("photo.jpg"), "/ds"});
-        EXPECT_EQ(screen(), loaded);
-        EXPECT_EQ(opens.count(), 1) << "the file is read once, before the window";
-        form.reset();
+        for (const bool readDoneFirst : {true, false}) {
+            SCOPED_TRACE(settings.toStdString() + (readDoneFirst ? "read done" : "read running"));
+            writeIni(settings);
+            FileOpens opens(picture("photo.jpg"));
+            startWith({picture("photo.jpg"), "/ds"}, readDoneFirst);
+            EXPECT_EQ(screen(), loaded);
+            EXPECT_EQ(opens.count(), 1) << "the file is read once";
+            form.reset();
+        }
     }
 }
 

@@ -10,8 +10,8 @@
 
 FileOpens::FileOpens(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
-    if (fd_ < 0 || inotify_add_watch(fd_, platform::encodeFileName(path).constData(),
-                                    IN_OPEN | IN_CLOSE) < 0)
+    if (fd_ < 0 ||
+        inotify_add_watch(fd_, platform::encodeFileName(path).constData(), IN_OPEN | IN_CLOSE) < 0)
         throw std::runtime_error("cannot watch " + path.toStdString());
 }
 
