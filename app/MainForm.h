@@ -106,6 +106,8 @@ private:
     // when a newer load or Escape cancels it). OpenImageNow waits for the result.
     void OpenImage(const QString& path, std::function<void(bool loaded)> then = {});
     bool OpenImageNow(const QString& path);
+    // The file the running load reads, under its name now; empty when no load runs.
+    QString LoadingPath() const;
     void ImageLoaded(document::LoadOutcome outcome);
     bool StepByKey(const QKeyEvent& event, void (TMainForm::*step)());
     void connectImageLoading();
@@ -312,6 +314,10 @@ private:
     bool NoLoadOnSelect = false;
     // What the running load's requester does with its result.
     std::function<void(bool loaded)> AfterImageLoad;
+    // The new name of the running load's file when it was renamed while it loads, and the file
+    // selected when the load started: what the user did meanwhile is kept as if done after it.
+    QString LoadRenamedTo;
+    QString SelectedAtLoadStart;
     QString LastDestDir;
     bool FCloseOnEscape = true;
     bool FRepeatSlideShow = true;

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
 #include "browser/QuickFileList.h"
+#include "display/CodecImagePanel.h"
 #include "document/ImageFileInfo.h"
 #include "files/PromptDialogs.h"
 #include "platform/FileNames.h"
@@ -168,6 +169,8 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation, cons
     if (!FileOper->Execute() || FileOper->OperationAborted() || operation == foCopy)
         return;
 
+    // The file a load still reads is treated as the shown file it is about to be.
+    const bool loadingSource = LoadingPath() == source;
     if (operation == foRename) {
         if (inListedFolder) {
             if (const int row = FileList->IndexOfName(shortNameOf(source)); row >= 0)
@@ -177,8 +180,12 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation, cons
             FFileInfo->FileName = destination;
             UpdateCaption();
         }
+        if (loadingSource)
+            LoadRenamedTo = destination;
         return;
     }
+    if (loadingSource)
+        ImgPanel->Loader().cancel();
     int row = FileList->ItemIndex();
     RefreshDir();
     NoLoadOnSelect = true;
@@ -186,6 +193,6 @@ void TMainForm::DoFileOperation(const QString& fileName, TFileOp operation, cons
     FileList->SetItemIndex(row);
     FileList->MakeVisible(row, false);
     NoLoadOnSelect = false;
-    if (FFileInfo->FileName == source)
+    if (FFileInfo->FileName == source || loadingSource)
         CloseOpenFile();
 }

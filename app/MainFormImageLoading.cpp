@@ -15,7 +15,10 @@ void TMainForm::connectImageLoading()
     document::ImageLoader& loader = ImgPanel->Loader();
     connect(&loader, &document::ImageLoader::finished, this,
             [this](document::LoadOutcome outcome) { ImageLoaded(outcome); });
-    connect(&loader, &document::ImageLoader::cancelled, this, [this] { AfterImageLoad = {}; });
+    connect(&loader, &document::ImageLoader::cancelled, this, [this] {
+        AfterImageLoad = {};
+        LoadRenamedTo.clear();
+    });
     // Another folder, a sort or a rescan makes other rows the neighbours.
     const QAbstractItemModel* rows = FileList->model();
     connect(rows, &QAbstractItemModel::modelReset, &loader, &document::ImageLoader::dropReadAhead);
@@ -26,7 +29,16 @@ void TMainForm::connectImageLoading()
 void TMainForm::OpenImage(const QString& path, std::function<void(bool loaded)> then)
 {
     AfterImageLoad = std::move(then);
+    LoadRenamedTo.clear();
+    SelectedAtLoadStart = SelectedPath();
     ImgPanel->StartLoadImageFile(path);
+}
+
+QString TMainForm::LoadingPath() const
+{
+    if (!ImgPanel->Loader().isLoading())
+        return {};
+    return LoadRenamedTo.isEmpty() ? ImgPanel->Loader().loadingFileName() : LoadRenamedTo;
 }
 
 bool TMainForm::OpenImageNow(const QString& path)
@@ -39,10 +51,16 @@ bool TMainForm::OpenImageNow(const QString& path)
 
 void TMainForm::ImageLoaded(document::LoadOutcome outcome)
 {
-    if (outcome != document::LoadOutcome::Refused)
+    const QString renamedTo = std::exchange(LoadRenamedTo, {});
+    if (outcome != document::LoadOutcome::Refused) {
         *FFileInfo = ImgPanel->shownDocument()->fileInfo();
+        // As a rename of the shown file does.
+        if (!renamedTo.isEmpty())
+            FFileInfo->FileName = renamedTo;
+    }
     const bool loaded = outcome == document::LoadOutcome::Loaded;
-    if (loaded) {
+    // A selection moved without a load, or cleared by a rescan, while the picture loaded stays.
+    if (loaded && SelectedPath() == SelectedAtLoadStart) {
         const int row = FileList->IndexOfName(QFileInfo(FFileInfo->FileName).fileName());
         if (row >= 0 && row != FileList->ItemIndex()) {
             NoLoadOnSelect = true;

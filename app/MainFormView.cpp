@@ -209,8 +209,7 @@ void TMainForm::CloseOpenFile()
 void TMainForm::FileListClick()
 {
     const QString path = SelectedPath();
-    if (!path.isEmpty() && path != FFileInfo->FileName &&
-        path != ImgPanel->Loader().loadingFileName() && !ctrlHeld())
+    if (!path.isEmpty() && path != FFileInfo->FileName && path != LoadingPath() && !ctrlHeld())
         OpenImage(path);
 }
 

@@ -3,8 +3,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QThreadPool>
+
+#include <functional>
 
 #include "browser/QuickFileList.h"
 #include "display/CodecImagePanel.h"
@@ -74,4 +80,60 @@ TEST_F(ImageLoading, EscapeCancelsTheLoadAndKeepsWhatWasShown)
     clickRow(1);
     EXPECT_EQ(shown(), picture("b-large.jpg"));
     EXPECT_EQ(status(0).section(',', 0, 0), "4000x3000");
+}
+
+// What the user does to the list or the file while its picture loads stays as if done once the
+// picture showed: the selection where the user left it, the file under its new name, and the
+// view closed when the file went.
+TEST_F(ImageLoading, ASelectionMovedWithoutALoadOrClearedByARescanStaysAsTheUserLeftIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        int selected;
+    };
+    const Case cases[] = {
+        {"moved with Ctrl held",
+         [this] {
+             hold(Qt::Key_Control);
+             request(0);
+             release(Qt::Key_Control);
+         },
+         0},
+        {"cleared by a rescan", [this] { list()->Rescan(); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(0);
+        request(1);
+        ASSERT_TRUE(image()->Loader().isLoading());
+        c.meanwhile();
+        settle();
+        EXPECT_EQ(shown(), picture("b-large.jpg"));
+        EXPECT_EQ(list()->ItemIndex(), c.selected);
+    }
+}
+
+TEST_F(ImageLoading, TheLoadingFileRenamedShowsUnderItsNewNameAndDeletedClosesTheView)
+{
+    request(1);
+    ASSERT_TRUE(image()->Loader().isLoading());
+    responder.onDialog = [](QDialog& box) {
+        box.findChild<QLineEdit*>("Edit")->setText("c-large.jpg");
+        return int(QDialog::Accepted);
+    };
+    emit part<QMenu>("FileListMenu")->aboutToShow();
+    command("RenameItem")->trigger();
+    EXPECT_EQ(shown(), picture("c-large.jpg"));
+    EXPECT_EQ(status(0).section(',', 0, 0), "4000x3000");
+    EXPECT_EQ(list()->ItemIndex(), 1);
+    EXPECT_EQ(list()->GetFileData(1)->diskName, "c-large.jpg");
+
+    clickRow(0);
+    request(1);
+    ASSERT_TRUE(image()->Loader().isLoading());
+    type(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_FALSE(QFile::exists(picture("c-large.jpg")));
+    EXPECT_FALSE(hasImage()) << "as when the shown file is deleted";
+    EXPECT_EQ(form->windowTitle(), "Tessella");
 }
