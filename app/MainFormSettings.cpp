@@ -1,6 +1,8 @@
 // The main window's side of the settings file: one table of what is read at start and written
 // back at exit, in which orders, and the one write of the whole file at exit.
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <memory>
 #include <type_traits>
@@ -287,8 +289,10 @@ document::LoadOptions TMainForm::ImagePanelLoadOptions(const TIniFile& ini)
     const std::vector<SettingKey>& table = SettingsTable();
     const auto colour = std::ranges::find_if(
         table, [](const SettingKey& key) { return key.Section == Common && key.Key == "BkColor"; });
+    // The window opens on the primary screen until it is placed.
     return TCrImagePanel::loadOptionsFor(app::ViewerPanelDither,
-                                         ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))));
+                                         ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))),
+                                         QGuiApplication::primaryScreen());
 }
 
 void TMainForm::LoadSettings(const TIniFile& ini)

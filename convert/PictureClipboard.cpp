@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "document/CodecBridge.h"
 #include "document/GIFImage.h"
 #include "document/Icon.h"
 #include "document/Metafile.h"
@@ -55,6 +56,12 @@ std::unique_ptr<QMimeData> pictureMimeData(const TPicture& picture, const QColor
     const TBitmap* bitmap = parts.drawn ? parts.drawn.get() : picture.asBitmap();
     if (!bitmap || bitmap->Empty())
         return nullptr;
+    // The clipboard gets every pixel of a picture held reduced; none when they cannot be made.
+    try {
+        bitmap->MakeFull();
+    } catch (const ECrException&) {
+        return nullptr;
+    }
     auto data = std::make_unique<QMimeData>();
     // A copy of the pixels: the clipboard outlives any later change of the picture.
     data->setImageData(bitmap->image().copy());

@@ -1,5 +1,7 @@
 #include "display/CodecImagePanel.h"
 
+#include <QScreen>
+
 TCrImagePanel::TCrImagePanel(QWidget* parent)
     : TgImagePanel(parent),
       FLoader(new document::ImageLoader(this))
@@ -14,14 +16,20 @@ void TCrImagePanel::StartLoadImageFile(const QString& fileName)
 
 document::LoadOptions TCrImagePanel::loadOptions() const
 {
-    return loadOptionsFor(FDither, paintColor());
+    return loadOptionsFor(FDither, paintColor(), screen());
 }
 
-document::LoadOptions TCrImagePanel::loadOptionsFor(bool dither, const QColor& paintColor)
+document::LoadOptions TCrImagePanel::loadOptionsFor(bool dither, const QColor& paintColor,
+                                                    const QScreen* shown)
 {
     document::LoadOptions options;
     options.Dither = dither;
     options.CursorColor = paintColor;
+    // The whole screen rather than the panel: a larger window, maximizing and the full-screen
+    // view need no new decode, and a read started before the window shows already fits. The
+    // entropy decoding dominates, so covering more costs only a few milliseconds.
+    if (shown)
+        options.Covering = (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize();
     return options;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QScreen;
+
 #include <algorithm>
 
 #include "display/GifImagePanel.h"
@@ -36,11 +38,14 @@ public:
     void SetTIFFAppend(bool value) { FWriterOptions.TIFFAppend = value; }
 
     // How this panel has its document read a file: with its Dither, for the screen's depth, a
-    // cursor drawn on its colour.
+    // cursor drawn on its colour, a JPEG decoded only as large as the screen the panel is on
+    // needs (in device pixels), its full pixels made when a view or command needs them.
     document::LoadOptions loadOptions() const;
-    // The same for a panel with dither and paintColor: also for the start-up's read of the
-    // picture named on the command line, made before the window's panel exists.
-    static document::LoadOptions loadOptionsFor(bool dither, const QColor& paintColor);
+    // The same for a panel with dither and paintColor on screen shown (none: full size): also for
+    // the start-up's read of the picture named on the command line, made before the window's
+    // panel exists.
+    static document::LoadOptions loadOptionsFor(bool dither, const QColor& paintColor,
+                                                const QScreen* shown);
 
     // The windows' loads, read off the user-interface thread; named "ImageLoader".
     document::ImageLoader& Loader() const { return *FLoader; }

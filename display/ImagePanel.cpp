@@ -254,14 +254,18 @@ TCustomSpecImagePanel::~TCustomSpecImagePanel()
 {
     FDestroying = true;
     disconnect(FPictureConnection);
+    disconnect(FPixelsConnection);
 }
 
 void TCustomSpecImagePanel::showDocument(std::shared_ptr<document::Document> document)
 {
     disconnect(FPictureConnection);
+    disconnect(FPixelsConnection);
     FDocument = std::move(document);
     FPictureConnection =
         connect(Picture(), &TPicture::OnChange, this, [this] { PictureChanged(); });
+    // Full pixels that arrive change nothing but the detail: one repaint, no new layout.
+    FPixelsConnection = connect(Picture(), &TPicture::OnPixelsArrived, this, [this] { update(); });
     PictureChanged();
 }
 

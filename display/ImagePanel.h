@@ -212,6 +212,7 @@ private:
 
     std::shared_ptr<document::Document> FDocument;
     QMetaObject::Connection FPictureConnection;
+    QMetaObject::Connection FPixelsConnection;
     std::unique_ptr<TSpecScrollBar> FHorzScrollBar;
     std::unique_ptr<TSpecScrollBar> FVertScrollBar;
     std::unique_ptr<TBitmap> FDrawBitmap;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "document/WaitCursor.h"
+
 namespace {
 
 // Indexed8 reads its table by index without a bound check, so the table always has 256 entries;
@@ -66,6 +68,18 @@ private:
     bool was_;
 };
 
+bool covers(const QSize& held, const QSize& drawn)
+{
+    return drawn.width() <= held.width() && drawn.height() <= held.height();
+}
+
+// The size of rect on the painter's device, in its pixels.
+QSize deviceSize(const QPainter& painter, const QSize& size)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return (QSizeF(size) * ratio).toSize();
+}
+
 }  // namespace
 
 TBitmap::TBitmap(int width, int height, const QColor& color)
@@ -78,13 +92,102 @@ TBitmap::TBitmap(const TBitmap& other)
     : TGraphic(other),
       handle_(other.handle_ ? other.handle_->clone() : nullptr),
       palette_(other.palette_ ? std::make_shared<image::Palette>(*other.palette_) : nullptr),
+      // The file's bytes never change: the copy shares them, not a decode running for other.
+      fullSource_(other.fullSource_),
       transparentColor_(other.transparentColor_)
 {}
 
-void TBitmap::SetHandle(image::SharedBitmap handle)
+int TBitmap::Width() const
 {
+    return fullSource_ ? fullSource_->size.width() : handle_ ? handle_->width() : 0;
+}
+
+int TBitmap::Height() const
+{
+    return fullSource_ ? fullSource_->size.height() : handle_ ? handle_->height() : 0;
+}
+
+const image::SharedBitmap& TBitmap::Handle() const
+{
+    MakeFull();
+    return handle_;
+}
+
+void TBitmap::SetHandle(image::SharedBitmap handle) { replacePixels(std::move(handle), nullptr); }
+
+void TBitmap::SetReducedHandle(image::SharedBitmap reduced,
+                               document::SharedFullPictureSource source)
+{
+    replacePixels(std::move(reduced), std::move(source));
+}
+
+void TBitmap::replacePixels(image::SharedBitmap handle, document::SharedFullPictureSource source)
+{
+    DropFullDecode();
+    fullFailed_ = false;
     handle_ = std::move(handle);
+    fullSource_ = std::move(source);
     Modified();
+}
+
+void TBitmap::MakeFull() const
+{
+    if (!fullSource_)
+        return;
+    const document::WaitCursor hourglass(!fullDecode_ || !fullDecode_->done());
+    image::SharedBitmap full;
+    try {
+        full = fullDecode_ ? fullDecode_->take() : document::decodeFullPicture(*fullSource_);
+    } catch (...) {
+        DropFullDecode();
+        throw;
+    }
+    adoptFull(std::move(full));
+}
+
+void TBitmap::DropFullDecode() const { fullDecode_.reset(); }
+
+void TBitmap::adoptFull(image::SharedBitmap full) const
+{
+    const QSize reduced(handle_->width(), handle_->height());
+    DropFullDecode();
+    fullSource_.reset();
+    handle_ = std::move(full);
+    if (handle_->indexed())
+        palette_ = std::make_shared<image::Palette>(handle_->colorTable());
+    view_ = QImage();
+    // A shrink the reduced pixels covered looks as one of the full pixels would: fitted views
+    // keep what they show when the full pixels arrive.
+    if (!covers(reduced, shrunk_.size()))
+        shrunk_ = QImage();
+}
+
+void TBitmap::takeArrivedFull() const
+{
+    if (!fullDecode_ || !fullDecode_->done())
+        return;
+    try {
+        adoptFull(fullDecode_->take());
+    } catch (const std::exception&) {
+        DropFullDecode();
+        fullFailed_ = true;
+    }
+}
+
+void TBitmap::fetchFullFor(const QSize& drawnSize) const
+{
+    takeArrivedFull();
+    if (!fullSource_ || fullDecode_ || fullFailed_ ||
+        covers(QSize(handle_->width(), handle_->height()), drawnSize))
+        return;
+    fullDecode_ =
+        std::make_unique<document::FullPictureDecode>(fullSource_, [this] { pixelsArrived(); });
+}
+
+void TBitmap::pixelsArrived() const
+{
+    if (OnPixelsArrived)
+        OnPixelsArrived(const_cast<TBitmap&>(*this));
 }
 
 void TBitmap::SetPalette(image::SharedPalette palette)
@@ -117,7 +220,8 @@ TColor TBitmap::TransparentColor() const
 {
     if (transparentColor_ != clDefault || !handle_)
         return transparentColor_;
-    return document::colorFromRgb(QColor::fromRgb(handle_->pixel(0, handle_->height() - 1)));
+    const image::Bitmap& full = *Handle();
+    return document::colorFromRgb(QColor::fromRgb(full.pixel(0, full.height() - 1)));
 }
 
 void TBitmap::SetTransparentColor(TColor color)
@@ -130,9 +234,13 @@ void TBitmap::SetTransparentColor(TColor color)
 
 QImage TBitmap::image() const
 {
-    if (!handle_)
-        return QImage();
-    if (view_.isNull())
+    MakeFull();
+    return heldImage();
+}
+
+const QImage& TBitmap::heldImage() const
+{
+    if (view_.isNull() && handle_)
         view_ = viewOf(handle_);
     return view_;
 }
@@ -141,6 +249,9 @@ void TBitmap::fill(const QColor& color)
 {
     if (!handle_)
         return;
+    // Every pixel is replaced: a reduced bitmap needs no decode, only its full size.
+    if (Reduced())
+        SetSize(Width(), Height());
     const image::Rgb rgb = color.rgb();
     if (handle_->indexed())
         handle_->fillIndex(nearestIndex(handle_->colorTable(), rgb));
@@ -153,6 +264,7 @@ void TBitmap::paint(const std::function<void(QPainter&)>& painting)
 {
     if (!handle_ || handle_->indexed())
         throw std::logic_error("only a 24-bit bitmap can be painted on");
+    MakeFull();
     QImage canvas(handle_->bits(), handle_->width(), handle_->height(),
                   qsizetype(handle_->bytesPerLine()), QImage::Format_RGB32);
     {
@@ -164,7 +276,7 @@ void TBitmap::paint(const std::function<void(QPainter&)>& painting)
 
 QImage TBitmap::transparentImage() const
 {
-    QImage keyed = image().convertToFormat(QImage::Format_ARGB32);
+    QImage keyed = heldImage().convertToFormat(QImage::Format_ARGB32);
     const QRgb key = ColorToRGB(TransparentColor()).rgb() & 0xffffffu;
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
@@ -180,7 +292,7 @@ QImage TBitmap::transparentImage() const
 const QImage& TBitmap::shrunkImage(const QSize& size) const
 {
     if (shrunk_.size() != size)
-        shrunk_ = image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shrunk_ = heldImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return shrunk_;
 }
 
@@ -188,21 +300,37 @@ void TBitmap::Draw(QPainter& painter, const QRect& rect) const
 {
     if (!handle_ || rect.isEmpty())
         return;
+    fetchFullFor(deviceSize(painter, rect.size()));
     const RenderHint smooth(painter, QPainter::SmoothPixmapTransform, true);
     if (Transparent())
         painter.drawImage(rect, transparentImage());
     else if (rect.width() * 2 < Width() || rect.height() * 2 < Height())
         painter.drawImage(rect.topLeft(), shrunkImage(rect.size()));
     else
-        painter.drawImage(rect, image());
+        painter.drawImage(rect, heldImage());
 }
 
 void TBitmap::drawPart(QPainter& painter, const QRect& target, const QRect& source) const
 {
-    if (!handle_)
+    if (!handle_ || source.isEmpty())
         return;
-    const RenderHint nearest(painter, QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, image(), source);
+    const QSize device = deviceSize(painter, target.size());
+    // The size the whole picture is drawn at by this part.
+    fetchFullFor(QSize(int(qint64(Width()) * device.width() / source.width()),
+                       int(qint64(Height()) * device.height() / source.height())));
+    if (!Reduced()) {
+        const RenderHint nearest(painter, QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, heldImage(), source);
+        return;
+    }
+    // The same part of the reduced pixels; scaled up smoothly while the full ones are decoded.
+    const qreal scaleX = qreal(handle_->width()) / Width();
+    const qreal scaleY = qreal(handle_->height()) / Height();
+    const QRectF part(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX,
+                      source.height() * scaleY);
+    const RenderHint smooth(painter, QPainter::SmoothPixmapTransform,
+                            part.width() < device.width() || part.height() < device.height());
+    painter.drawImage(QRectF(target), heldImage(), part);
 }
 
 std::unique_ptr<TGraphic> TBitmap::clone() const { return std::make_unique<TBitmap>(*this); }

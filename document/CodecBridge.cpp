@@ -10,6 +10,7 @@
 
 #include "codeclib/Registry.h"
 #include "document/Bitmap.h"
+#include "document/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileStatus.h"
 #include "platform/MappedFile.h"
@@ -107,9 +108,17 @@ void adopt(TBitmap& bitmap, image::SharedBitmap picture)
     bitmap.SetPalette(std::move(palette));
 }
 
-// The picture of the bytes at the smaller of the screen's and the file's depth; none on failure.
-image::SharedBitmap readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bool dither,
-                                QString& errorText)
+// A picture read from a file's bytes and the file's picture size, which is larger when the
+// picture was decoded reduced.
+struct ReadPicture {
+    image::SharedBitmap picture;
+    QSize fileSize;
+};
+
+// The picture of the bytes at the smaller of the screen's and the file's depth, a JPEG reduced
+// to cover covering when that is not empty; none on failure.
+ReadPicture readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bool dither,
+                        const QSize& covering, QString& errorText)
 {
     const Described described = describe(bytes);
     const int fileDepth = described.info ? described.info->bitsPerPixel : 0;
@@ -118,16 +127,27 @@ image::SharedBitmap readPicture(std::span<const std::uint8_t> bytes, int screenD
         // A file of a known format that its file information refused says why (too large,
         // damaged); any other is no image the library reads.
         errorText = described.recognised ? described.errorText : CodecErrorText(NoCodecStatus);
-        return nullptr;
+        return {};
     }
-    codeclib::Result<image::SharedBitmap> picture =
-        codec->decode(bytes, {std::min(screenDepth, fileDepth), dither});
-    if (!picture) {
-        errorText = textOf(picture.error());
-        return nullptr;
+    const codeclib::DecodeRequest request{std::min(screenDepth, fileDepth), dither};
+    const QSize fileSize(described.info->width, described.info->height);
+    if (covering.isEmpty() || described.format != ifJPEG) {
+        codeclib::Result<image::SharedBitmap> picture = codec->decode(bytes, request);
+        if (!picture) {
+            errorText = textOf(picture.error());
+            return {};
+        }
+        errorText.clear();
+        return {std::move(picture).value(), fileSize};
+    }
+    codeclib::Result<codeclib::ScaledPicture> scaled =
+        codeclib::decodeCovering(bytes, request, covering.width(), covering.height());
+    if (!scaled) {
+        errorText = textOf(scaled.error());
+        return {};
     }
     errorText.clear();
-    return std::move(picture).value();
+    return {std::move(scaled->picture), fileSize};
 }
 
 bool readPictureFile(const QString& fileName, int screenDepth, TBitmap& target, bool dither,
@@ -138,7 +158,8 @@ bool readPictureFile(const QString& fileName, int screenDepth, TBitmap& target, 
         errorText = CodecErrorText(NoCodecStatus);
         return false;
     }
-    image::SharedBitmap picture = readPicture(file.bytes(), screenDepth, dither, errorText);
+    image::SharedBitmap picture =
+        readPicture(file.bytes(), screenDepth, dither, QSize(), errorText).picture;
     if (!picture)
         return false;
     if (file.changed()) {
@@ -359,10 +380,28 @@ bool ReadImage(std::span<const std::uint8_t> bytes, TBitmap& target, bool dither
 bool ReadImageForScreen(std::span<const std::uint8_t> bytes, int screenDepth, TBitmap& target,
                         bool dither, QString& errorText)
 {
-    image::SharedBitmap picture = readPicture(bytes, screenDepth, dither, errorText);
-    if (!picture)
+    return ReadImageCovering(bytes, screenDepth, QSize(), target, dither, errorText);
+}
+
+bool ReadImageCovering(std::span<const std::uint8_t> bytes, int screenDepth, const QSize& covering,
+                       TBitmap& target, bool dither, QString& errorText)
+{
+    ReadPicture read = readPicture(bytes, screenDepth, dither, covering, errorText);
+    if (!read.picture)
         return false;
-    adopt(target, std::move(picture));
+    const QSize held(read.picture->width(), read.picture->height());
+    if (held == read.fileSize) {
+        adopt(target, std::move(read.picture));
+        return true;
+    }
+    auto source = std::make_shared<document::FullPictureSource>();
+    source->bytes = document::copiedBytes(bytes);
+    source->screenDepth = screenDepth;
+    source->dither = dither;
+    source->size = read.fileSize;
+    image::SharedPalette palette = paletteOf(*read.picture);
+    target.SetReducedHandle(std::move(read.picture), std::move(source));
+    target.SetPalette(std::move(palette));
     return true;
 }
 

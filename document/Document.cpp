@@ -91,16 +91,15 @@ std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int hei
     return stretched;
 }
 
-// The picture a codec file holds, read for the screen; a failed read raises its text.
+// The picture a codec file holds, read for the screen (a JPEG as large as the covering needs); a
+// failed read raises its text.
 std::unique_ptr<TGraphic> codecBitmap(const platform::MappedFile& file, const LoadOptions& options)
 {
-    TBitmap read;
-    QString errorText;
-    if (!ReadImageForScreen(file.bytes(), options.ScreenDepth, read, options.Dither, errorText))
-        throw ECrException(errorText);
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetHandle(read.Handle());
-    bitmap->SetPalette(read.Palette());
+    QString errorText;
+    if (!ReadImageCovering(file.bytes(), options.ScreenDepth, options.Covering, *bitmap,
+                           options.Dither, errorText))
+        throw ECrException(errorText);
     return bitmap;
 }
 
@@ -167,6 +166,12 @@ void Document::adopt(ReadImage image)
     fileInfo_ = image.fileInfo;
 }
 
+void Document::dropFullDecode()
+{
+    if (const TBitmap* bitmap = picture_.asBitmap())
+        bitmap->DropFullDecode();
+}
+
 void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
                           TCrImageFormat format, TCrDepthChoice depthChoice, int width, int height,
                           const WriterOptions& options, const QColor& color,
@@ -179,6 +184,7 @@ void Document::SaveToFile(const TImageFileInfo& info, const QString& fileName,
     const TBitmap* source = rendered ? rendered.get() : picture_.asBitmap();
     if (!source)
         return;
+    source->MakeFull();
     if (width > 0 && height > 0) {
         rendered = stretchedCopy(*source, width, height, color);
         source = rendered.get();

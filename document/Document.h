@@ -26,6 +26,9 @@ struct LoadOptions {
     int ScreenDepth = ::ScreenDepth();
     // What a cursor is drawn on: the colour of the panel that shows it.
     QColor CursorColor = Qt::black;
+    // A JPEG is decoded only as large as it must be to cover this size, the full pixels made
+    // when something needs them (see TBitmap); empty: every picture at full size.
+    QSize Covering;
 
     bool operator==(const LoadOptions&) const = default;
 };
@@ -78,9 +81,12 @@ public:
     // facts.
     void failedLoad(const QString& fileName);
     void adopt(ReadImage image);
+    // Drops a full decode running for the picture (see TBitmap): a newer load is on its way.
+    void dropFullDecode();
 
     // Writes the picture (an icon or metafile as CreatePictureBitmap draws it on color, the
-    // metafile at metafileSize; a GIF's own current frame; a bitmap as it is), stretched to
+    // metafile at metafileSize; a GIF's own current frame; a bitmap as it is, its full pixels
+    // made first when it holds them reduced), stretched to
     // width x height when both are above 0. info gives the source's bits per pixel. Nothing
     // happens for an empty picture. Throws ECrException with the codec's text when the writer
     // fails.

@@ -59,6 +59,9 @@ public:
     // Fired after every change of the graphic's image or flags. A graphic has one holder, the
     // picture it sits in, which listens here and tells its own listeners.
     std::function<void(TGraphic& sender)> OnChange;
+    // Fired when the graphic draws in more detail without any change of what it is (a reduced
+    // bitmap's full pixels arrived): holders repaint and lay out nothing anew.
+    std::function<void(TGraphic& sender)> OnPixelsArrived;
 
 protected:
     TGraphic() = default;

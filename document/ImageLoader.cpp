@@ -40,6 +40,7 @@ void ImageLoader::start(std::shared_ptr<Document> document, const QString& fileN
 {
     dropJob();
     hourglass_.reset();
+    document->dropFullDecode();
     document_ = std::move(document);
     job_ = std::make_shared<Job>();
     job_->fileName = fileName;

@@ -16,8 +16,10 @@ void TPicture::SetGraphic(const TGraphic* graphic)
 void TPicture::adoptGraphic(std::unique_ptr<TGraphic> graphic)
 {
     graphic_ = std::move(graphic);
-    if (graphic_)
+    if (graphic_) {
         graphic_->OnChange = [this](TGraphic&) { Changed(); };
+        graphic_->OnPixelsArrived = [this](TGraphic&) { emit OnPixelsArrived(this); };
+    }
     Changed();
 }
 

@@ -34,6 +34,8 @@ public:
 signals:
     // After every change of the graphic or of the graphic's image or flags.
     void OnChange(TPicture* sender);
+    // When the graphic can be drawn in more detail, nothing else having changed.
+    void OnPixelsArrived(TPicture* sender);
 
 private:
     void Changed();
