@@ -7,6 +7,10 @@ TCrImagePanel::TCrImagePanel(QWidget* parent)
       FLoader(new document::ImageLoader(this))
 {
     FLoader->setObjectName(QStringLiteral("ImageLoader"));
+    // A load drops the full decode of the picture shown; one that leaves it there (refused,
+    // failed, cancelled) lets the next paint ask for it again.
+    connect(FLoader, &document::ImageLoader::finished, this, [this] { update(); });
+    connect(FLoader, &document::ImageLoader::cancelled, this, [this] { update(); });
 }
 
 void TCrImagePanel::StartLoadImageFile(const QString& fileName)

@@ -64,8 +64,7 @@ void decodeOnWorker(const std::shared_ptr<FullPictureDecode::Shared>& shared)
 
 }  // namespace
 
-FullPictureDecode::FullPictureDecode(SharedFullPictureSource source,
-                                     std::function<void()> arrived)
+FullPictureDecode::FullPictureDecode(SharedFullPictureSource source, std::function<void()> arrived)
     : shared_(std::make_shared<Shared>()),
       arrived_(std::move(arrived))
 {

@@ -152,7 +152,10 @@ int runRender(const QCommandLineParser& parser, const QStringList& arguments)
     applyModes(panel, parser, *settings);
     panel.show();
 
-    if (!loadDocument(*panel.shownDocument(), arguments[0], panel.loadOptions()))
+    // The render saves what the panel shows at once: every pixel read, none made later.
+    document::LoadOptions options = panel.loadOptions();
+    options.Covering = QSize();
+    if (!loadDocument(*panel.shownDocument(), arguments[0], options))
         return ExitFailure;
     if (!showFrame(panel, settings->Frame))
         return ExitFailure;

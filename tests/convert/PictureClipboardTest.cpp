@@ -127,3 +127,17 @@ TEST_F(Copy, WithoutAPictureTheClipboardKeepsWhatItHeld)
     CopyPictureToClipboard(document.picture(), clBtnFace);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
+
+TEST_F(Copy, AReducedJpegGoesWithEveryPixelOfItsFullLoad)
+{
+    crtest::writeDetailedJpeg(folder.Path(QStringLiteral("photo.jpg")), 1200, 800);
+    document::LoadOptions reducing;
+    reducing.Covering = QSize(300, 200);
+    document.LoadFromFile(folder.Path(QStringLiteral("photo.jpg")), reducing);
+    ASSERT_TRUE(document.picture().asBitmap()->Reduced());
+    CopyPictureToClipboard(document.picture(), clBtnFace);
+    document::Document full;
+    full.LoadFromFile(folder.Path(QStringLiteral("photo.jpg")), {});
+    EXPECT_EQ(pastedImage(),
+              full.picture().asBitmap()->image().convertToFormat(QImage::Format_RGB32));
+}

@@ -150,3 +150,25 @@ TEST(TurnedPanel, ThePanelLaysTheTurnedPictureOutFromTheTopLeftCorner)
     EXPECT_EQ(panel.VertScrollBar()->Position(), 0);
     EXPECT_GT(panel.VertScrollBar()->Range(), 0);
 }
+
+// A JPEG read reduced for a screen turns as every pixel of its full load would.
+TEST(ReducedTurns, AReducedJpegTurnsAsItsFullLoad)
+{
+    TempFolder folder;
+    const QString file = folder.Path(QStringLiteral("photo.jpg"));
+    crtest::writeDetailedJpeg(file, 1200, 800);
+    document::LoadOptions reducing;
+    reducing.Covering = QSize(300, 200);
+    for (const PictureTurn turn :
+         {PictureTurn::Rotate90, PictureTurn::Rotate180, PictureTurn::Flip}) {
+        document::Document full;
+        full.LoadFromFile(file, {});
+        document::Document reduced;
+        reduced.LoadFromFile(file, reducing);
+        ASSERT_TRUE(reduced.picture().asBitmap()->Reduced());
+        ASSERT_TRUE(TurnPicture(full.picture(), turn));
+        ASSERT_TRUE(TurnPicture(reduced.picture(), turn));
+        EXPECT_EQ(reduced.picture().Width(), full.picture().Width());
+        EXPECT_EQ(shown(reduced), shown(full)) << int(turn);
+    }
+}

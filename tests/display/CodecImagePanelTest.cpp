@@ -7,8 +7,14 @@
 
 #include <QFile>
 #include <QImage>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/display/PanelFixtures.h"
 #include "tests/support/IconWriter.h"
 #include "tests/support/PictureFiles.h"
 
@@ -137,3 +143,71 @@ TEST_F(CrPanel, SavesTheGifImagesOwnFrameWhateverThePanelShows)
 }
 
 }  // namespace
+
+namespace {
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    return largest;
+}
+
+}  // namespace
+
+// The windows read a JPEG only as large as the screen the panel is on needs, in device pixels.
+TEST_F(CrPanel, ReadsAJpegToCoverItsScreen)
+{
+    const QScreen* screen = panel.screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(panel.loadOptions().Covering,
+              (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+
+    const QSize covering = panel.loadOptions().Covering;
+    const QSize file = covering * 3;
+    writeDetailedJpeg(path("photo.jpg"), file.width(), file.height());
+    ASSERT_TRUE(LoadImageFile(panel, path("photo.jpg"), info));
+    const TBitmap* bitmap = panel.Picture()->asBitmap();
+    ASSERT_TRUE(bitmap->Reduced());
+    EXPECT_EQ(QSize(bitmap->Width(), bitmap->Height()), file);
+    EXPECT_EQ(panel.ScaledWidth(), file.width()) << "laid out at the file's size";
+}
+
+// Fitted, the panel shows the reduced pixels as it would show a full load's; at 100 % it shows
+// them scaled up until the full pixels arrive, then exactly what a full load shows.
+TEST_F(CrPanel, ShowsAReducedJpegFittedAndAt100PercentAsAFullLoad)
+{
+    const QSize file = panel.loadOptions().Covering * 3;
+    writeDetailedJpeg(path("photo.jpg"), file.width(), file.height());
+    TCrImagePanel fullPanel;
+    fullPanel.SetColor(PanelColor);
+    fullPanel.resize(panel.size());
+    auto full = std::make_shared<document::Document>();
+    full->LoadFromFile(path("photo.jpg"), {});
+    fullPanel.showDocument(full);
+    fullPanel.show();
+    ASSERT_TRUE(LoadImageFile(panel, path("photo.jpg"), info));
+    QSignalSpy arrived(panel.Picture(), &TPicture::OnPixelsArrived);
+
+    for (TCrImagePanel* shown : {&panel, &fullPanel})
+        shown->SetFit(true);
+    EXPECT_LE(largestDifference(clientPixels(panel), clientPixels(fullPanel)), 12);
+    EXPECT_TRUE(panel.Picture()->asBitmap()->Reduced());
+
+    for (TCrImagePanel* shown : {&panel, &fullPanel}) {
+        shown->SetFit(false);
+        shown->HorzScrollBar()->SetPosition(file.width() / 2);
+        shown->VertScrollBar()->SetPosition(file.height() / 2);
+    }
+    const QImage expected = clientPixels(fullPanel);
+    EXPECT_NE(clientPixels(panel), expected) << "the reduced pixels scaled up meanwhile";
+    ASSERT_TRUE(arrived.wait(20000));
+    EXPECT_EQ(clientPixels(panel), expected);
+    EXPECT_EQ(panel.HorzScrollBar()->Position(), file.width() / 2) << "the view stays";
+}

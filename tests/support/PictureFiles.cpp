@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "tests/support/GifWriter.h"
@@ -18,6 +19,20 @@ void writeQtImage(const QString& path, int width, int height, const char* format
         for (int x = width / 2; x < width; ++x)
             image.setPixel(x, y, qRgb(0, 0, 255));
     if (!image.save(path, format, 100))
+        throw std::runtime_error("cannot write test image");
+}
+
+void writeDetailedJpeg(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double wave = std::sin(x / 7.0) * std::cos(y / 11.0);
+            line[x] = qRgb(x * 255 / width, y * 255 / height, int(128 + 127 * wave));
+        }
+    }
+    if (!image.save(path, "JPEG", 90))
         throw std::runtime_error("cannot write test image");
 }
 

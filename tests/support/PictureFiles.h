@@ -9,6 +9,9 @@ namespace crtest {
 
 // A picture, left half red and right half blue, through Qt's writer for format.
 void writeQtImage(const QString& path, int width, int height, const char* format);
+// A JPEG at quality 90 with detail at every scale (gradients and waves), through Qt's writer:
+// reduced and full decodes of it differ, and so do its parts.
+void writeDetailedJpeg(const QString& path, int width, int height);
 // A three-frame 8 x 4 GIF: red, green, blue.
 void writeThreeFrameGif(const QString& path);
 // A 32 x 32 icon: left half red, right half hidden; with 16 x 16 and PNG 48 x 48 images beside it.
