@@ -235,17 +235,18 @@ std::vector<image::Rgb> quantiserTable(const jpeg_decompress_struct& c)
     return table;
 }
 
-// The smallest of the DCT scales n/8 (n = 1..8) at which the picture still covers width x height
-// (both sides at least as long), left set in c; 8/8 when only the full size does. libjpeg-turbo
-// then computes only the low frequencies of each block: a 1/2 scale does about a quarter of the
-// inverse transform's and colour conversion's work, 1/8 one coefficient per block.
+// The smallest of the DCT scales 1/8, 1/4 and 1/2 at which the picture still covers width x
+// height (both sides at least as long), left set in c; 8/8 when only the full size does.
+// libjpeg-turbo then computes only the low frequencies of each block: a 1/2 scale does about a
+// quarter of the inverse transform's and colour conversion's work, 1/8 one coefficient per block.
+// The other eighths take its slower general paths: 3/8 of a 24 MP photo took longer than 1/2.
 int chooseCoveringScale(Decompressor& d, int width, int height)
 {
     jpeg_decompress_struct& c = d.cinfo();
     int eighths = 1;
     guardedJpeg(d.errors(), [&] {
         c.scale_denom = 8;
-        for (; eighths <= 8; ++eighths) {
+        for (; eighths <= 8; eighths *= 2) {
             c.scale_num = static_cast<unsigned>(eighths);
             jpeg_calc_output_dimensions(&c);
             const bool covers = static_cast<int>(c.output_width) >= width &&

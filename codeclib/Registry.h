@@ -90,8 +90,9 @@ struct ScaledPicture {
 
 // The picture at the smallest size that still covers width x height (both sides at least as
 // long; the file's own size when that is smaller), at the requested depth as decode gives it. A
-// JPEG is decoded with libjpeg-turbo's DCT scaling at n/8 (n = 1..8), which skips most of the
-// inverse transform's and colour conversion's work; the other formats are decoded at full size.
+// JPEG is decoded with libjpeg-turbo's DCT scaling at 1/8, 1/4 or 1/2 (its fast scales), which
+// skips most of the inverse transform's and colour conversion's work; the other formats, and a
+// JPEG that only its full size covers, are decoded at full size.
 // A side below 1 is BadArgument.
 Result<ScaledPicture> decodeCovering(ByteView bytes, const DecodeRequest& request, int width,
                                      int height) noexcept;

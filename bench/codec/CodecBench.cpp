@@ -314,9 +314,8 @@ BENCHMARK(BM_JpegCovering)
     ->Unit(benchmark::kMillisecond)
     ->ArgName("eighths")
     ->Arg(8)
-    ->Arg(4)
     // What a 6000 x 4000 picture is read at to cover a 1920 x 1080 screen.
-    ->Arg(3)
+    ->Arg(4)
     ->Arg(2)
     ->Arg(1)
     ->MinTime(2.0);

@@ -73,8 +73,8 @@ TEST_P(CoveringScale, IsTheSmallestThatCoversTheSize)
 INSTANTIATE_TEST_SUITE_P(Sizes, CoveringScale,
                          ::testing::Values(Cover{1, 1, 1, 101, 76}, Cover{101, 76, 1, 101, 76},
                                            Cover{102, 76, 2, 201, 151}, Cover{101, 77, 2, 201, 151},
-                                           Cover{300, 200, 3, 302, 226}, Cover{402, 1, 4, 402, 301},
-                                           Cover{702, 526, 7, 703, 526}, Cover{1, 600, 8, 803, 601},
+                                           Cover{300, 200, 4, 402, 301}, Cover{402, 1, 4, 402, 301},
+                                           Cover{403, 1, 8, 803, 601}, Cover{1, 600, 8, 803, 601},
                                            Cover{803, 601, 8, 803, 601},
                                            Cover{5000, 5000, 8, 803, 601}));
 

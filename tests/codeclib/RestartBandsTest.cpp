@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"yuv420_half", 1203, 917, layoutOf(3, 2, 2, 0, 1), 4},
         BandCase{"yuv420_quarter", 1203, 917, layoutOf(3, 2, 2, 0, 1), 2},
         BandCase{"yuv420_eighth", 1203, 917, layoutOf(3, 2, 2, 0, 1), 1},
-        BandCase{"yuv420_three_eighths", 1203, 917, layoutOf(3, 2, 2, 0, 3), 3},
+        BandCase{"yuv420_every_3_rows_half", 1203, 917, layoutOf(3, 2, 2, 0, 3), 4},
         BandCase{"yuv422_quarter", 1203, 917, layoutOf(3, 2, 1, 0, 1), 2},
         BandCase{"yuv440_half", 1203, 917, layoutOf(3, 1, 2, 1, 0), 4},
         BandCase{"grey_quarter", 1203, 917, layoutOf(1, 1, 1, 0, 1), 2},
