@@ -36,6 +36,12 @@ public:
         return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
                (std::uint32_t{b[3]} << 24);
     }
+    std::uint32_t u32be(std::size_t offset) const
+    {
+        const auto b = range(offset, 4);
+        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+               (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+    }
     std::int32_t i32le(std::size_t offset) const
     {
         return static_cast<std::int32_t>(u32le(offset));

@@ -10,23 +10,18 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <optional>
 #include <vector>
 
 #include "codeclib/Alpha.h"
 #include "codeclib/ByteReader.h"
+#include "codeclib/PngImageData.h"
 
 namespace codeclib {
 
 namespace {
 
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t u32be(std::span<const std::uint8_t> b, std::size_t at)
-{
-    const auto p = ByteReader(b).range(at, 4);
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
 
 bool recognisePng(ByteView bytes)
 {
@@ -48,8 +43,8 @@ FileInfo describePng(ByteView bytes)
     if (!std::equal(ihdr.begin(), ihdr.begin() + 4, "IHDR"))
         fail(ErrorCode::BadData);
     FileInfo info;
-    info.width = static_cast<int>(std::min<std::uint32_t>(u32be(b, 16), 0x7fffffff));
-    info.height = static_cast<int>(std::min<std::uint32_t>(u32be(b, 20), 0x7fffffff));
+    info.width = static_cast<int>(std::min<std::uint32_t>(ByteReader(b).u32be(16), 0x7fffffff));
+    info.height = static_cast<int>(std::min<std::uint32_t>(ByteReader(b).u32be(20), 0x7fffffff));
     checkSize(info.width, info.height);
     info.bitsPerPixel = depthFor(ihdr[13], ihdr[12]);
     info.detail = ihdr[16] == PNG_INTERLACE_ADAM7 ? "Interlaced" : "none";
@@ -130,6 +125,7 @@ struct Shape {
     int bits = 24;
     int colourType = 0;
     int bitDepth = 0;
+    bool interlaced = false;
 };
 
 // Reads the header and asks libpng for the transforms that give our layouts.
@@ -140,6 +136,7 @@ void setUpTransforms(png_structp png, png_infop info, Shape& shape)
     shape.height = static_cast<int>(png_get_image_height(png, info));
     shape.colourType = png_get_color_type(png, info);
     shape.bitDepth = png_get_bit_depth(png, info);
+    shape.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     shape.bits = depthFor(shape.colourType, shape.bitDepth);
     const bool tRns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (shape.colourType == PNG_COLOR_TYPE_PALETTE ||
@@ -197,22 +194,15 @@ std::vector<image::Rgb> indexedTable(png_structp png, png_infop info, const Shap
 // Deflate yields at most 1032 bytes for every byte it reads (a 258-byte match coded in two bits).
 constexpr std::uint64_t MaxInflateRatio = 1032;
 
-bool isChunkType(std::span<const std::uint8_t> type)
-{
-    return std::all_of(type.begin(), type.end(), [](std::uint8_t c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-}
-
 // The image data the chunks hold, walking their lengths up to IEND or the end of the file; a
 // chunk whose type is no four letters is damage.
 std::uint64_t imageDataBytes(ByteView bytes)
 {
     std::uint64_t total = 0;
     for (std::size_t at = std::size(Signature); at <= bytes.size() && bytes.size() - at >= 12;) {
-        const std::uint32_t length = u32be(bytes, at);
+        const std::uint32_t length = ByteReader(bytes).u32be(at);
         const auto type = bytes.subspan(at + 4, 4);
-        if (length > PNG_UINT_31_MAX || !isChunkType(type))
+        if (length > PNG_UINT_31_MAX || !isPngChunkType(type))
             fail(ErrorCode::BadData);
         if (std::equal(type.begin(), type.end(), "IDAT"))
             total += std::min<std::uint64_t>(length, bytes.size() - at - 8);
@@ -247,6 +237,66 @@ void checkIndexes(const image::Bitmap& bitmap)
                 fail(ErrorCode::BadData);
 }
 
+// The pictures whose image data is read past libpng (see PngImageData.h); every other one is
+// read by libpng whole.
+std::optional<PngPixels> directPixels(const Shape& shape)
+{
+    if (shape.bitDepth != 8 || shape.interlaced)
+        return std::nullopt;
+    switch (shape.layout) {
+    case Layout::Indexed:
+        return PngPixels::Index;
+    case Layout::Rgb:
+        return PngPixels::Rgb;
+    case Layout::Rgba:
+        // Colour with a tRNS key stays with libpng, which turns the key into alpha.
+        if (shape.colourType == PNG_COLOR_TYPE_RGB_ALPHA)
+            return PngPixels::Rgba;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// libpng's rows: it inflates and unfilters the image data and applies the transforms that
+// setUpTransforms asked for, straight into the bitmap's lines.
+void readThroughLibpng(png_structp png, const Shape& shape, image::Bitmap& bitmap)
+{
+    // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
+    // straight into the bitmap's lines.
+    std::vector<std::uint8_t> grayAlpha;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(shape.height));
+    if (shape.layout == Layout::GrayAlpha) {
+        grayAlpha.resize(static_cast<std::size_t>(shape.width) * 2 * rows.size());
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = grayAlpha.data() + y * static_cast<std::size_t>(shape.width) * 2;
+    } else {
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = bitmap.scanLine(static_cast<int>(y));
+    }
+    guardedPng(png, ErrorCode::BadData, [&] {
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    });
+
+    if (shape.layout == Layout::GrayAlpha) {
+        for (int y = 0; y < shape.height; ++y) {
+            const std::uint8_t* ga = rows[static_cast<std::size_t>(y)];
+            std::uint8_t* line = bitmap.scanLine(y);
+            for (int x = 0; x < shape.width; ++x)
+                line[x] = static_cast<std::uint8_t>(overWhite(ga[2 * x], ga[2 * x + 1]));
+        }
+    } else if (shape.layout == Layout::Rgba) {
+        for (int y = 0; y < shape.height; ++y) {
+            image::Rgb* line = bitmap.rgbLine(y);
+            for (int x = 0; x < shape.width; ++x) {
+                if ((line[x] >> 24) != 255)
+                    line[x] = colourOverWhite(line[x]);
+            }
+        }
+    }
+}
+
 image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
 {
     ReadStruct read;
@@ -262,51 +312,17 @@ image::SharedBitmap decodePng(ByteView bytes, const DecodeRequest&)
     checkDataCoversRows(bytes, shape);
 
     auto bitmap = std::make_shared<image::Bitmap>(shape.width, shape.height, shape.bits);
-    // Gray with alpha needs two bytes a pixel before compositing; every other layout is read
-    // straight into the bitmap's lines.
-    std::vector<std::uint8_t> grayAlpha;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(shape.height));
-    if (shape.layout == Layout::GrayAlpha) {
-        grayAlpha.resize(static_cast<std::size_t>(shape.width) * 2 * rows.size());
-        for (std::size_t y = 0; y < rows.size(); ++y)
-            rows[y] = grayAlpha.data() + y * static_cast<std::size_t>(shape.width) * 2;
-    } else {
-        for (std::size_t y = 0; y < rows.size(); ++y)
-            rows[y] = bitmap->scanLine(static_cast<int>(y));
-    }
-    guardedPng(png, ErrorCode::BadData, [&] {
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-    });
+    // libpng's header reading stops right at the first IDAT chunk's data.
+    if (const std::optional<PngPixels> pixels = directPixels(shape))
+        readPngImageData(bytes, source.at, *pixels, *bitmap);
+    else
+        readThroughLibpng(png, shape, *bitmap);
 
-    switch (shape.layout) {
-    case Layout::Indexed:
+    if (shape.layout == Layout::Indexed) {
         bitmap->setColorTable(indexedTable(png, info, shape));
         checkIndexes(*bitmap);
-        break;
-    case Layout::Gray:
+    } else if (shape.layout == Layout::Gray || shape.layout == Layout::GrayAlpha) {
         bitmap->setColorTable(image::grayTable(8));
-        break;
-    case Layout::GrayAlpha:
-        bitmap->setColorTable(image::grayTable(8));
-        for (int y = 0; y < shape.height; ++y) {
-            const std::uint8_t* ga = rows[static_cast<std::size_t>(y)];
-            std::uint8_t* line = bitmap->scanLine(y);
-            for (int x = 0; x < shape.width; ++x)
-                line[x] = static_cast<std::uint8_t>(overWhite(ga[2 * x], ga[2 * x + 1]));
-        }
-        break;
-    case Layout::Rgb:
-        break;
-    case Layout::Rgba:
-        for (int y = 0; y < shape.height; ++y) {
-            image::Rgb* line = bitmap->rgbLine(y);
-            for (int x = 0; x < shape.width; ++x) {
-                if ((line[x] >> 24) != 255)
-                    line[x] = colourOverWhite(line[x]);
-            }
-        }
-        break;
     }
     return bitmap;
 }

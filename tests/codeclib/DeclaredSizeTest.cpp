@@ -12,21 +12,6 @@ using namespace codeclibtest;
 
 namespace {
 
-void putU32be(Bytes& b, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        b.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void pngChunk(Bytes& png, const char* type, const Bytes& data)
-{
-    putU32be(png, static_cast<std::uint32_t>(data.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    putU32be(png, static_cast<std::uint32_t>(crc32(0, typed.data(), uInt(typed.size()))));
-}
-
 // An 8-bit PNG of the colour type whose image data is `rows` (filter bytes included) deflated by
 // zlib at its best compression; no image data at all when rows is empty.
 Bytes png(std::uint32_t width, std::uint32_t height, int colourType, const Bytes& rows)

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace codeclib {
 
@@ -170,6 +171,21 @@ Bytes libjpegPicture(int width, int height, const LibjpegLayout& layout)
                 *samples++ = static_cast<JSAMPLE>((ramp + stripe + noise) & 255);
             }
     });
+}
+
+void putU32be(Bytes& b, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void pngChunk(Bytes& png, const char* type, const Bytes& data)
+{
+    putU32be(png, static_cast<std::uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    putU32be(png, static_cast<std::uint32_t>(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
 Bytes readBytes(const std::string& path)

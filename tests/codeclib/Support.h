@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ double psnr(const image::Bitmap& a, const image::Bitmap& b);
 int maxDifference(const image::Bitmap& a, const image::Bitmap& b);
 
 Bytes readBytes(const std::string& path);
+
+// Appends a big-endian 32-bit number.
+void putU32be(Bytes& b, std::uint32_t v);
+// Appends a PNG chunk: length, type, data and its CRC.
+void pngChunk(Bytes& png, const char* type, const Bytes& data);
 
 // A JPEG that libjpeg writes itself, not our encoder, with optimised Huffman tables: every row
 // holds `row`, width x components samples (1 gray, 3 RGB, 4 CMYK inverted as Adobe writes it,
