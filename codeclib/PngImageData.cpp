@@ -4,11 +4,16 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "codeclib/Alpha.h"
@@ -229,7 +234,9 @@ void widen(PngPixels pixels, const std::uint8_t* row, image::Bitmap& bitmap, int
     }
     for (int x = 0; x < width; ++x, row += 4) {
         const image::Rgb colour = image::rgb(row[0], row[1], row[2]);
-        line[x] = row[3] == 255 ? colour : colourOverWhite((colour & 0xffffffu) | (std::uint32_t{row[3]} << 24));
+        line[x] = row[3] == 255
+                      ? colour
+                      : colourOverWhite((colour & 0xffffffu) | (std::uint32_t{row[3]} << 24));
     }
 }
 
@@ -238,17 +245,140 @@ std::size_t bytesPerPixel(PngPixels pixels)
     return pixels == PngPixels::Index ? 1 : pixels == PngPixels::Rgb ? 3 : 4;
 }
 
-void unfilterRow(PngPixels pixels, std::uint8_t* row, const std::uint8_t* previous,
-                 std::size_t size)
+// A row as the image data holds it, its filter byte before its samples; above likewise.
+void unfilterRow(PngPixels pixels, std::uint8_t* row, const std::uint8_t* above, std::size_t size)
 {
     switch (bytesPerPixel(pixels)) {
     case 1:
-        return unfilter<1>(row[-1], row, previous, size);
+        return unfilter<1>(row[0], row + 1, above + 1, size);
     case 3:
-        return unfilter<3>(row[-1], row, previous, size);
+        return unfilter<3>(row[0], row + 1, above + 1, size);
     default:
-        return unfilter<4>(row[-1], row, previous, size);
+        return unfilter<4>(row[0], row + 1, above + 1, size);
     }
+}
+
+// The picture's rows, filter byte first, as they come out of the inflater in batches of
+// consecutive rows: each is unfiltered in place and widened into its line of the bitmap.
+class Rows {
+public:
+    Rows(PngPixels pixels, image::Bitmap& bitmap)
+        : pixels_(pixels),
+          bitmap_(bitmap),
+          size_(bytesPerPixel(pixels) * static_cast<std::size_t>(bitmap.width())),
+          above_(size_ + 1)
+    {}
+
+    std::size_t stride() const { return size_ + 1; }
+    int count() const { return bitmap_.height(); }
+
+    void take(std::uint8_t* batch, int rows)
+    {
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* row = batch + std::size_t(i) * stride();
+            const std::uint8_t* above = i == 0 ? above_.data() : row - stride();
+            unfilterRow(pixels_, row, above, size_);
+            widen(pixels_, row + 1, bitmap_, next_++);
+        }
+        // The batch's memory goes back to the inflater: the last row stays for the next batch.
+        std::memcpy(above_.data(), batch + std::size_t(rows - 1) * stride(), stride());
+    }
+
+private:
+    PngPixels pixels_;
+    image::Bitmap& bitmap_;
+    std::size_t size_;
+    std::vector<std::uint8_t> above_;  // zeros above the first row
+    int next_ = 0;
+};
+
+// Rows go from the inflater to the unfiltering in batches of about this size.
+constexpr std::size_t BatchBytes = 256 * 1024;
+// Image data of this size and more is inflated on a thread of its own while the caller's thread
+// unfilters and widens the rows before it (and takes the page faults of the new bitmap): the two
+// halves of the work cost about the same, so a large picture takes about half the time. Below
+// it a thread costs more than it saves.
+constexpr std::size_t ThreadedBytes = 2 * 1024 * 1024;
+// Batches inflated ahead of the unfiltering.
+constexpr int Slots = 4;
+
+struct Batches {
+    int rowsEach;
+    int count;
+    Batches(const Rows& rows)
+        : rowsEach(int(std::max<std::size_t>(1, BatchBytes / rows.stride()))),
+          count((rows.count() + rowsEach - 1) / rowsEach)
+    {}
+    int rowsIn(int batch, const Rows& rows) const
+    {
+        return std::min(rowsEach, rows.count() - batch * rowsEach);
+    }
+};
+
+void readInline(Inflater& inflater, Rows& rows)
+{
+    const Batches batches(rows);
+    std::vector<std::uint8_t> batch(std::size_t(batches.rowsEach) * rows.stride());
+    for (int b = 0; b < batches.count; ++b) {
+        const int count = batches.rowsIn(b, rows);
+        inflater.fill(batch.data(), std::size_t(count) * rows.stride());
+        rows.take(batch.data(), count);
+    }
+    inflater.finish();
+}
+
+// The inflater fills batches on its thread, at most Slots ahead; a failure on either side stops
+// both, and the inflater's failure is thrown here once its thread has ended.
+void readThreaded(Inflater& inflater, Rows& rows)
+{
+    const Batches batches(rows);
+    std::vector<std::vector<std::uint8_t>> slots(
+        Slots, std::vector<std::uint8_t>(std::size_t(batches.rowsEach) * rows.stride()));
+    std::mutex lock;
+    std::condition_variable_any changed;
+    int inflated = 0;
+    int taken = 0;
+    std::exception_ptr failure;
+    std::jthread inflating([&](std::stop_token stop) {
+        try {
+            for (int b = 0; b < batches.count; ++b) {
+                {
+                    std::unique_lock held(lock);
+                    if (!changed.wait(held, stop, [&] { return b - taken < Slots; }))
+                        return;
+                }
+                inflater.fill(slots[std::size_t(b % Slots)].data(),
+                              std::size_t(batches.rowsIn(b, rows)) * rows.stride());
+                {
+                    const std::lock_guard held(lock);
+                    ++inflated;
+                }
+                changed.notify_all();
+            }
+            inflater.finish();
+        } catch (...) {
+            const std::lock_guard held(lock);
+            failure = std::current_exception();
+        }
+        changed.notify_all();
+    });
+    for (int b = 0; b < batches.count; ++b) {
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return inflated > b || failure; });
+            if (inflated <= b)
+                break;
+        }
+        rows.take(slots[std::size_t(b % Slots)].data(), batches.rowsIn(b, rows));
+        {
+            const std::lock_guard held(lock);
+            ++taken;
+        }
+        changed.notify_all();
+    }
+    inflating.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -260,17 +390,11 @@ void readPngImageData(ByteView bytes, std::size_t firstData, PngPixels pixels,
         fail(ErrorCode::BadData);
     ImageDataChunks chunks(bytes, firstData - 8);
     Inflater inflater(chunks);
-    // Each row is its filter byte and its samples; the row above stays unfiltered beside it.
-    const std::size_t size = bytesPerPixel(pixels) * static_cast<std::size_t>(bitmap.width());
-    std::vector<std::uint8_t> current(size + 1);
-    std::vector<std::uint8_t> above(size + 1);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        inflater.fill(current.data(), current.size());
-        unfilterRow(pixels, current.data() + 1, above.data() + 1, size);
-        widen(pixels, current.data() + 1, bitmap, y);
-        current.swap(above);
-    }
-    inflater.finish();
+    Rows rows(pixels, bitmap);
+    if (rows.stride() * std::size_t(rows.count()) >= ThreadedBytes)
+        readThreaded(inflater, rows);
+    else
+        readInline(inflater, rows);
     readTail(bytes, chunks.position());
 }
 

@@ -4,9 +4,10 @@
 // the image data; this reads the IDAT chunks and the chunks after them up to IEND. ISA-L's
 // inflate decodes the data stream at about twice zlib's speed (zlib is all libpng can use), and
 // the rows are unfiltered and widened straight into the bitmap's lines, so a large photo costs
-// no copy of its pixels. What a file is refused for stays libpng's: a bad CRC of a critical
-// chunk, a bad checksum of the data stream, data cut short, a missing IEND; what libpng lets
-// pass (a damaged ancillary chunk, data beyond the last row) passes here too.
+// no copy of its pixels; a large picture is inflated on a second thread meanwhile. What a file is
+// refused for stays libpng's: a bad CRC of a critical chunk, a bad checksum of the data stream,
+// data cut short, a missing IEND; what libpng lets pass (a damaged ancillary chunk, data beyond the
+// last row) passes here too.
 
 #include <cstddef>
 

@@ -21,8 +21,10 @@ enum class Kind { Gray, GrayKey, Palette, Rgb, Rgba };
 
 struct Written {
     Kind kind;
-    int filter;           // libpng's PNG_FILTER_* mask
+    int filter;            // libpng's PNG_FILTER_* mask
     std::size_t idatSize;  // the largest IDAT chunk libpng writes
+    int width = 61;
+    int height = 23;
 };
 
 std::string nameOf(const Written& w)
@@ -34,31 +36,27 @@ std::string nameOf(const Written& w)
                          : w.filter == PNG_FILTER_AVG   ? "Average"
                          : w.filter == PNG_FILTER_PAETH ? "Paeth"
                                                         : "Adaptive";
-    return std::string(kinds[int(w.kind)]) + filter + (w.idatSize < 100 ? "SmallChunks" : "");
+    return std::string(kinds[int(w.kind)]) + filter + (w.idatSize < 100 ? "SmallChunks" : "") +
+           (w.width > 1000 ? "Large" : "");
 }
 
 void PrintTo(const Written& w, std::ostream* out) { *out << nameOf(w); }
 
-constexpr int Width = 61;
-constexpr int Height = 23;
-
-int channelsOf(Kind kind)
-{
-    return kind == Kind::Rgb ? 3 : kind == Kind::Rgba ? 4 : 1;
-}
+int channelsOf(Kind kind) { return kind == Kind::Rgb ? 3 : kind == Kind::Rgba ? 4 : 1; }
 
 // Samples that change in every direction, so that every filter has work, with alpha from clear
 // to opaque and repeated colours, so that zlib finds matches.
-Bytes samples(Kind kind)
+Bytes samples(const Written& w)
 {
     Bytes pixels;
+    const Kind kind = w.kind;
     const int channels = channelsOf(kind);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
+    for (int y = 0; y < w.height; ++y)
+        for (int x = 0; x < w.width; ++x)
             for (int c = 0; c < channels; ++c) {
                 const int noise = (x * 131 + y * 71 + c * 29) % 17;
                 const int value = kind == Kind::Palette ? (x * 7 + y * 3) % 200
-                                  : c == 3              ? (x * 255) / (Width - 1)
+                                  : c == 3              ? (x * 255) / (w.width - 1)
                                                         : (x * 4 + y * 9 + c * 60 + noise) % 256;
                 pixels.push_back(static_cast<unsigned char>(x % 8 == 5 ? 40 : value));
             }
@@ -75,7 +73,7 @@ void appendToBytes(png_structp png, png_bytep data, png_size_t size)
 Bytes libpngFile(const Written& w)
 {
     Bytes file;
-    Bytes pixels = samples(w.kind);
+    Bytes pixels = samples(w);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -89,8 +87,8 @@ Bytes libpngFile(const Written& w)
                            : w.kind == Kind::Rgb   ? PNG_COLOR_TYPE_RGB
                            : w.kind == Kind::Rgba  ? PNG_COLOR_TYPE_RGB_ALPHA
                                                    : PNG_COLOR_TYPE_GRAY;
-    png_set_IHDR(png, info, Width, Height, 8, colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(w.width), png_uint_32(w.height), 8, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     std::vector<png_byte> alphas;
     for (int i = 0; i < 200; ++i) {
@@ -107,8 +105,8 @@ Bytes libpngFile(const Written& w)
     }
     png_set_filter(png, PNG_FILTER_TYPE_BASE, w.filter);
     png_write_info(png, info);
-    const std::size_t stride = std::size_t(Width) * channelsOf(w.kind);
-    for (int y = 0; y < Height; ++y)
+    const std::size_t stride = std::size_t(w.width) * channelsOf(w.kind);
+    for (int y = 0; y < w.height; ++y)
         png_write_row(png, pixels.data() + stride * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -139,17 +137,18 @@ class WrittenByLibpng : public ::testing::TestWithParam<Written> {};
 
 TEST_P(WrittenByLibpng, ShowsWhatLibpngReads)
 {
-    const Bytes file = libpngFile(GetParam());
+    const Written& w = GetParam();
+    const Bytes file = libpngFile(w);
     const std::vector<image::Rgb> want = libpngColours(file);
-    ASSERT_EQ(want.size(), std::size_t(Width) * Height);
+    ASSERT_EQ(want.size(), std::size_t(w.width) * w.height);
     const auto read = readAny(file, 0);
     ASSERT_TRUE(succeeds(read));
     const image::Bitmap& bitmap = *read.value();
-    EXPECT_EQ(bitmap.bitsPerPixel(), channelsOf(GetParam().kind) == 1 ? 8 : 24);
+    EXPECT_EQ(bitmap.bitsPerPixel(), channelsOf(w.kind) == 1 ? 8 : 24);
     int wrong = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            wrong += bitmap.pixel(x, y) != (want[std::size_t(y) * Width + x] | 0xff000000u);
+    for (int y = 0; y < w.height; ++y)
+        for (int x = 0; x < w.width; ++x)
+            wrong += bitmap.pixel(x, y) != (want[std::size_t(y) * w.width + x] | 0xff000000u);
     EXPECT_EQ(wrong, 0);
 }
 
@@ -161,22 +160,36 @@ std::vector<Written> everyWay()
                                  PNG_FILTER_PAETH, PNG_ALL_FILTERS})
             for (const std::size_t idatSize : {std::size_t{37}, std::size_t{8192}})
                 ways.push_back({kind, filter, idatSize});
+    // Large enough for the image data to be inflated on a thread of its own.
+    for (const Kind kind : {Kind::Palette, Kind::Rgb, Kind::Rgba})
+        ways.push_back({kind, PNG_ALL_FILTERS, 8192, 1500, 1000});
     return ways;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WrittenByLibpng, ::testing::ValuesIn(everyWay()),
-                         [](const ::testing::TestParamInfo<Written>& p) { return nameOf(p.param); });
+                         [](const ::testing::TestParamInfo<Written>& p) {
+                             return nameOf(p.param);
+                         });
 
-// Hand-made files: a 37 x 23 RGB picture whose rows (filter bytes included) zlib deflates.
-constexpr int Side = 37;
-constexpr int Rows = 23;
+// Hand-made files: an RGB picture whose rows (filter bytes included) zlib deflates; small, and
+// large enough for its image data to be inflated on a thread of its own.
+struct Picture {
+    const char* name;
+    int width;
+    int rows;
+};
 
-Bytes filteredRows(int rows = Rows, unsigned char filter = 4)
+constexpr Picture Small{"Small", 37, 23};
+constexpr Picture Large{"Large", 1200, 700};
+
+// Every row Paeth-filtered, or with the filter given; the last row with its own filter when asked.
+Bytes filteredRows(const Picture& p, int rows, unsigned char filter = 4, int lastFilter = -1)
 {
     Bytes raw;
     for (int y = 0; y < rows; ++y) {
-        raw.push_back(filter);
-        for (int i = 0; i < Side * 3; ++i)
+        raw.push_back(y == rows - 1 && lastFilter >= 0 ? static_cast<unsigned char>(lastFilter)
+                                                       : filter);
+        for (int i = 0; i < p.width * 3; ++i)
             raw.push_back(static_cast<unsigned char>(i * 7 + y * 3));
     }
     return raw;
@@ -214,13 +227,13 @@ Bytes withHeader(Bytes stream, unsigned windowInfo, bool dictionary)
 
 // The picture's file: its image data in these IDAT chunks, `between` put after the first of them,
 // `after` after the last, then IEND when asked.
-Bytes pngOf(const std::vector<Bytes>& idats, const Bytes& between = {}, const Bytes& after = {},
-            bool iend = true)
+Bytes pngOf(const Picture& p, const std::vector<Bytes>& idats, const Bytes& between = {},
+            const Bytes& after = {}, bool iend = true)
 {
     Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes header;
-    putU32be(header, Side);
-    putU32be(header, Rows);
+    putU32be(header, std::uint32_t(p.width));
+    putU32be(header, std::uint32_t(p.rows));
     header.insert(header.end(), {8, 2, 0, 0, 0});
     pngChunk(file, "IHDR", header);
     for (std::size_t i = 0; i < idats.size(); ++i) {
@@ -270,112 +283,151 @@ std::vector<Bytes> pieces(const Bytes& stream, std::size_t size)
 
 struct Case {
     const char* label;
-    std::function<Bytes()> file;
+    std::function<Bytes(const Picture&)> file;
     bool shown;  // libpng shows the picture; else it refuses the file
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
-class HandMade : public ::testing::TestWithParam<Case> {};
+// The picture's rows, deflated whole.
+Bytes stream(const Picture& p) { return deflated(filteredRows(p, p.rows)); }
+
+class HandMade : public ::testing::TestWithParam<std::tuple<Case, Picture>> {};
 
 TEST_P(HandMade, IsShownOrRefusedAsLibpngDecides)
 {
-    const auto read = readAny(GetParam().file(), 0);
-    if (!GetParam().shown) {
+    const auto& [made, picture] = GetParam();
+    const auto read = readAny(made.file(picture), 0);
+    if (!made.shown) {
         EXPECT_EQ(errorOf(read), ErrorCode::BadData);
         return;
     }
     ASSERT_TRUE(succeeds(read));
-    const auto whole = readAny(pngOf({deflated(filteredRows())}), 0);
+    const auto whole = readAny(pngOf(picture, {stream(picture)}), 0);
     ASSERT_TRUE(succeeds(whole));
     EXPECT_TRUE(samePixels(*read.value(), *whole.value()));
 }
 
-const Bytes& stream()
+Bytes withBytesAfter(Bytes stream, const Bytes& more)
 {
-    static const Bytes made = deflated(filteredRows());
-    return made;
+    stream.insert(stream.end(), more.begin(), more.end());
+    return stream;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HandMade,
-    ::testing::Values(
-        Case{"OneChunk", [] { return pngOf({stream()}); }, true},
-        Case{"ChunksOfSevenBytes", [] { return pngOf(pieces(stream(), 7)); }, true},
-        Case{"EmptyChunkFirst", [] { return pngOf({Bytes(), stream()}); }, true},
-        Case{"SmallWindow", [] { return pngOf({deflated(filteredRows(), 10)}); }, true},
-        Case{"BytesAfterTheStream",
-             [] {
-                 Bytes more = stream();
-                 more.insert(more.end(), {'j', 'u', 'n', 'k'});
-                 return pngOf({more});
-             },
-             true},
-        Case{"IdatAfterTheStream", [] { return pngOf({stream(), {'x'}}); }, true},
-        Case{"DataBeyondTheRows",
-             [] {
-                 Bytes rows = filteredRows();
-                 rows.insert(rows.end(), 10, 0);
-                 return pngOf({deflated(rows)});
-             },
-             true},
-        // libpng stops reading at the first byte beyond the rows, before the checksum.
-        Case{"DataBeyondTheRowsWithABadChecksum",
-             [] {
-                 Bytes rows = filteredRows();
-                 rows.insert(rows.end(), 10, 0);
-                 return pngOf({flippedLast(deflated(rows))});
-             },
-             true},
-        Case{"DamagedAncillaryChunkAfter",
-             [] { return pngOf({stream()}, {}, damagedCrc(chunk("tEXt", {'a', 0, 'b'}))); },
-             true},
-        Case{"UnknownCriticalChunkAfter",
-             [] { return pngOf({stream()}, {}, chunk("XXXX", {1, 2})); }, true},
-        Case{"IdatAfterAnotherChunk",
-             [] {
-                 Bytes after = chunk("tEXt", {'a', 0});
-                 const Bytes idat = chunk("IDAT", {1});
-                 after.insert(after.end(), idat.begin(), idat.end());
-                 return pngOf({stream()}, {}, after);
-             },
-             true},
-        Case{"DamagedIdat",
-             [] {
-                 Bytes file = pngOf({stream()});
-                 // After the signature, the header chunk and the IDAT's length, type and data.
-                 file[8 + 25 + 8 + stream().size()] ^= 1;
-                 return file;
-             },
-             false},
-        Case{"BadChecksum", [] { return pngOf({flippedLast(stream())}); }, false},
-        Case{"NoChecksum",
-             [] { return pngOf({Bytes(stream().begin(), stream().end() - 4)}); }, false},
-        Case{"RowsMissing", [] { return pngOf({deflated(filteredRows(Rows - 1))}); }, false},
-        Case{"UnknownFilter", [] { return pngOf({deflated(filteredRows(Rows, 5))}); }, false},
-        Case{"WindowAbove32K", [] { return pngOf({withHeader(stream(), 8, false)}); }, false},
-        Case{"PresetDictionary", [] { return pngOf({withHeader(stream(), 7, true)}); }, false},
-        Case{"BadHeaderCheck",
-             [] {
-                 Bytes bad = stream();
-                 bad[1] ^= 1;
-                 return pngOf({bad});
-             },
-             false},
-        Case{"ChunkBetweenIdats",
-             [] { return pngOf(halves(stream()), chunk("tEXt", {'a', 0, 'b'})); }, false},
-        Case{"DamagedCriticalChunkAfter",
-             [] { return pngOf({stream()}, {}, damagedCrc(chunk("XXXX", {1, 2}))); }, false},
-        Case{"SecondHeaderAfter",
-             [] { return pngOf({stream()}, {}, chunk("IHDR", Bytes(13, 1))); }, false},
-        Case{"NoIend", [] { return pngOf({stream()}, {}, {}, false); }, false},
-        Case{"LastChunkCut",
-             [] {
-                 Bytes cut = chunk("tEXt", {'a', 0, 'b', 'c'});
-                 cut.resize(cut.size() - 3);
-                 return pngOf({stream()}, {}, cut, false);
-             },
-             false}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.label); });
+// The rows and ten bytes more.
+Bytes longerRows(const Picture& p) { return withBytesAfter(filteredRows(p, p.rows), Bytes(10, 0)); }
+
+const Case cases[] = {
+    {"OneChunk", [](const Picture& p) { return pngOf(p, {stream(p)}); }, true},
+    {"ChunksOfSevenBytes", [](const Picture& p) { return pngOf(p, pieces(stream(p), 7)); }, true},
+    {"EmptyChunkFirst",
+     [](const Picture& p) {
+         return pngOf(p, {Bytes(), stream(p)});
+     },
+     true},
+    {"SmallWindow",
+     [](const Picture& p) { return pngOf(p, {deflated(filteredRows(p, p.rows), 10)}); }, true},
+    {"BytesAfterTheStream",
+     [](const Picture& p) {
+         return pngOf(p, {withBytesAfter(stream(p), {'j', 'u', 'n', 'k'})});
+     },
+     true},
+    {"IdatAfterTheStream",
+     [](const Picture& p) {
+         return pngOf(p, {stream(p), {'x'}});
+     },
+     true},
+    {"DataBeyondTheRows", [](const Picture& p) { return pngOf(p, {deflated(longerRows(p))}); },
+     true},
+    // libpng stops reading at the first byte beyond the rows, before the checksum.
+    {"DataBeyondTheRowsWithABadChecksum",
+     [](const Picture& p) { return pngOf(p, {flippedLast(deflated(longerRows(p)))}); }, true},
+    {"DamagedAncillaryChunkAfter",
+     [](const Picture& p) {
+         return pngOf(p, {stream(p)}, {}, damagedCrc(chunk("tEXt", {'a', 0, 'b'})));
+     },
+     true},
+    {"UnknownCriticalChunkAfter",
+     [](const Picture& p) {
+         return pngOf(p, {stream(p)}, {}, chunk("XXXX", {1, 2}));
+     },
+     true},
+    {"IdatAfterAnotherChunk",
+     [](const Picture& p) {
+         return pngOf(p, {stream(p)}, {},
+                      withBytesAfter(chunk("tEXt", {'a', 0}), chunk("IDAT", {1})));
+     },
+     true},
+    {"DamagedIdat",
+     [](const Picture& p) {
+         const Bytes data = stream(p);
+         Bytes file = pngOf(p, {data});
+         // After the signature, the header chunk and the IDAT's length, type and data.
+         file[8 + 25 + 8 + data.size()] ^= 1;
+         return file;
+     },
+     false},
+    {"DamagedLastIdat",
+     [](const Picture& p) {
+         Bytes file = pngOf(p, pieces(stream(p), 1000), {}, {}, false);
+         file.back() ^= 1;
+         pngChunk(file, "IEND", {});
+         return file;
+     },
+     false},
+    {"BadChecksum", [](const Picture& p) { return pngOf(p, {flippedLast(stream(p))}); }, false},
+    {"NoChecksum",
+     [](const Picture& p) {
+         const Bytes data = stream(p);
+         return pngOf(p, {Bytes(data.begin(), data.end() - 4)});
+     },
+     false},
+    {"RowsMissing",
+     [](const Picture& p) { return pngOf(p, {deflated(filteredRows(p, p.rows - 1))}); }, false},
+    {"UnknownFilter",
+     [](const Picture& p) { return pngOf(p, {deflated(filteredRows(p, p.rows, 5))}); }, false},
+    {"UnknownFilterInTheLastRow",
+     [](const Picture& p) { return pngOf(p, {deflated(filteredRows(p, p.rows, 4, 5))}); }, false},
+    {"WindowAbove32K", [](const Picture& p) { return pngOf(p, {withHeader(stream(p), 8, false)}); },
+     false},
+    {"PresetDictionary",
+     [](const Picture& p) { return pngOf(p, {withHeader(stream(p), 7, true)}); }, false},
+    {"BadHeaderCheck",
+     [](const Picture& p) {
+         Bytes bad = stream(p);
+         bad[1] ^= 1;
+         return pngOf(p, {bad});
+     },
+     false},
+    {"ChunkBetweenIdats",
+     [](const Picture& p) {
+         return pngOf(p, halves(stream(p)), chunk("tEXt", {'a', 0, 'b'}));
+     },
+     false},
+    {"DamagedCriticalChunkAfter",
+     [](const Picture& p) {
+         return pngOf(p, {stream(p)}, {}, damagedCrc(chunk("XXXX", {1, 2})));
+     },
+     false},
+    {"SecondHeaderAfter",
+     [](const Picture& p) { return pngOf(p, {stream(p)}, {}, chunk("IHDR", Bytes(13, 1))); },
+     false},
+    {"NoIend", [](const Picture& p) { return pngOf(p, {stream(p)}, {}, {}, false); }, false},
+    {"LastChunkCut",
+     [](const Picture& p) {
+         Bytes cut = chunk("tEXt", {'a', 0, 'b', 'c'});
+         cut.resize(cut.size() - 3);
+         return pngOf(p, {stream(p)}, {}, cut, false);
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HandMade,
+                         ::testing::Combine(::testing::ValuesIn(cases),
+                                            ::testing::Values(Small, Large)),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, Picture>>& p) {
+                             return std::string(std::get<1>(p.param).name) +
+                                    std::get<0>(p.param).label;
+                         });
 
 }  // namespace
