@@ -17,8 +17,9 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 
-# ThreadSanitizer builds only the browser tests: the folder watcher's thread and the file list that
-# owns it.
+# ThreadSanitizer builds only the tests of code that runs threads: the folder watcher and the file
+# list, the loads and read-ahead on workers, the banded JPEG and threaded PNG decodes, the start-up
+# read (CMakePresets.json lists them).
 build-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan
