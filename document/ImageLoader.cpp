@@ -1,30 +1,20 @@
 #include "document/ImageLoader.h"
 
-#include <condition_variable>
-#include <mutex>
-
+#include "document/FileRead.h"
 #include "document/WorkerQueue.h"
 #include "platform/FileStatus.h"
 
 namespace document {
 
-// What the worker and the loader share. The worker writes the result and posts its delivery
-// under the mutex; the loader clears loader under the same mutex as it goes, so nothing is
-// posted to a loader that no longer exists. Jobs and results pass between the threads only
-// under our own locks: Qt's pool and event queue guard theirs with locks the thread checker
-// cannot see.
-struct ImageLoader::Job {
-    QString fileName;
-    LoadOptions options;
-    std::atomic<bool> cancelled = false;
+// What the worker and the loader share besides the read: the worker posts its delivery under
+// the read's mutex; the loader clears loader under the same mutex as it goes, so nothing is
+// posted to a loader that no longer exists.
+struct ImageLoader::Job : FileRead {
+    using FileRead::FileRead;
 
-    std::mutex mutex;
-    std::condition_variable done;
-    bool read = false;
     ImageLoader* loader = nullptr;
     LoadOutcome outcome = LoadOutcome::Loaded;
     QString errorText;
-    std::optional<ReadImage> image;
 
     // A read of the file started ahead and still running when the load began: waited for
     // first. Set before the worker starts.
@@ -42,9 +32,7 @@ void ImageLoader::start(std::shared_ptr<Document> document, const QString& fileN
     hourglass_.reset();
     document->dropFullDecode();
     document_ = std::move(document);
-    job_ = std::make_shared<Job>();
-    job_->fileName = fileName;
-    job_->options = options;
+    job_ = std::make_shared<Job>(fileName, options);
     job_->loader = this;
     // A picture read ahead is taken in as a read that is done, on the same path and with the
     // same queued delivery as any other; a read ahead still running is waited for on the worker.

@@ -1,50 +1,19 @@
 #include "document/ReadAheadCache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
+#include "document/FileRead.h"
 #include "document/WorkerQueue.h"
-#include "platform/FileNames.h"
+#include "platform/FileStatus.h"
 
 namespace document {
 
-namespace {
+// The read and the stamp its file had when it began; a load that took the read compares it.
+struct ReadAheadCache::Entry : FileRead {
+    using FileRead::FileRead;
 
-// What tells a changed file apart: its size and its time of change to the nanosecond.
-struct FileStamp {
-    qint64 size = -1;
-    qint64 seconds = 0;
-    qint64 nanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const QString& fileName)
-{
-    struct stat facts {};
-    if (::stat(platform::encodeFileName(fileName).constData(), &facts) != 0)
-        return std::nullopt;
-    return FileStamp{facts.st_size, facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec};
-}
-
-}  // namespace
-
-// The worker writes the result under the mutex and says so on done; the cache and a load that
-// took the read look at it under the same mutex.
-struct ReadAheadCache::Entry {
-    QString fileName;
-    LoadOptions options;
-    std::atomic<bool> cancelled = false;
-
-    std::mutex mutex;
-    std::condition_variable done;
-    bool read = false;
-    std::optional<FileStamp> stamp;
-    std::optional<ReadImage> image;
+    std::optional<platform::FileStamp> stamp;
 };
 
 void ReadAheadCache::readAhead(const QStringList& neighbours, const LoadOptions& options)
@@ -58,9 +27,7 @@ void ReadAheadCache::readAhead(const QStringList& neighbours, const LoadOptions&
     });
     for (const QString& fileName : wanted) {
         if (!fileNames().contains(fileName)) {
-            auto entry = std::make_shared<Entry>();
-            entry->fileName = fileName;
-            entry->options = options;
+            auto entry = std::make_shared<Entry>(fileName, options);
             entries_.push_back(entry);
             startOnWorker([entry] { read(entry); });
         }
@@ -69,7 +36,7 @@ void ReadAheadCache::readAhead(const QStringList& neighbours, const LoadOptions&
 
 void ReadAheadCache::read(const std::shared_ptr<Entry>& entry)
 {
-    const std::optional<FileStamp> before = stampOf(entry->fileName);
+    const std::optional<platform::FileStamp> before = platform::fileStamp(entry->fileName);
     std::optional<ReadImage> image;
     // A file that cannot be read is not kept: its load gives the failure as it always does.
     if (before) {
@@ -79,7 +46,7 @@ void ReadAheadCache::read(const std::shared_ptr<Entry>& entry)
         }
     }
     // Changed while it was read: what was read may be neither the old file nor the new one.
-    if (stampOf(entry->fileName) != before)
+    if (platform::fileStamp(entry->fileName) != before)
         image.reset();
     const std::lock_guard lock(entry->mutex);
     entry->stamp = before;
@@ -112,14 +79,14 @@ bool ReadAheadCache::TakenRead::isDone() const
 std::optional<ReadImage> ReadAheadCache::TakenRead::picture()
 {
     std::optional<ReadImage> image;
-    std::optional<FileStamp> stamp;
+    std::optional<platform::FileStamp> stamp;
     {
         std::unique_lock lock(entry_->mutex);
         entry_->done.wait(lock, [this] { return entry_->read; });
         image = std::move(entry_->image);
         stamp = entry_->stamp;
     }
-    if (!image || !stamp || stampOf(entry_->fileName) != stamp)
+    if (!image || !stamp || platform::fileStamp(entry_->fileName) != stamp)
         return std::nullopt;
     return image;
 }

@@ -38,6 +38,15 @@ qint64 fileSize(const QString& path)
     return statOf(path, info) ? qint64(info.st_size) : -1;
 }
 
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat info;
+    if (!statOf(path, info))
+        return std::nullopt;
+    return FileStamp{qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 QString currentDirectory()
 {
     const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,15 @@ inline bool isRegularFile(const QString& path) { return pathKind(path) == PathKi
 inline bool isDirectory(const QString& path) { return pathKind(path) == PathKind::Directory; }
 // The size in bytes of what path names (links followed); -1 when it cannot be asked.
 qint64 fileSize(const QString& path);
+
+// What tells a changed file apart: its size and its time of change to the nanosecond.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of what path names (links followed); nothing when it cannot be asked.
+std::optional<FileStamp> fileStamp(const QString& path);
 
 // The process's current folder as the system reports it (links resolved); empty when it cannot.
 QString currentDirectory();
