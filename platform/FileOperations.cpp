@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -173,6 +174,19 @@ bool syncPath(const QString& path, int flags)
     return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
+// Renames from to to unless a name is there already; nothing when the file system has no such
+// rename (the caller then finds its own way).
+std::optional<FileResult> renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return FileResult{};
+    if (errno == EEXIST)
+        return FileResult{FileStatus::TargetExists, {}};
+    if (errno != EINVAL)
+        return failure(errno);
+    return std::nullopt;
+}
+
 // Puts the finished temporary file in place under target.
 FileResult place(const QString& temporary, const QString& target, Overwrite overwrite)
 {
@@ -183,12 +197,8 @@ FileResult place(const QString& temporary, const QString& target, Overwrite over
             return {};
         return failure(errno);
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno == EEXIST)
-        return {FileStatus::TargetExists, {}};
-    if (errno != EINVAL)
-        return failure(errno);
+    if (std::optional<FileResult> renamed = renameNoReplace(from, to))
+        return *renamed;
     // A file system without the no-replace rename: a hard link is made only where no name is.
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
@@ -502,12 +512,8 @@ FileResult renameFile(const QString& source, const QString& target)
     // takes its new spelling.
     if (onlyLetterCaseDiffers(source, target))
         return ::rename(from.constData(), to.constData()) == 0 ? FileResult{} : failure(errno);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno == EEXIST)
-        return {FileStatus::TargetExists, {}};
-    if (errno != EINVAL)
-        return failure(errno);
+    if (std::optional<FileResult> renamed = renameNoReplace(from, to))
+        return *renamed;
     if (entryKind(target) != EntryKind::Missing)
         return {FileStatus::TargetExists, {}};
     return ::rename(from.constData(), to.constData()) == 0 ? FileResult{} : failure(errno);
