@@ -13,12 +13,21 @@ QString app::commandLineArgument(const QStringList& parameters)
 }
 
 std::shared_ptr<document::ReadAheadCache>
-app::startCommandLinePictureRead(const QStringList& parameters)
+app::startCommandLinePictureRead(const QStringList& parameters, const TIniFile& settings)
 {
     const QString argument = commandLineArgument(parameters);
     if (!platform::isRegularFile(argument))
         return nullptr;
     auto read = std::make_shared<document::ReadAheadCache>();
-    read->readAhead({argument}, TMainForm::ImagePanelLoadOptions(TIniFile(SettingsFileName())));
+    read->readAhead({argument}, TMainForm::ImagePanelLoadOptions(settings));
     return read;
+}
+
+app::StartOptions app::startOptions(const QStringList& parameters)
+{
+    StartOptions options;
+    options.parameters = parameters;
+    options.settings = std::make_shared<const TIniFile>(SettingsFileName());
+    options.pictureRead = startCommandLinePictureRead(parameters, *options.settings);
+    return options;
 }

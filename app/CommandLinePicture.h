@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#include "app/StartOptions.h"
+
+class TIniFile;
+
 namespace document {
 class ReadAheadCache;
 }
@@ -18,10 +22,14 @@ namespace app {
 QString commandLineArgument(const QStringList& parameters);
 
 // Starts the read of the file the parameters name with the options the main window's image
-// panel will read it with once the settings file is applied. Nothing is read, and nullptr comes
-// back, when there are no parameters or the argument names no regular file. Needs the
-// application (the screen's depth, the colours) and the settings folder decided.
-std::shared_ptr<document::ReadAheadCache>
-startCommandLinePictureRead(const QStringList& parameters);
+// panel will read it with once settings are applied. Nothing is read, and nullptr comes back,
+// when there are no parameters or the argument names no regular file. Needs the application
+// (the screen's depth, the colours).
+std::shared_ptr<document::ReadAheadCache> startCommandLinePictureRead(const QStringList& parameters,
+                                                                      const TIniFile& settings);
+
+// The start options of parameters: the settings file read once and the read of the picture
+// they name started. Needs the application and the settings folder decided.
+StartOptions startOptions(const QStringList& parameters);
 
 }  // namespace app

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <memory>
+#include <utility>
+
 #include "app/CommandLine.h"
 #include "app/CommandLinePicture.h"
 #include "app/KeyPreview.h"
@@ -61,7 +64,11 @@ void TMainForm::initFields()
 
 void TMainForm::FormCreate()
 {
-    const TIniFile settings(SettingsFileName());
+    // The start-up's copy is let go here: the settings are saved from the file as it is then.
+    const std::shared_ptr<const TIniFile> read =
+        options_.settings ? std::exchange(options_.settings, nullptr)
+                          : std::make_shared<const TIniFile>(SettingsFileName());
+    const TIniFile& settings = *read;
     FormPlacement->SetIniSection(QStringLiteral("Placement"));
     // Until a placement is stored, the window opens large: the design's size would show three
     // rows of the list and cut names. A window manager may still place it elsewhere.

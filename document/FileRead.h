@@ -20,8 +20,7 @@ struct FileRead {
     FileRead(QString name, const LoadOptions& readOptions)
         : fileName(std::move(name)),
           options(readOptions)
-    {
-    }
+    {}
 
     const QString fileName;
     const LoadOptions options;

@@ -28,15 +28,16 @@ int main(int argc, char** argv)
 {
     // The parameters exactly as they arrived: Qt takes out the options it knows (-style, ...). A
     // file name keeps its bytes, also those that are not UTF-8.
-    app::StartOptions options;
+    QStringList parameters;
     for (int i = 1; i < argc; ++i)
-        options.parameters.append(platform::decodeFileName(QByteArray(argv[i])));
+        parameters.append(platform::decodeFileName(QByteArray(argv[i])));
 
     QApplication application(argc, argv);
     widgets::registerProgramCursors();
     app::decideSettingsDir();
-    // Read beside the window's creation, so the decode and the window's start overlap.
-    options.pictureRead = app::startCommandLinePictureRead(options.parameters);
+    // The picture is read beside the window's creation, so the decode and the window's start
+    // overlap.
+    const app::StartOptions options = app::startOptions(parameters);
     StartDdeServer();
 
     QApplication::setApplicationName(QStringLiteral("Tessella"));

@@ -21,9 +21,7 @@ protected:
     // read runs or once it is done.
     void startWith(const QStringList& parameters, bool readDoneFirst = false)
     {
-        app::StartOptions options;
-        options.parameters = parameters;
-        options.pictureRead = app::startCommandLinePictureRead(parameters);
+        const app::StartOptions options = app::startOptions(parameters);
         ASSERT_NE(options.pictureRead, nullptr);
         ASSERT_EQ(options.pictureRead->fileNames(), QStringList({parameters.first()}));
         if (readDoneFirst)
@@ -85,6 +83,6 @@ TEST_F(StartupRead, AFolderAMissingFileOrNoArgumentStartsNoRead)
          {QStringList{pictures}, QStringList{picture("missing.jpg")}, QStringList{"/ds"},
           QStringList{}}) {
         SCOPED_TRACE(parameters.join(' ').toStdString());
-        EXPECT_EQ(app::startCommandLinePictureRead(parameters), nullptr);
+        EXPECT_EQ(app::startOptions(parameters).pictureRead, nullptr);
     }
 }
