@@ -1,11 +1,11 @@
 #include "codeclib/GraphicsMagick.h"
 
+#include <dlfcn.h>
 #include <magick/api.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "codeclib/FormatCodec.h"
 
@@ -20,40 +20,98 @@ constexpr magick_int64_t MemoryLimit = 4LL << 30;
 
 void silentHandler(const ExceptionType, const char*, const char*) {}
 
-void setUp()
+// The library is opened on first use rather than linked: it brings some forty libraries of its
+// own (its coders' HEIF, AV1, JPEG XL, WMF, X11, ...), whose loading every start of the program
+// would pay for a format that few pictures are in.
+struct Api {
+    decltype(&::GetExceptionInfo) getExceptionInfo = nullptr;
+    decltype(&::DestroyExceptionInfo) destroyExceptionInfo = nullptr;
+    decltype(&::InitializeMagickEx) initializeMagickEx = nullptr;
+    decltype(&::SetErrorHandler) setErrorHandler = nullptr;
+    decltype(&::SetWarningHandler) setWarningHandler = nullptr;
+    decltype(&::SetMagickResourceLimit) setMagickResourceLimit = nullptr;
+    decltype(&::CloneImageInfo) cloneImageInfo = nullptr;
+    decltype(&::DestroyImageInfo) destroyImageInfo = nullptr;
+    decltype(&::DestroyImageList) destroyImageList = nullptr;
+    decltype(&::PingBlob) pingBlob = nullptr;
+    decltype(&::BlobToImage) blobToImage = nullptr;
+    decltype(&::AcquireImagePixels) acquireImagePixels = nullptr;
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function*& function)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The program owns its signals: GraphicsMagick must not install handlers of its own.
-        ExceptionInfo exception;
-        GetExceptionInfo(&exception);
-        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
-        DestroyExceptionInfo(&exception);
-        SetErrorHandler(silentHandler);
-        SetWarningHandler(silentHandler);
-        SetMagickResourceLimit(PixelsResource, image::MaxPixels);
-        SetMagickResourceLimit(WidthResource, 1 << 20);
-        SetMagickResourceLimit(HeightResource, 1 << 20);
-        SetMagickResourceLimit(MemoryResource, MemoryLimit);
-        SetMagickResourceLimit(MapResource, MemoryLimit);
-        SetMagickResourceLimit(DiskResource, 0);
-        SetMagickResourceLimit(ThreadsResource, 1);
-    });
+    function = reinterpret_cast<Function*>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library's functions, or nullptr when it cannot be opened. It stays open for the process.
+const Api* openLibrary()
+{
+    void* library = dlopen(TESSELLA_GRAPHICSMAGICK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    static Api api;
+    const bool complete =
+        bind(library, "GetExceptionInfo", api.getExceptionInfo) &&
+        bind(library, "DestroyExceptionInfo", api.destroyExceptionInfo) &&
+        bind(library, "InitializeMagickEx", api.initializeMagickEx) &&
+        bind(library, "SetErrorHandler", api.setErrorHandler) &&
+        bind(library, "SetWarningHandler", api.setWarningHandler) &&
+        bind(library, "SetMagickResourceLimit", api.setMagickResourceLimit) &&
+        bind(library, "CloneImageInfo", api.cloneImageInfo) &&
+        bind(library, "DestroyImageInfo", api.destroyImageInfo) &&
+        bind(library, "DestroyImageList", api.destroyImageList) &&
+        bind(library, "PingBlob", api.pingBlob) && bind(library, "BlobToImage", api.blobToImage) &&
+        bind(library, "AcquireImagePixels", api.acquireImagePixels);
+    return complete ? &api : nullptr;
+}
+
+void setUp(const Api& api)
+{
+    // The program owns its signals: GraphicsMagick must not install handlers of its own.
+    ExceptionInfo exception;
+    api.getExceptionInfo(&exception);
+    api.initializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+    api.destroyExceptionInfo(&exception);
+    api.setErrorHandler(silentHandler);
+    api.setWarningHandler(silentHandler);
+    api.setMagickResourceLimit(PixelsResource, image::MaxPixels);
+    api.setMagickResourceLimit(WidthResource, 1 << 20);
+    api.setMagickResourceLimit(HeightResource, 1 << 20);
+    api.setMagickResourceLimit(MemoryResource, MemoryLimit);
+    api.setMagickResourceLimit(MapResource, MemoryLimit);
+    api.setMagickResourceLimit(DiskResource, 0);
+    api.setMagickResourceLimit(ThreadsResource, 1);
+}
+
+// The library opened and set up once. Throws Failure (ErrorCode::External) when it is missing.
+const Api& magick()
+{
+    static const Api* const api = [] {
+        const Api* opened = openLibrary();
+        if (opened)
+            setUp(*opened);
+        return opened;
+    }();
+    if (!api)
+        fail(ErrorCode::External);
+    return *api;
 }
 
 struct ImageInfoDeleter {
-    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+    void operator()(ImageInfo* info) const { magick().destroyImageInfo(info); }
 };
 struct ImageDeleter {
-    void operator()(Image* image) const { DestroyImageList(image); }
+    void operator()(Image* image) const { magick().destroyImageList(image); }
 };
 using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
 class Exception {
 public:
-    Exception() { GetExceptionInfo(&info_); }
-    ~Exception() { DestroyExceptionInfo(&info_); }
+    Exception() { magick().getExceptionInfo(&info_); }
+    ~Exception() { magick().destroyExceptionInfo(&info_); }
     Exception(const Exception&) = delete;
     Exception& operator=(const Exception&) = delete;
     ExceptionInfo* get() { return &info_; }
@@ -71,8 +129,7 @@ private:
 // "FORMAT:" as the file name makes the named coder the only one GraphicsMagick will try.
 ImageInfoPtr infoFor(const char* format)
 {
-    setUp();
-    ImageInfoPtr info(CloneImageInfo(nullptr));
+    ImageInfoPtr info(magick().cloneImageInfo(nullptr));
     if (!info)
         fail(ErrorCode::NoMemory);
     std::snprintf(info->filename, sizeof info->filename, "%s:", format);
@@ -88,7 +145,7 @@ image::SharedBitmap rgbCopy(const Image& image, Exception& exception)
     auto bitmap = std::make_shared<image::Bitmap>(width, height, 24);
     for (int y = 0; y < height; ++y) {
         const PixelPacket* pixels =
-            AcquireImagePixels(&image, 0, y, image.columns, 1, exception.get());
+            magick().acquireImagePixels(&image, 0, y, image.columns, 1, exception.get());
         if (!pixels)
             exception.raise();
         image::Rgb* line = bitmap->rgbLine(y);
@@ -105,8 +162,10 @@ ImagePtr load(ByteView bytes, const char* format, bool pingOnly, Exception& exce
     if (bytes.empty())
         fail(ErrorCode::BadData);
     ImageInfoPtr info = infoFor(format);
-    ImagePtr image(pingOnly ? PingBlob(info.get(), bytes.data(), bytes.size(), exception.get())
-                            : BlobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
+    const Api& api = magick();
+    ImagePtr image(pingOnly
+                       ? api.pingBlob(info.get(), bytes.data(), bytes.size(), exception.get())
+                       : api.blobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
     // A coder that stops early with an error may still hand back a partial picture: refuse it.
     if (!image || exception.isError())
         exception.raise();
