@@ -1,5 +1,6 @@
 #include "app/CommandLinePicture.h"
 
+#include "app/CommandLine.h"
 #include "app/LongFileName.h"
 #include "app/MainForm.h"
 #include "app/SettingsLocation.h"
@@ -18,8 +19,11 @@ app::startCommandLinePictureRead(const QStringList& parameters, const TIniFile& 
     const QString argument = commandLineArgument(parameters);
     if (!platform::isRegularFile(argument))
         return nullptr;
+    // Maximized or at once full screen, the picture is fitted into the whole screen.
+    const bool wholeScreen = IsCmdSwitch(QStringLiteral("/m"), parameters) ||
+                             IsCmdSwitch(QStringLiteral("/fs"), parameters);
     auto read = std::make_shared<document::ReadAheadCache>();
-    read->readAhead({argument}, TMainForm::ImagePanelLoadOptions(settings));
+    read->readAhead({argument}, TMainForm::ImagePanelLoadOptions(settings, wholeScreen));
     return read;
 }
 

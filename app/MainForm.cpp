@@ -69,7 +69,7 @@ void TMainForm::FormCreate()
         options_.settings ? std::exchange(options_.settings, nullptr)
                           : std::make_shared<const TIniFile>(SettingsFileName());
     const TIniFile& settings = *read;
-    FormPlacement->SetIniSection(QStringLiteral("Placement"));
+    FormPlacement->SetIniSection(PlacementSection);
     // Until a placement is stored, the window opens large: the design's size would show three
     // rows of the list and cut names. A window manager may still place it elsewhere.
     const QScreen* screen = QGuiApplication::primaryScreen();

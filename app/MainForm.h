@@ -78,8 +78,11 @@ public:
     // Every setting the window reads at start and writes at exit: the order LoadSettings reads
     // them in, where SaveSettings writes each, and what a window holds for each.
     static const std::vector<app::SettingKey>& SettingsTable();
-    // The options the image panel reads with once the settings of ini are applied to it.
-    static document::LoadOptions ImagePanelLoadOptions(const TIniFile& ini);
+    // The options the image panel reads with once the settings of ini are applied to it and the
+    // window is placed as ini says, or over the whole screen when wholeScreen says so.
+    static document::LoadOptions ImagePanelLoadOptions(const TIniFile& ini, bool wholeScreen);
+    // The section of the settings that holds the window's placement.
+    static inline const QString PlacementSection = QStringLiteral("Placement");
 
 private:
     // Setters of the view and layout toggles: nothing happens when the value equals the field,

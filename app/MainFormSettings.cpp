@@ -2,6 +2,7 @@
 // back at exit, in which orders, and the one write of the whole file at exit.
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -284,15 +285,21 @@ const std::vector<SettingKey>& TMainForm::SettingsTable()
     return table;
 }
 
-document::LoadOptions TMainForm::ImagePanelLoadOptions(const TIniFile& ini)
+document::LoadOptions TMainForm::ImagePanelLoadOptions(const TIniFile& ini, bool wholeScreen)
 {
     const std::vector<SettingKey>& table = SettingsTable();
     const auto colour = std::ranges::find_if(
         table, [](const SettingKey& key) { return key.Section == Common && key.Key == "BkColor"; });
     // The window opens on the primary screen until it is placed.
-    return TCrImagePanel::loadOptionsFor(app::ViewerPanelDither,
-                                         ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))),
-                                         QGuiApplication::primaryScreen());
+    QSize box;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize opening = wholeScreen
+                                  ? screen->size()
+                                  : TFormPlacement::OpeningSize(ini, PlacementSection, *screen);
+        box = (QSizeF(opening) * screen->devicePixelRatio()).toSize();
+    }
+    return TCrImagePanel::loadOptionsFor(
+        app::ViewerPanelDither, ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))), box);
 }
 
 void TMainForm::LoadSettings(const TIniFile& ini)

@@ -20,21 +20,26 @@ void TCrImagePanel::StartLoadImageFile(const QString& fileName)
 
 document::LoadOptions TCrImagePanel::loadOptions() const
 {
-    return loadOptionsFor(FDither, paintColor(), screen());
+    return loadOptionsFor(FDither, paintColor(), viewBox());
 }
 
 document::LoadOptions TCrImagePanel::loadOptionsFor(bool dither, const QColor& paintColor,
-                                                    const QScreen* shown)
+                                                    const QSize& fitInto)
 {
     document::LoadOptions options;
     options.Dither = dither;
     options.CursorColor = paintColor;
-    // The whole screen rather than the panel: a larger window, maximizing and the full-screen
-    // view need no new decode, and a read started before the window shows already fits. The
-    // entropy decoding dominates, so covering more costs only a few milliseconds.
-    if (shown)
-        options.Covering = (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize();
+    options.FitInto = fitInto;
     return options;
+}
+
+QSize TCrImagePanel::viewBox() const
+{
+    const QWidget* shownIn = window();
+    const QScreen* shown = screen();
+    const bool wholeScreen = shownIn->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize box = wholeScreen && shown ? shown->size() : shownIn->size();
+    return (QSizeF(box) * devicePixelRatio()).toSize();
 }
 
 void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileName,

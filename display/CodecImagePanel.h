@@ -7,8 +7,6 @@
 
 #include <QString>
 
-class QScreen;
-
 #include <algorithm>
 
 #include "display/GifImagePanel.h"
@@ -38,14 +36,18 @@ public:
     void SetTIFFAppend(bool value) { FWriterOptions.TIFFAppend = value; }
 
     // How this panel has its document read a file: with its Dither, for the screen's depth, a
-    // cursor drawn on its colour, a JPEG decoded only as large as the screen the panel is on
-    // needs (in device pixels), its full pixels made when a view or command needs them.
+    // cursor drawn on its colour, a JPEG decoded only as large as its view fitted into the
+    // panel's window needs (viewBox), its full pixels made when a view or command needs them.
     document::LoadOptions loadOptions() const;
-    // The same for a panel with dither and paintColor on screen shown (none: full size): also for
-    // the start-up's read of the picture named on the command line, made before the window's
-    // panel exists.
+    // The same for a panel with dither and paintColor whose views fit into fitInto (in device
+    // pixels; empty: full size): also for the start-up's read of the picture named on the
+    // command line, made before the window's panel exists.
     static document::LoadOptions loadOptionsFor(bool dither, const QColor& paintColor,
-                                                const QScreen* shown);
+                                                const QSize& fitInto);
+    // The largest box the panel fits a picture into, in device pixels: its window, which holds
+    // the panel, or the whole screen while the window is maximized or full screen (its size may
+    // still be the normal one before it shows).
+    QSize viewBox() const;
 
     // The windows' loads, read off the user-interface thread; named "ImageLoader".
     document::ImageLoader& Loader() const { return *FLoader; }

@@ -232,6 +232,11 @@ void TBitmap::SetTransparentColor(TColor color)
     Changed();
 }
 
+QSize TBitmap::HeldSize() const
+{
+    return handle_ ? QSize(handle_->width(), handle_->height()) : QSize();
+}
+
 QImage TBitmap::image() const
 {
     MakeFull();

@@ -42,6 +42,8 @@ public:
     void SetReducedHandle(image::SharedBitmap reduced, document::SharedFullPictureSource source);
     // The pixels held are fewer than Width x Height.
     bool Reduced() const { return fullSource_ != nullptr; }
+    // The size of the pixels held: Width x Height, or the reduced decode's.
+    QSize HeldSize() const;
     // Makes the full pixels of a reduced bitmap now, under the hourglass: takes a running full
     // decode's result (waiting for it) or decodes at once. Nothing else changes, so no change is
     // notified. Throws ECrException with the codec's text when the decode fails, the bitmap left

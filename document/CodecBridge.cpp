@@ -116,9 +116,9 @@ struct ReadPicture {
 };
 
 // The picture of the bytes at the smaller of the screen's and the file's depth, a JPEG reduced
-// to cover covering when that is not empty; none on failure.
+// to what its view fitted into fitInto needs when that box is not empty; none on failure.
 ReadPicture readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bool dither,
-                        const QSize& covering, QString& errorText)
+                        const QSize& fitInto, QString& errorText)
 {
     const Described described = describe(bytes);
     const int fileDepth = described.info ? described.info->bitsPerPixel : 0;
@@ -131,6 +131,10 @@ ReadPicture readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bo
     }
     const codeclib::DecodeRequest request{std::min(screenDepth, fileDepth), dither};
     const QSize fileSize(described.info->width, described.info->height);
+    // A fitted view shrinks the picture to the box, never enlarges it.
+    const QSize covering = fitInto.isEmpty()
+                               ? QSize()
+                               : fileSize.scaled(fitInto, Qt::KeepAspectRatio).boundedTo(fileSize);
     if (covering.isEmpty() || described.format != ifJPEG) {
         codeclib::Result<image::SharedBitmap> picture = codec->decode(bytes, request);
         if (!picture) {
@@ -380,13 +384,13 @@ bool ReadImage(std::span<const std::uint8_t> bytes, TBitmap& target, bool dither
 bool ReadImageForScreen(std::span<const std::uint8_t> bytes, int screenDepth, TBitmap& target,
                         bool dither, QString& errorText)
 {
-    return ReadImageCovering(bytes, screenDepth, QSize(), target, dither, errorText);
+    return ReadImageToFit(bytes, screenDepth, QSize(), target, dither, errorText);
 }
 
-bool ReadImageCovering(std::span<const std::uint8_t> bytes, int screenDepth, const QSize& covering,
-                       TBitmap& target, bool dither, QString& errorText)
+bool ReadImageToFit(std::span<const std::uint8_t> bytes, int screenDepth, const QSize& fitInto,
+                    TBitmap& target, bool dither, QString& errorText)
 {
-    ReadPicture read = readPicture(bytes, screenDepth, dither, covering, errorText);
+    ReadPicture read = readPicture(bytes, screenDepth, dither, fitInto, errorText);
     if (!read.picture)
         return false;
     const QSize held(read.picture->width(), read.picture->height());

@@ -114,12 +114,12 @@ bool ReadImage(std::span<const std::uint8_t> bytes, TBitmap& target, bool dither
 // have no screen or stand for another one.
 bool ReadImageForScreen(std::span<const std::uint8_t> bytes, int screenDepth, TBitmap& target,
                         bool dither, QString& errorText);
-// The same read, with a JPEG decoded only as large as it must be to cover covering (both sides
-// at least as long) through the codec's DCT scaling: the target then holds the reduced pixels
-// and a copy of the bytes to make the full ones from, and reports the file's size. An empty
-// covering, or any other format, reads at full size.
-bool ReadImageCovering(std::span<const std::uint8_t> bytes, int screenDepth, const QSize& covering,
-                       TBitmap& target, bool dither, QString& errorText);
+// The same read, with a JPEG decoded through the codec's DCT scaling only as large as it must be
+// to show it fitted into the box fitInto: the target then holds the reduced pixels and a copy
+// of the bytes to make the full ones from, and reports the file's size. An empty box, or any
+// other format, reads at full size.
+bool ReadImageToFit(std::span<const std::uint8_t> bytes, int screenDepth, const QSize& fitInto,
+                    TBitmap& target, bool dither, QString& errorText);
 // The same for a file, mapped once. A file that cannot be opened has no file information and
 // fails as one of unknown content does (CodecErrorText(0)); one that changes while it is read
 // fails with "The file changed while it was read".

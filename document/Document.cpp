@@ -18,6 +18,18 @@
 #include "platform/MappedFile.h"
 
 namespace document {
+
+bool LoadOptions::serves(const LoadOptions& asked) const
+{
+    LoadOptions same = asked;
+    same.FitInto = FitInto;
+    if (!(same == *this))
+        return false;
+    return FitInto.isEmpty() ||
+           (!asked.FitInto.isEmpty() && FitInto.width() >= asked.FitInto.width() &&
+            FitInto.height() >= asked.FitInto.height());
+}
+
 namespace {
 
 // A file that cannot be opened, or that changed while it was read, fails the load; for a cursor
@@ -91,14 +103,14 @@ std::unique_ptr<TBitmap> stretchedCopy(const TBitmap& source, int width, int hei
     return stretched;
 }
 
-// The picture a codec file holds, read for the screen (a JPEG as large as the covering needs); a
-// failed read raises its text.
+// The picture a codec file holds, read for the screen (a JPEG as large as its view fitted into
+// the options' box needs); a failed read raises its text.
 std::unique_ptr<TGraphic> codecBitmap(const platform::MappedFile& file, const LoadOptions& options)
 {
     auto bitmap = std::make_unique<TBitmap>();
     QString errorText;
-    if (!ReadImageCovering(file.bytes(), options.ScreenDepth, options.Covering, *bitmap,
-                           options.Dither, errorText))
+    if (!ReadImageToFit(file.bytes(), options.ScreenDepth, options.FitInto, *bitmap, options.Dither,
+                        errorText))
         throw ECrException(errorText);
     return bitmap;
 }

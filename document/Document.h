@@ -26,11 +26,15 @@ struct LoadOptions {
     int ScreenDepth = ::ScreenDepth();
     // What a cursor is drawn on: the colour of the panel that shows it.
     QColor CursorColor = Qt::black;
-    // A JPEG is decoded only as large as it must be to cover this size, the full pixels made
-    // when something needs them (see TBitmap); empty: every picture at full size.
-    QSize Covering;
+    // The largest box a view shows the picture fitted into: a JPEG is decoded only as large as
+    // that fitted view needs, the full pixels made when something needs them (see TBitmap);
+    // empty: every picture at full size.
+    QSize FitInto;
 
     bool operator==(const LoadOptions&) const = default;
+    // Whether a picture read with these options serves a load asking for asked: the same in all
+    // but FitInto, and read fitting a box at least as large on both sides (or at full size).
+    bool serves(const LoadOptions& asked) const;
 };
 
 // The writer options of a save; their defaults are the image panel's.

@@ -63,7 +63,7 @@ std::optional<ReadAheadCache::TakenRead> ReadAheadCache::take(const QString& fil
         return std::nullopt;
     const std::shared_ptr<Entry> entry = *found;
     entries_.erase(found);
-    if (entry->options != options) {
+    if (!entry->options.serves(options)) {
         entry->cancelled = true;
         return std::nullopt;
     }

@@ -50,7 +50,8 @@ public:
         std::shared_ptr<Entry> entry_;
     };
 
-    // The read of fileName if one was started with options; it leaves the cache either way.
+    // The read of fileName if one was started with options that serve options (a JPEG read to
+    // fit a box at least as large); it leaves the cache either way.
     std::optional<TakenRead> take(const QString& fileName, const LoadOptions& options);
     void clear();
     // Holds what other held, which is left empty.

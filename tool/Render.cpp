@@ -154,7 +154,7 @@ int runRender(const QCommandLineParser& parser, const QStringList& arguments)
 
     // The render saves what the panel shows at once: every pixel read, none made later.
     document::LoadOptions options = panel.loadOptions();
-    options.Covering = QSize();
+    options.FitInto = QSize();
     if (!loadDocument(*panel.shownDocument(), arguments[0], options))
         return ExitFailure;
     if (!showFrame(panel, settings->Frame))

@@ -40,6 +40,37 @@ const QString MinMaxPos = QStringLiteral("MinMaxPos");
 const QString NormPos = QStringLiteral("NormPos");
 const QString Visible = QStringLiteral("Visible");
 
+QString screenSizeKey(const QString& key)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
+    return QStringLiteral("%1(%2x%3)").arg(key).arg(size.width()).arg(size.height());
+}
+
+// The value under the key for the current screen size, else under the plain key.
+QString readPositions(const TIniFile& ini, const QString& section, const QString& key)
+{
+    const QString sized = ini.ReadString(section, screenSizeKey(key), QString());
+    return sized.isEmpty() ? ini.ReadString(section, key, QString()) : sized;
+}
+
+// The states a stored show command opens the window in, beside its others.
+Qt::WindowStates shownStates(int showCmd, int flags)
+{
+    switch (showCmd) {
+    case 2:
+    case 6:
+    case 7:
+        return (flags & TFormPlacement::wpfRestoreToMaximized)
+                   ? Qt::WindowMinimized | Qt::WindowMaximized
+                   : Qt::WindowStates(Qt::WindowMinimized);
+    case 3:
+        return Qt::WindowMaximized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
 }  // namespace
 
 QRect widgets::firstStartGeometry(const QRect& available, const QSize& minimum)
@@ -52,20 +83,6 @@ QRect widgets::firstStartGeometry(const QRect& available, const QSize& minimum)
 
 TFormPlacement::TFormPlacement(QWidget* form) : FForm(form) {}
 
-QString TFormPlacement::screenSizeKey(const QString& key) const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
-    return QStringLiteral("%1(%2x%3)").arg(key).arg(size.width()).arg(size.height());
-}
-
-// The value under the key for the current screen size, else under the plain key.
-QString TFormPlacement::readPositions(const TIniFile& ini, const QString& key) const
-{
-    const QString sized = ini.ReadString(FIniSection, screenSizeKey(key), QString());
-    return sized.isEmpty() ? ini.ReadString(FIniSection, key, QString()) : sized;
-}
-
 QRect TFormPlacement::normalRect() const
 {
     const QRect normal = FForm->normalGeometry();
@@ -76,8 +93,8 @@ bool TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
 {
     FFlags = ini.ReadInteger(FIniSection, Flags, currentFlags());
 
-    const QString minMax = readPositions(ini, MinMaxPos);
-    const QString norm = readPositions(ini, NormPos);
+    const QString minMax = readPositions(ini, FIniSection, MinMaxPos);
+    const QString norm = readPositions(ini, FIniSection, NormPos);
     const Four positions = splitFour(minMax, {0, 0, 0, 0});
     const QRect current = normalRect();
     const Four rect =
@@ -91,6 +108,19 @@ bool TFormPlacement::RestoreFormPlacement(const TIniFile& ini)
     }
     applyShowCmd(ini.ReadInteger(FIniSection, ShowCmd, 0));
     return applied;
+}
+
+QSize TFormPlacement::OpeningSize(const TIniFile& ini, const QString& section,
+                                  const QScreen& screen)
+{
+    const Qt::WindowStates states =
+        shownStates(ini.ReadInteger(section, ShowCmd, 0), ini.ReadInteger(section, Flags, 0));
+    if (states & Qt::WindowMaximized)
+        return screen.size();
+    const Four rect = splitFour(readPositions(ini, section, NormPos), {0, 0, 0, 0});
+    const QSize stored(rect[2] - rect[0], rect[3] - rect[1]);
+    return stored.isEmpty() ? widgets::firstStartGeometry(screen.availableGeometry(), QSize()).size()
+                            : stored;
 }
 
 // A rectangle with no width is not applied; one with no height neither, since no window can
@@ -108,22 +138,9 @@ bool TFormPlacement::applyNormalRect(const QRect& rect)
 
 void TFormPlacement::applyShowCmd(int showCmd)
 {
-    Qt::WindowStates state = FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    switch (showCmd) {
-    case 2:
-    case 6:
-    case 7:
-        state |= Qt::WindowMinimized;
-        if (FFlags & wpfRestoreToMaximized)
-            state |= Qt::WindowMaximized;
-        break;
-    case 3:
-        state |= Qt::WindowMaximized;
-        break;
-    default:
-        break;
-    }
-    FForm->setWindowState(state);
+    const Qt::WindowStates others =
+        FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    FForm->setWindowState(others | shownStates(showCmd, FFlags));
 }
 
 int TFormPlacement::currentShowCmd() const

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+class QScreen;
 class QWidget;
 class TIniFile;
 
@@ -45,13 +46,15 @@ public:
     // Takes the saved placement from the profile; what is missing keeps the window's current value.
     // Answers whether a normal rectangle was stored and applied.
     bool RestoreFormPlacement(const TIniFile& ini);
+    // The size of a main window's client area as it opens on screen with the placement stored in
+    // section of ini, foreseen before the window exists: the screen's size when it opens
+    // maximized, else the stored normal rectangle's, else firstStartGeometry's.
+    static QSize OpeningSize(const TIniFile& ini, const QString& section, const QScreen& screen);
     // Writes "Flags", "ShowCmd", the two position keys with and without the screen size, and
     // "Visible" (always "0") into the profile.
     void SaveFormPlacement(TIniFile& ini) const;
 
 private:
-    QString screenSizeKey(const QString& key) const;
-    QString readPositions(const TIniFile& ini, const QString& key) const;
     bool applyNormalRect(const QRect& rect);
     void applyShowCmd(int showCmd);
     int currentShowCmd() const;

@@ -52,14 +52,23 @@ TEST_F(StartupRead, TheWindowsFirstLoadTakesTheReadAndShowsWhatALoadShows)
     ASSERT_EQ(loaded.first(), picture("photo.jpg"));
     form.reset();
 
-    // The panel's colour, which a load's options hold, comes from the settings file. A read done
-    // before the window keeps its open apart from any other: a second read would count.
-    for (const QByteArray& settings : {QByteArray(), QByteArray("[Common]\nBkColor=$0080FF\n")}) {
+    // The panel's colour, which a load's options hold, and the window's placement, which sets
+    // the box the picture is read to fit, come from the settings file and the command line. A
+    // read done before the window keeps its open apart from any other: a second read would count.
+    const std::pair<QByteArray, QStringList> starts[] = {
+        {QByteArray(), {"/ds"}},
+        {"[Common]\nBkColor=$0080FF\n", {"/ds"}},
+        {"[Placement]\nNormPos=10,10,610,410\n", {"/ds"}},
+        {"[Placement]\nShowCmd=3\nNormPos=10,10,610,410\n", {"/ds"}},
+        {"[Placement]\nNormPos=10,10,610,410\n", {"/ds", "/m"}},
+    };
+    for (const auto& [settings, switches] : starts) {
         for (const bool readDoneFirst : {true, false}) {
-            SCOPED_TRACE(settings.toStdString() + (readDoneFirst ? "read done" : "read running"));
+            SCOPED_TRACE(settings.toStdString() + switches.join(' ').toStdString() +
+                         (readDoneFirst ? " read done" : " read running"));
             writeIni(settings);
             FileOpens opens(picture("photo.jpg"));
-            startWith({picture("photo.jpg"), "/ds"}, readDoneFirst);
+            startWith(QStringList{picture("photo.jpg")} + switches, readDoneFirst);
             EXPECT_EQ(screen(), loaded);
             EXPECT_EQ(opens.count(), 1) << "the file is read once";
             form.reset();

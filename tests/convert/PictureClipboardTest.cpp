@@ -132,7 +132,7 @@ TEST_F(Copy, AReducedJpegGoesWithEveryPixelOfItsFullLoad)
 {
     crtest::writeDetailedJpeg(folder.Path(QStringLiteral("photo.jpg")), 1200, 800);
     document::LoadOptions reducing;
-    reducing.Covering = QSize(300, 200);
+    reducing.FitInto = QSize(300, 200);
     document.LoadFromFile(folder.Path(QStringLiteral("photo.jpg")), reducing);
     ASSERT_TRUE(document.picture().asBitmap()->Reduced());
     CopyPictureToClipboard(document.picture(), clBtnFace);

@@ -158,7 +158,7 @@ TEST(ReducedTurns, AReducedJpegTurnsAsItsFullLoad)
     const QString file = folder.Path(QStringLiteral("photo.jpg"));
     crtest::writeDetailedJpeg(file, 1200, 800);
     document::LoadOptions reducing;
-    reducing.Covering = QSize(300, 200);
+    reducing.FitInto = QSize(300, 200);
     for (const PictureTurn turn :
          {PictureTurn::Rotate90, PictureTurn::Rotate180, PictureTurn::Flip}) {
         document::Document full;

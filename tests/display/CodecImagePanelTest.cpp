@@ -161,16 +161,22 @@ int largestDifference(const QImage& a, const QImage& b)
 
 }  // namespace
 
-// The windows read a JPEG only as large as the screen the panel is on needs, in device pixels.
-TEST_F(CrPanel, ReadsAJpegToCoverItsScreen)
+// The windows read a JPEG only as large as its view fitted into the panel's window needs, in
+// device pixels; while the window is maximized or full screen, into the whole screen.
+TEST_F(CrPanel, ReadsAJpegToFitItsWindow)
 {
-    const QScreen* screen = panel.screen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(panel.loadOptions().Covering,
-              (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+    QWidget window;
+    window.resize(600, 400);
+    TCrImagePanel inner(&window);
+    inner.resize(300, 200);
+    const qreal ratio = inner.devicePixelRatio();
+    EXPECT_EQ(inner.loadOptions().FitInto, (QSizeF(600, 400) * ratio).toSize());
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        window.setWindowState(state);
+        EXPECT_EQ(inner.loadOptions().FitInto, (QSizeF(inner.screen()->size()) * ratio).toSize());
+    }
 
-    const QSize covering = panel.loadOptions().Covering;
-    const QSize file = covering * 3;
+    const QSize file = panel.loadOptions().FitInto * 3;
     writeDetailedJpeg(path("photo.jpg"), file.width(), file.height());
     ASSERT_TRUE(LoadImageFile(panel, path("photo.jpg"), info));
     const TBitmap* bitmap = panel.Picture()->asBitmap();
@@ -183,7 +189,7 @@ TEST_F(CrPanel, ReadsAJpegToCoverItsScreen)
 // them scaled up until the full pixels arrive, then exactly what a full load shows.
 TEST_F(CrPanel, ShowsAReducedJpegFittedAndAt100PercentAsAFullLoad)
 {
-    const QSize file = panel.loadOptions().Covering * 3;
+    const QSize file = panel.loadOptions().FitInto * 3;
     writeDetailedJpeg(path("photo.jpg"), file.width(), file.height());
     TCrImagePanel fullPanel;
     fullPanel.SetColor(PanelColor);

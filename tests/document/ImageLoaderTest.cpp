@@ -264,6 +264,44 @@ TEST_F(ReadAhead, ALoadOfAFileStillReadAheadTakesThatReadAndReadsTheFileOnce)
     }
 }
 
+// A JPEG read to fit a box serves a load asking for a box it holds: the read covers that fitted
+// view too. A larger box, full size, or other options read the file again.
+TEST_F(ReadAhead, AReadServesALoadWhoseBoxItsBoxHolds)
+{
+    auto fitting = [](QSize box) {
+        document::LoadOptions options;
+        options.FitInto = box;
+        return options;
+    };
+    document::LoadOptions dithered = fitting(QSize(800, 600));
+    dithered.Dither = false;
+    struct Case {
+        const char* label;
+        document::LoadOptions read;
+        document::LoadOptions load;
+        int opens;
+    };
+    const Case cases[] = {
+        {"the same box", fitting(QSize(800, 600)), fitting(QSize(800, 600)), 1},
+        {"a smaller box", fitting(QSize(800, 600)), fitting(QSize(640, 600)), 1},
+        {"a full read", {}, fitting(QSize(800, 600)), 1},
+        {"a wider box", fitting(QSize(800, 600)), fitting(QSize(801, 600)), 2},
+        {"full size", fitting(QSize(800, 600)), {}, 2},
+        {"other options", fitting(QSize(800, 600)), dithered, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileOpens opens(path("large.jpg"));
+        loader.readAhead({path("large.jpg")}, c.read);
+        drain();
+        loader.start(document, path("large.jpg"), c.load);
+        loader.waitForDone();
+        drain();
+        EXPECT_EQ(opens.count(), c.opens);
+        EXPECT_EQ(document->picture().Width(), 4000);
+    }
+}
+
 TEST_F(ReadAhead, ACancelledLoadDropsTheReadItWaitedFor)
 {
     loader.readAhead({path("large.jpg")}, {});

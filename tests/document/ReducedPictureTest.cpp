@@ -27,8 +27,8 @@ using document::ReadImage;
 
 constexpr int FileWidth = 1600;
 constexpr int FileHeight = 1200;
-// Covered by 2/8 of the file: 400 x 300.
-const QSize Covering(300, 200);
+// Fitted into it the file is 267 x 200, which 2/8 of the file covers: 400 x 300.
+const QSize FitBox(300, 200);
 
 struct Difference {
     int largest = 0;
@@ -95,7 +95,7 @@ protected:
     static LoadOptions reducing()
     {
         LoadOptions options;
-        options.Covering = Covering;
+        options.FitInto = FitBox;
         return options;
     }
 
@@ -153,6 +153,30 @@ TEST_F(ReducedPicture, OnlyAJpegLargerThanTheCoveringIsReduced)
     };
     for (const Case& c : cases)
         EXPECT_EQ(bitmapOf(read(c.name, c.options)).Reduced(), c.reduced) << c.name;
+}
+
+// The pixels held cover the picture fitted into the box, at the fewest of libjpeg-turbo's fast
+// scales: the box's other side may be longer than they are.
+TEST_F(ReducedPicture, HoldsTheFewestPixelsThatCoverThePictureFittedIntoTheBox)
+{
+    struct Case {
+        QSize box;
+        QSize held;
+    };
+    const Case cases[] = {
+        {QSize(300, 200), QSize(400, 300)},    // fitted 267 x 200
+        {QSize(500, 300), QSize(400, 300)},    // fitted 400 x 300: the width is never filled
+        {QSize(200, 900), QSize(200, 150)},    // fitted 200 x 150
+        {QSize(401, 2000), QSize(800, 600)},   // fitted 401 x 300
+        {QSize(1600, 1200), QSize(1600, 1200)},  // only the full size covers it: not reduced
+    };
+    for (const Case& c : cases) {
+        LoadOptions options;
+        options.FitInto = c.box;
+        const ReadImage image = read("photo.jpg", options);
+        EXPECT_EQ(bitmapOf(image).HeldSize(), c.held) << c.box.width() << " x " << c.box.height();
+        EXPECT_EQ(bitmapOf(image).Reduced(), c.held != QSize(FileWidth, FileHeight));
+    }
 }
 
 TEST_F(ReducedPicture, AFittedPaintComesFromTheReducedPixelsAndLooksAsTheFullPicturesShrink)

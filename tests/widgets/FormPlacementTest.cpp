@@ -173,6 +173,35 @@ TEST_F(Placement, WindowThatCannotBeSizedTakesOnlyThePosition)
     EXPECT_EQ(form.geometry(), QRect(40, 50, 200, 100));
 }
 
+// Foreseen from the settings before the window exists, the opening size is the size the window
+// opens at: its restored one, the screen's when maximized, or the first start's.
+TEST_F(Placement, OpeningSizeForeseesTheOpenedWindow)
+{
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    const QSize firstStart = widgets::firstStartGeometry(screen.availableGeometry(), QSize()).size();
+    const QByteArray sized = "NormPos" + ScreenSuffix().toLatin1();
+    const std::pair<QByteArray, QSize> cases[] = {
+        {"NormPos=10,10,810,610\n", QSize(800, 600)},
+        {sized + "=0,0,300,200\nNormPos=10,10,810,610\n", QSize(300, 200)},
+        {"ShowCmd=2\nNormPos=10,10,810,610\n", QSize(800, 600)},
+        {"ShowCmd=3\nNormPos=10,10,810,610\n", screen.size()},
+        {"ShowCmd=2\nFlags=2\nNormPos=10,10,810,610\n", screen.size()},
+        {"NormPos=300,10,300,200\n", firstStart},
+        {"", firstStart},
+    };
+    for (const auto& [lines, size] : cases) {
+        WritePlacement(lines);
+        EXPECT_EQ(TFormPlacement::OpeningSize(TIniFile(dir.Path(Ini)), "Placement", screen), size)
+            << lines.constData();
+        QWidget form;
+        if (!Restore(form))
+            form.setGeometry(widgets::firstStartGeometry(screen.availableGeometry(), QSize()));
+        if (!form.isMaximized()) {
+            EXPECT_EQ(form.size(), size) << lines.constData();
+        }
+    }
+}
+
 TEST_F(Placement, ShowCommandsMapOntoWindowStates)
 {
     const std::pair<const char*, Qt::WindowStates> cases[] = {
