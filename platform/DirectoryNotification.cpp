@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -69,7 +71,17 @@ DirectoryNotification::DirectoryNotification(int fd, QString folder)
       folder_(std::move(folder))
 {}
 
-DirectoryNotification::~DirectoryNotification() { ::close(fd_); }
+// Closing an inotify descriptor waits for the kernel's grace period, at times 10-20 ms: the close
+// runs on a thread of its own, so whoever drops a watch (the list changing folders, on the
+// user-interface thread) does not wait for it.
+DirectoryNotification::~DirectoryNotification()
+{
+    try {
+        std::thread([fd = fd_] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd_);
+    }
+}
 
 bool DirectoryNotification::waitForChange(int timeoutMs)
 {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,3 +263,28 @@ TEST_F(DirWatchTest, StopDoesNotWaitOutTheWaitTimeout)
 }
 
 }  // namespace
+
+namespace {
+
+int openInotifyDescriptors()
+{
+    int count = 0;
+    for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        count += entry.symLinkTarget().contains(QLatin1String("inotify")) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// A watch that is dropped closes its notification behind its owner's back (the close can wait
+// for the kernel), but it does close it: folders changed again and again leave none open.
+TEST_F(DirWatchTest, DroppedWatchesCloseTheirNotifications)
+{
+    const int before = openInotifyDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        auto watcher = startWatch(folder.path());
+        watcher->Stop();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openInotifyDescriptors() == before; }, 10000))
+        << openInotifyDescriptors() - before << " left open";
+}
