@@ -291,15 +291,12 @@ document::LoadOptions TMainForm::ImagePanelLoadOptions(const TIniFile& ini, bool
     const auto colour = std::ranges::find_if(
         table, [](const SettingKey& key) { return key.Section == Common && key.Key == "BkColor"; });
     // The window opens on the primary screen until it is placed.
-    QSize box;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize opening = wholeScreen
-                                  ? screen->size()
-                                  : TFormPlacement::OpeningSize(ini, PlacementSection, *screen);
-        box = (QSizeF(opening) * screen->devicePixelRatio()).toSize();
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize opening =
+        screen ? TFormPlacement::OpeningSize(ini, PlacementSection, *screen) : QSize();
     return TCrImagePanel::loadOptionsFor(
-        app::ViewerPanelDither, ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))), box);
+        app::ViewerPanelDither, ColorToRGB(fromVariant<TColor>(readValue(ini, *colour))),
+        TCrImagePanel::viewBoxOf(opening, wholeScreen, screen));
 }
 
 void TMainForm::LoadSettings(const TIniFile& ini)

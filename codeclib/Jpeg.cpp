@@ -542,9 +542,12 @@ int jpegDepth(int) { return 24; }
 
 int jpegBandLimit()
 {
-    // The decode already runs on one of the viewer's workers: a few cores serve it best.
+    // The decode already runs on one of the viewer's workers: a few cores serve it best. The
+    // count of cores is read from the system once, not at every decode.
     constexpr unsigned MaxBands = 8;
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxBands));
+    static const int limit =
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxBands));
+    return limit;
 }
 
 JpegPicture decodeJpegPicture(ByteView bytes, const DecodeRequest& request,

@@ -36,10 +36,17 @@ document::LoadOptions TCrImagePanel::loadOptionsFor(bool dither, const QColor& p
 QSize TCrImagePanel::viewBox() const
 {
     const QWidget* shownIn = window();
-    const QScreen* shown = screen();
-    const bool wholeScreen = shownIn->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    const QSize box = wholeScreen && shown ? shown->size() : shownIn->size();
-    return (QSizeF(box) * devicePixelRatio()).toSize();
+    return viewBoxOf(shownIn->size(),
+                     shownIn->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+                     screen());
+}
+
+QSize TCrImagePanel::viewBoxOf(const QSize& windowSize, bool wholeScreen, const QScreen* screen)
+{
+    if (!screen)
+        return {};
+    const QSize box = wholeScreen ? screen->size() : windowSize;
+    return (QSizeF(box) * screen->devicePixelRatio()).toSize();
 }
 
 void TCrImagePanel::SaveToFile(const TImageFileInfo& info, const QString& fileName,

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QScreen;
+
 #include <algorithm>
 
 #include "display/GifImagePanel.h"
@@ -48,6 +50,9 @@ public:
     // the panel, or the whole screen while the window is maximized or full screen (its size may
     // still be the normal one before it shows).
     QSize viewBox() const;
+    // The same box for a window of windowSize on screen, over the whole screen when wholeScreen
+    // says so; empty (full size) without a screen.
+    static QSize viewBoxOf(const QSize& windowSize, bool wholeScreen, const QScreen* screen);
 
     // The windows' loads, read off the user-interface thread; named "ImageLoader".
     document::ImageLoader& Loader() const { return *FLoader; }

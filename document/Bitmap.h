@@ -2,7 +2,7 @@
 // A bitmap as a graphic: an image pixel buffer (1, 4 or 8 bits with a colour table, or 24 bits)
 // and the palette it travels with.
 //
-// A bitmap may hold its pixels reduced (a JPEG decoded only as large as the screen needs) and
+// A bitmap may hold its pixels reduced (a JPEG decoded only as large as its fitted view needs) and
 // the means to make the full ones: it still is a bitmap of the file's full size for everyone who
 // asks. Paints that the reduced pixels cover draw from them; a larger paint has the full pixels
 // decoded on a worker and draws the reduced ones scaled up until they arrive. Whatever reads or

@@ -108,12 +108,14 @@ void adopt(TBitmap& bitmap, image::SharedBitmap picture)
     bitmap.SetPalette(std::move(palette));
 }
 
-// A picture read from a file's bytes and the file's picture size, which is larger when the
-// picture was decoded reduced.
+// A picture read from a file's bytes and the size of the file's picture: the picture's own, or
+// the file's larger one when the picture was decoded reduced.
 struct ReadPicture {
     image::SharedBitmap picture;
     QSize fileSize;
 };
+
+QSize sizeOf(const image::Bitmap& picture) { return {picture.width(), picture.height()}; }
 
 // The picture of the bytes at the smaller of the screen's and the file's depth, a JPEG reduced
 // to what its view fitted into fitInto needs when that box is not empty; none on failure.
@@ -135,14 +137,15 @@ ReadPicture readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bo
     const QSize covering = fitInto.isEmpty()
                                ? QSize()
                                : fileSize.scaled(fitInto, Qt::KeepAspectRatio).boundedTo(fileSize);
-    if (covering.isEmpty() || described.format != ifJPEG) {
+    if (covering.isEmpty()) {
         codeclib::Result<image::SharedBitmap> picture = codec->decode(bytes, request);
         if (!picture) {
             errorText = textOf(picture.error());
             return {};
         }
         errorText.clear();
-        return {std::move(picture).value(), fileSize};
+        const QSize decoded = sizeOf(*picture.value());
+        return {std::move(picture).value(), decoded};
     }
     codeclib::Result<codeclib::ScaledPicture> scaled =
         codeclib::decodeCovering(bytes, request, covering.width(), covering.height());
@@ -151,7 +154,12 @@ ReadPicture readPicture(std::span<const std::uint8_t> bytes, int screenDepth, bo
         return {};
     }
     errorText.clear();
-    return {std::move(scaled->picture), fileSize};
+    // The decode says whether it reduced the picture; the file information's size is taken for a
+    // reduced picture only, so a format whose information and decode disagreed on a size would
+    // never pass for reduced.
+    const bool reduced = scaled->eighths < 8;
+    const QSize shown = reduced ? fileSize : sizeOf(*scaled->picture);
+    return {std::move(scaled->picture), shown};
 }
 
 bool readPictureFile(const QString& fileName, int screenDepth, TBitmap& target, bool dither,
@@ -393,8 +401,7 @@ bool ReadImageToFit(std::span<const std::uint8_t> bytes, int screenDepth, const 
     ReadPicture read = readPicture(bytes, screenDepth, dither, fitInto, errorText);
     if (!read.picture)
         return false;
-    const QSize held(read.picture->width(), read.picture->height());
-    if (held == read.fileSize) {
+    if (sizeOf(*read.picture) == read.fileSize) {
         adopt(target, std::move(read.picture));
         return true;
     }

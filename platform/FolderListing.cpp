@@ -103,7 +103,8 @@ std::vector<EntryStatus> FolderListing::keptStatus(const std::function<void()>& 
     // Each part is written by the one thread that took it; the helpers are joined before the
     // status is read.
     std::vector<std::jthread> helpers;
-    const std::size_t otherCores = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    // Read from the system once, not at every listing.
+    static const std::size_t otherCores = std::max(1u, std::thread::hardware_concurrency()) - 1;
     const std::size_t helperCount = std::min({MostHelpers, parts > 0 ? parts - 1 : 0, otherCores});
     helpers.reserve(helperCount);
     try {

@@ -44,7 +44,7 @@ public:
     // The open folder's descriptor, for questions about its volume; -1 when it is not open.
     int descriptor() const;
 
-    // Shows keep every entry but "." in the order the system lists them (".." included); the
+    // Hands keep every entry but "." in the order the system lists them (".." included); the
     // entries it answers true for are kept, in that order. The name's bytes are valid during the
     // call only.
     void readEntries(const std::function<bool(QByteArrayView name, EntryType type)>& keep);
